@@ -1,0 +1,75 @@
+// The DOS drive table of the workstation: letters A to Z, the current drive, each drive's
+// current directory, and the resolution of the program's path forms to host paths.
+//
+// Drive numbers count from 1 = A to 26 = Z, as the run time counts them; GetDriveType takes the
+// system's index, 0 = A. A drive has a host folder as its root; a path on it can never leave that
+// root. At start-up drive C: is the host's root folder and the current drive; every other letter
+// is free. The NetWare client fills the table from the workstation file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace win {
+
+enum class DriveKind { Free, Removable, Fixed, Remote };
+
+// Results of GetDriveType, as the system gives them.
+inline constexpr uint16_t DRIVE_REMOVABLE = 2;
+inline constexpr uint16_t DRIVE_FIXED = 3;
+inline constexpr uint16_t DRIVE_REMOTE = 4;
+
+// The critical-error mode flag: with it set, the file functions fail without asking.
+inline constexpr uint16_t SEM_FAILCRITICALERRORS = 0x0001;
+
+struct DriveInfo {
+    DriveKind kind = DriveKind::Free;
+    std::string hostRoot;                // host folder that is the drive's root (UTF-8)
+    std::string currentDirectory = "\\"; // DOS form below the root: "\" or "\PUBLIC\DOS"
+    std::string server;                  // remote drives: the server and volume they show
+    std::string volume;
+};
+
+// The table itself. SetDrive replaces what a letter had; FreeDrive makes it free again.
+void SetDrive(int drive, const DriveInfo& info);
+void FreeDrive(int drive);
+DriveInfo DriveAt(int drive); // a free drive's info for letters out of range
+// Back to the start-up state: C: the host's root folder and current, all else free.
+void ResetDrives();
+
+// The system's drive-type query: DRIVE_REMOVABLE, DRIVE_FIXED, DRIVE_REMOTE, or 0 for a
+// letter that holds no drive.
+uint16_t GetDriveType(int driveIndex);
+
+// The critical-error mode; returns the previous mode.
+uint16_t SetErrorMode(uint16_t mode);
+
+// The run time's current drive (1 = A) and its change (0 on success, -1 for a free letter).
+int GetCurrentDrive();
+int ChangeDrive(int drive);
+
+// The current directory with its drive, for example "C:\SETUP" or "A:\". Fails (false, the
+// text left empty) when it would not fit in bufferSize bytes with its terminator.
+bool GetCurrentDirectory(std::string& directory, size_t bufferSize);
+// Changes the current directory of the drive the path names (the current drive when it names
+// none); does not change the current drive. 0 on success, -1 when the folder does not exist or
+// the path is refused.
+int ChangeDirectory(const std::string& path);
+
+// Server-qualified paths (SERVER/VOLUME:\DIR\FILE) reach the host through this resolver, which
+// gives the host folder of a server's volume, or nothing. The NetWare client installs it.
+using VolumeResolver =
+    std::function<std::optional<std::string>(const std::string& server, const std::string& volume)>;
+void SetVolumeResolver(VolumeResolver resolver);
+
+// The host path (UTF-8) of a path in any of the program's forms: "k:mediasvc.cfg" (the drive's
+// current directory), "A:\KVSETUP.INF", "SETUP.HLP" or "\DIR\FILE" (current drive), and
+// "SERVER/VOLUME:\DIR\FILE". Each name is matched without regard to case against what is on the
+// host; a name that does not exist keeps the case given. Nothing when the path is refused: a
+// free drive, an unknown server or volume, an embedded NUL, or a ".." that would climb above the
+// root of its drive or volume.
+std::optional<std::string> ResolvePath(const std::string& path);
+
+} // namespace win
