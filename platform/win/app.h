@@ -53,4 +53,8 @@ inline constexpr HINSTANCE kProgramInstance = 0x7FF0;
 // The entry point's body: what main() runs with the program's application object.
 int RunApplication(int argc, char** argv);
 
+// Creates the window system when it is not there yet (tests of dialogs call this first); with
+// no display it uses Qt's offscreen platform.
+void EnsureWindowSystem();
+
 } // namespace win
