@@ -42,7 +42,7 @@ public:
     int AddString(const std::string& text);
     void ResetContent();
     int GetCount() const;
-    int GetCurSel() const; // CB_ERR (-1) when nothing is selected
+    int GetCurSel() const;    // CB_ERR (-1) when nothing is selected
     int SetCurSel(int index); // -1 clears the selection; returns CB_ERR for -1 or a bad index
     // Selects the first item after start (-1: from the start) whose text begins with prefix,
     // compared without regard to case; returns its index, or CB_ERR (selection unchanged).

@@ -22,9 +22,15 @@ using COLORREF = uint32_t;
 constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c); }
-constexpr uint8_t GetGValue(COLORREF c) { return uint8_t(c >> 8); }
-constexpr uint8_t GetBValue(COLORREF c) { return uint8_t(c >> 16); }
+constexpr uint8_t GetRValue(COLORREF c) {
+    return uint8_t(c);
+}
+constexpr uint8_t GetGValue(COLORREF c) {
+    return uint8_t(c >> 8);
+}
+constexpr uint8_t GetBValue(COLORREF c) {
+    return uint8_t(c >> 16);
+}
 
 struct POINT {
     int x = 0, y = 0;
@@ -37,8 +43,12 @@ struct RECT {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-constexpr uint16_t LOWORD(uintptr_t v) { return uint16_t(v); }
-constexpr uint16_t HIWORD(uintptr_t v) { return uint16_t(v >> 16); }
+constexpr uint16_t LOWORD(uintptr_t v) {
+    return uint16_t(v);
+}
+constexpr uint16_t HIWORD(uintptr_t v) {
+    return uint16_t(v >> 16);
+}
 
 // Window messages.
 inline constexpr UINT WM_DESTROY = 0x0002;
