@@ -2,7 +2,8 @@
 # builds a 32-bit Windows resource DLL from a resource script with the LLVM tools: llvm-rc
 # compiles the script (code page 1252), clang compiles the exit procedure WEP of
 # resources/wep.c, and lld-link links both with the .def file's exports, no entry point and no
-# libraries, so that the DLL imports nothing. TARGET is a target that builds OUTPUT.
+# libraries, so that the DLL imports nothing, and with a time stamp taken from its contents so
+# that the same sources give the same file. TARGET is a target that builds OUTPUT.
 find_program(LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
 find_program(LLD_LINK NAMES lld-link lld-link-14 REQUIRED)
 find_program(CLANG_C NAMES clang clang-14 REQUIRED)
@@ -33,7 +34,7 @@ function(add_resource_dll target)
     get_filename_component(output_dir ${ARG_OUTPUT} DIRECTORY)
     add_custom_command(OUTPUT ${ARG_OUTPUT}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-        COMMAND ${LLD_LINK} /nologo /dll /noentry /nodefaultlib /machine:x86 /def:${ARG_DEF}
+        COMMAND ${LLD_LINK} /nologo /dll /noentry /nodefaultlib /machine:x86 /brepro /def:${ARG_DEF}
                 /implib:${work}/${target}.lib /out:${ARG_OUTPUT} ${wep} ${res}
         DEPENDS ${wep} ${res} ${ARG_DEF}
         COMMENT "Linking ${ARG_OUTPUT}"
