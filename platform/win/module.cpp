@@ -6,6 +6,7 @@
 #include "platform/win/resource_images.h"
 #include "platform/win/text.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
