@@ -1,19 +1,36 @@
-// Templates, icons and bitmaps by number. The resource library loader is not part of this
-// build yet: every number is missing until it is.
+// Templates, icons and bitmaps by number, from the resource library.
 #include "platform/win/resource_link_p.h"
 
+#include "platform/win/app.h"
 #include "platform/win/gdi.h"
+#include "platform/win/module.h"
 
 namespace win::detail {
 
-std::optional<DialogTemplate> FindDialogTemplate(uint16_t) {
-    return std::nullopt;
+namespace {
+
+// The program names its own module or none for "the resources": the resource handle then.
+HINSTANCE Source(HINSTANCE instance) {
+    return instance == 0 || instance == kProgramInstance ? GetResourceHandle() : instance;
 }
-std::optional<IconImage> FindIconImage(HINSTANCE, uint16_t) {
-    return std::nullopt;
+
+} // namespace
+
+std::optional<DialogTemplate> FindDialogTemplate(uint16_t id) {
+    HINSTANCE module = GetResourceHandle();
+    if (module < 32)
+        return std::nullopt;
+    return LoadDialogTemplate(module, id);
 }
-std::optional<BitmapImage> FindBitmapImage(HINSTANCE, uint16_t) {
-    return std::nullopt;
+
+std::optional<IconImage> FindIconImage(HINSTANCE instance, uint16_t groupId) {
+    HINSTANCE module = Source(instance);
+    return module < 32 ? std::nullopt : LoadIconImage(module, groupId);
+}
+
+std::optional<BitmapImage> FindBitmapImage(HINSTANCE instance, uint16_t id) {
+    HINSTANCE module = Source(instance);
+    return module < 32 ? std::nullopt : LoadBitmapImage(module, id);
 }
 
 } // namespace win::detail

@@ -241,8 +241,9 @@ QColor DialogText() {
 }
 
 QFont SystemFont() {
-    // DejaVu Sans Bold at 12 pixels has about the System font's width: 8-pixel average cells.
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // DejaVu Sans Condensed Bold at 12 pixels has about the System font's widths, so texts fit
+    // the template's boxes as they did.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPixelSize(12);
     font.setBold(true);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -451,6 +452,43 @@ bool GetWindowRect(HWND window, RECT* rect) {
         shown = top->outer;
     QPoint origin = shown->mapToGlobal(QPoint(0, 0));
     *rect = RECT{origin.x(), origin.y(), origin.x() + shown->width(), origin.y() + shown->height()};
+    return true;
+}
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous) {
+    auto* d = FromHandle(dialog);
+    if (!d)
+        return nullptr;
+    std::vector<detail::WindowImpl*> stops;
+    for (auto* w : detail::AllWindows())
+        if (w->parent == d && !w->IsTopLevel() && w->TakesFocus() && w->enabled &&
+            (w->style & WS_VISIBLE))
+            stops.push_back(w);
+    if (stops.empty())
+        return nullptr;
+    auto it = std::find(stops.begin(), stops.end(), FromHandle(control));
+    if (it == stops.end())
+        return (previous ? stops.back() : stops.front())->handle;
+    size_t i = size_t(it - stops.begin());
+    size_t n = stops.size();
+    return stops[previous ? (i + n - 1) % n : (i + 1) % n]->handle;
+}
+
+bool ClientToScreen(HWND window, POINT* point) {
+    auto* w = FromHandle(window);
+    if (!w || !w->widget || !point)
+        return false;
+    QPoint p = w->widget->mapToGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
+    return true;
+}
+
+bool ScreenToClient(HWND window, POINT* point) {
+    auto* w = FromHandle(window);
+    if (!w || !w->widget || !point)
+        return false;
+    QPoint p = w->widget->mapFromGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
     return true;
 }
 

@@ -48,6 +48,12 @@ bool DestroyWindow(HWND window);
 // Client rectangle in client coordinates (left and top 0) and window rectangle on the screen.
 bool GetClientRect(HWND window, RECT* rect);
 bool GetWindowRect(HWND window, RECT* rect);
+// The next (or previous) control after control in the dialog's tab order: the enabled, visible
+// controls with WS_TABSTOP in template order, wrapping round. Null control: the first.
+HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous);
+// Client coordinates of window to screen coordinates and back.
+bool ClientToScreen(HWND window, POINT* point);
+bool ScreenToClient(HWND window, POINT* point);
 // The class name as the template gave it: "STATIC", "BUTTON", "COMBOBOX", "tbInteger", ...
 std::string GetClassName(HWND window);
 uint32_t GetWindowStyle(HWND window);
