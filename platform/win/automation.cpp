@@ -151,10 +151,10 @@ void Fail(const std::string& reason) {
         return;
     p.error = reason;
     p.playing = false;
-    bool wasRecording = p.recording;
     p.recording = true;
     Log("error: " + reason);
-    p.recording = wasRecording;
+    // Nothing after the error: as in a program, whose transcript ends with it.
+    p.recording = false;
     if (p.inProcess) {
         p.aborted = true;
         return;

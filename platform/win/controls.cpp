@@ -337,8 +337,14 @@ ButtonImpl::ButtonImpl(const DialogItemTemplate& item, QWidget* parent, ButtonKi
 bool ButtonImpl::UserClick(std::string* reason) {
     if (kind == ButtonKind::GroupBox)
         return WindowImpl::UserClick(reason);
-    if (auto* w = dynamic_cast<QAbstractButton*>(widget.data()))
+    if (auto* w = dynamic_cast<QAbstractButton*>(widget.data())) {
+        // A click gives the focus to a button that takes it, as the mouse does.
+        if (TakesFocus()) {
+            Activate(w->window());
+            w->setFocus(Qt::MouseFocusReason);
+        }
         w->click();
+    }
     return true;
 }
 
@@ -815,7 +821,7 @@ void EditImpl::InsertChar(unsigned char character) {
 void EditImpl::FocusSelectAll() {
     if (QLineEdit* l = Line()) {
         if (QWidget* tl = l->window())
-            tl->activateWindow();
+            win::detail::Activate(tl);
         l->setFocus(Qt::TabFocusReason);
         l->selectAll();
     }

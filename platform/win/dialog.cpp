@@ -6,6 +6,7 @@
 #include "platform/win/controls_p.h"
 #include "platform/win/dialog_p.h"
 #include "platform/win/gdi_p.h"
+#include "platform/win/message_box.h"
 #include "platform/win/resource_link_p.h"
 
 #include <QApplication>
@@ -85,7 +86,14 @@ private:
         if (!alt && focused && focused->WantsCharacters())
             return false;
         char letter = char(std::tolower(static_cast<unsigned char>(text[0].toLatin1())));
-        return Mnemonic(dialog, focused, letter);
+        if (Mnemonic(dialog, focused, letter))
+            return true;
+        if (alt) {
+            // Alt with a letter no control has: the system's beep, and the field gets nothing.
+            MessageBeep(UINT(-1));
+            return true;
+        }
+        return false;
     }
 
     static bool Mnemonic(DialogImpl* dialog, WindowImpl* focused, char letter) {
@@ -214,7 +222,7 @@ void FocusFirstTabStop(DialogImpl* dialog) {
     for (auto& c : dialog->controls)
         if (c->TakesFocus() && c->enabled && (c->style & WS_VISIBLE) && c->widget) {
             if (dialog->outer)
-                dialog->outer->activateWindow();
+                win::detail::Activate(dialog->outer);
             c->widget->setFocus(Qt::TabFocusReason);
             if (auto* edit = dynamic_cast<EditImpl*>(c.get()))
                 edit->FocusSelectAll();

@@ -200,8 +200,9 @@ void TopLevelImpl::Show(int command) {
             outer->setGeometry(screen->geometry());
     }
     outer->show();
-    outer->raise();
-    outer->activateWindow();
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) // it has no stacking
+        outer->raise();
+    win::detail::Activate(outer);
 }
 
 QPoint TopLevelImpl::ClientOrigin(WindowImpl* owner) {

@@ -272,6 +272,13 @@ QFont AnsiVarFont() {
     return font;
 }
 
+void Activate(QWidget* window) {
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}
+
 QString ToQString(const std::string& ansi) {
     std::u16string u = Utf16FromAnsi(ansi);
     return QString::fromUtf16(u.data(), qsizetype(u.size()));
@@ -420,10 +427,10 @@ HWND SetFocus(HWND window) {
     if (w && w->widget) {
         if (auto* top = dynamic_cast<detail::TopLevelImpl*>(w)) {
             if (top->outer)
-                top->outer->activateWindow();
+                win::detail::Activate(top->outer);
         } else {
             if (QWidget* tl = w->widget->window())
-                tl->activateWindow();
+                win::detail::Activate(tl);
             w->widget->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -472,6 +479,25 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous) {
     size_t i = size_t(it - stops.begin());
     size_t n = stops.size();
     return stops[previous ? (i + n - 1) % n : (i + 1) % n]->handle;
+}
+
+HWND GetWindow(HWND window, UINT command) {
+    auto* w = FromHandle(window);
+    if (!w)
+        return nullptr;
+    std::vector<detail::WindowImpl*> siblings;
+    detail::WindowImpl* parent = command == GW_CHILD ? w : w->parent;
+    if (!parent)
+        return nullptr;
+    for (auto* c : detail::AllWindows())
+        if (c->parent == parent && !c->IsTopLevel())
+            siblings.push_back(c);
+    if (command == GW_CHILD)
+        return siblings.empty() ? nullptr : siblings.front()->handle;
+    if (command != GW_HWNDNEXT)
+        return nullptr;
+    auto it = std::find(siblings.begin(), siblings.end(), w);
+    return it == siblings.end() || it + 1 == siblings.end() ? nullptr : (*(it + 1))->handle;
 }
 
 bool ClientToScreen(HWND window, POINT* point) {

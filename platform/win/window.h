@@ -51,6 +51,11 @@ bool GetWindowRect(HWND window, RECT* rect);
 // The next (or previous) control after control in the dialog's tab order: the enabled, visible
 // controls with WS_TABSTOP in template order, wrapping round. Null control: the first.
 HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous);
+// GW_CHILD: a dialog's first control in template order (the top of the z-order); GW_HWNDNEXT:
+// the control after this one.
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_CHILD = 5;
+HWND GetWindow(HWND window, UINT command);
 // Client coordinates of window to screen coordinates and back.
 bool ClientToScreen(HWND window, POINT* point);
 bool ScreenToClient(HWND window, POINT* point);

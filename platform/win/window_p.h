@@ -121,6 +121,9 @@ inline int DluY(int y) {
     return y * 16 / 8;
 }
 
+// Makes a top-level widget the active window at once, so the focus can go into it.
+void Activate(QWidget* window);
+
 // Text conversions for Qt.
 QString ToQString(const std::string& ansi);
 std::string FromQString(const QString& text);

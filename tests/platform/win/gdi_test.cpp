@@ -1,0 +1,190 @@
+// The GDI over QPainter: pixels of fills, frames, lines, text, icons and bitmap copies.
+#include "platform/win/gdi.h"
+#include "platform/win/module.h"
+#include "window_test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace win::testing {
+namespace {
+
+class Gdi : public ::testing::Test {
+protected:
+    void SetUp() override { dc = CreateImageDC(40, 30); }
+    void TearDown() override { DeleteDC(dc); }
+    COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+    // The box of pixels that differ from white.
+    RECT Inked() const {
+        RECT r{1000, 1000, -1, -1};
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (At(x, y) != RGB(255, 255, 255)) {
+                    r.left = std::min(r.left, x);
+                    r.top = std::min(r.top, y);
+                    r.right = std::max(r.right, x + 1);
+                    r.bottom = std::max(r.bottom, y + 1);
+                }
+        return r;
+    }
+    HDC dc = nullptr;
+};
+
+TEST_F(Gdi, FillRectLeavesOutRightAndBottom) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r{2, 3, 6, 8};
+    FillRect(dc, &r, red);
+    EXPECT_EQ(At(2, 3), RGB(255, 0, 0));
+    EXPECT_EQ(At(5, 7), RGB(255, 0, 0));
+    EXPECT_EQ(At(6, 7), RGB(255, 255, 255));
+    EXPECT_EQ(At(5, 8), RGB(255, 255, 255));
+    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_FALSE(DeleteObject(red)); // gone
+}
+
+TEST_F(Gdi, FrameRectIsOnePixelInside) {
+    RECT r{1, 1, 9, 6};
+    FrameRect(dc, &r, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(At(1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(At(8, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(4, 3), RGB(255, 255, 255));
+    EXPECT_EQ(At(9, 5), RGB(255, 255, 255));
+}
+
+TEST_F(Gdi, LineToLeavesOutTheEndPointAndMovesOn) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    ASSERT_NE(old, nullptr);
+    MoveTo(dc, 2, 10);
+    LineTo(dc, 2, 2);
+    LineTo(dc, 8, 2);
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(At(2, 10), RGB(0, 0, 255));
+    EXPECT_EQ(At(2, 3), RGB(0, 0, 255));
+    EXPECT_EQ(At(2, 2), RGB(0, 0, 255)); // drawn by the second line
+    EXPECT_EQ(At(7, 2), RGB(0, 0, 255));
+    EXPECT_EQ(At(8, 2), RGB(255, 255, 255)); // the last end point
+}
+
+TEST_F(Gdi, SelectedAndStockObjectsAreNotDeleted) {
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HGDIOBJ old = SelectObject(dc, brush);
+    EXPECT_FALSE(DeleteObject(brush));
+    EXPECT_EQ(SelectObject(dc, old), brush);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_FALSE(DeleteObject(GetStockObject(LTGRAY_BRUSH)));
+    EXPECT_EQ(GetStockObject(LTGRAY_BRUSH), GetStockObject(LTGRAY_BRUSH));
+    EXPECT_NE(GetStockObject(ANSI_VAR_FONT), nullptr);
+}
+
+TEST_F(Gdi, DrawTextAlignsInItsRectangle) {
+    struct Case {
+        UINT format;
+        bool right;
+        bool bottom;
+    };
+    for (Case c : {Case{DT_SINGLELINE, false, false}, Case{DT_SINGLELINE | DT_BOTTOM, false, true},
+                   Case{DT_SINGLELINE | DT_RIGHT, true, false},
+                   Case{DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, true, true}}) {
+        SCOPED_TRACE(c.format);
+        HBRUSH white = HBRUSH(GetStockObject(WHITE_BRUSH));
+        RECT all{0, 0, 40, 30};
+        FillRect(dc, &all, white);
+        SetBkMode(dc, TRANSPARENT);
+        RECT r{0, 0, 40, 30};
+        DrawText(dc, "ii", &r, c.format);
+        RECT ink = Inked();
+        ASSERT_LT(ink.left, ink.right);
+        if (c.right)
+            EXPECT_GE(ink.right, 36);
+        else
+            EXPECT_LE(ink.left, 3);
+        if (c.bottom)
+            EXPECT_GE(ink.bottom, 25);
+        else
+            EXPECT_LE(ink.top, 5);
+    }
+}
+
+TEST_F(Gdi, OpaqueTextFillsItsCellsWithTheBackgroundColour) {
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(192, 192, 192));
+    SetTextColor(dc, RGB(0, 0, 128));
+    RECT r{0, 0, 40, 30};
+    int height = DrawText(dc, "W", &r, DT_SINGLELINE);
+    EXPECT_GT(height, 8);
+    EXPECT_EQ(At(0, 0), RGB(192, 192, 192));
+    EXPECT_EQ(At(0, height + 1), RGB(255, 255, 255));
+    bool textColour = false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 20; ++x)
+            textColour = textColour || At(x, y) == RGB(0, 0, 128);
+    EXPECT_TRUE(textColour);
+}
+
+TEST_F(Gdi, DrawIconAppliesTheMaskThenTheColours) {
+    IconImage image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels = {0x000000, 0xFF0000}; // 0x00RRGGBB
+    image.mask = {true, false};          // left: transparent, right: the red colour
+    HICON icon = CreateIconFromImage(image);
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    RECT r{0, 0, 4, 4};
+    FillRect(dc, &r, green);
+    DeleteObject(green);
+    ASSERT_TRUE(DrawIcon(dc, 1, 1, icon));
+    EXPECT_EQ(At(1, 1), RGB(0, 255, 0));
+    EXPECT_EQ(At(2, 1), RGB(255, 0, 0));
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DrawIcon(dc, 1, 1, icon));
+}
+
+TEST_F(Gdi, BitBltCopiesABitmapThroughAMemoryDc) {
+    BitmapImage image;
+    image.width = 3;
+    image.height = 2;
+    image.bitCount = 4;
+    image.pixels = {0x000080, 0xFFFFFF, 0x000080, 0xC0C0C0, 0x000000, 0xC0C0C0};
+    Bitmap bitmap;
+    ASSERT_TRUE(bitmap.Attach(CreateBitmapFromImage(image)));
+    BITMAP info;
+    ASSERT_EQ(bitmap.GetObject(sizeof info, &info), int(sizeof info));
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmHeight, 2);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap.Handle());
+    SetMapMode(memory, GetMapMode(dc));
+    EXPECT_EQ(GetMapMode(memory), MM_TEXT);
+    POINT size{info.bmWidth, info.bmHeight};
+    ASSERT_TRUE(DPtoLP(dc, &size, 1));
+    ASSERT_TRUE(BitBlt(dc, 10, 5, size.x, size.y, memory, 0, 0, SRCCOPY));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    EXPECT_EQ(At(10, 5), RGB(0, 0, 128));
+    EXPECT_EQ(At(11, 6), RGB(0, 0, 0));
+    EXPECT_EQ(At(12, 6), RGB(192, 192, 192));
+    EXPECT_EQ(At(13, 6), RGB(255, 255, 255));
+    EXPECT_TRUE(bitmap.DeleteObject());
+}
+
+TEST_F(Gdi, PicturesOfTheResourceLibrary) {
+    HINSTANCE library = LoadLibrary(HALVUI_DLL);
+    if (library < 32)
+        GTEST_SKIP() << "HALVUI.DLL is not built";
+    HICON icon = LoadIcon(library, 1001);
+    ASSERT_NE(icon, nullptr);
+    HBITMAP tile = LoadBitmap(library, 1001);
+    ASSERT_NE(tile, nullptr);
+    BITMAP info;
+    GetObject(tile, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 16);
+    EXPECT_EQ(info.bmHeight, 22);
+    EXPECT_EQ(LoadBitmap(library, 999), nullptr);
+    DestroyIcon(icon);
+    DeleteObject(tile);
+    FreeLibrary(library);
+}
+
+} // namespace
+} // namespace win::testing

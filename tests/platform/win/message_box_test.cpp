@@ -1,0 +1,187 @@
+// Message boxes answered by the automation, the transcript, and the script errors, in-process
+// and as a whole program's exit status.
+#include "platform/win/message_box.h"
+#include "test_dialog.h"
+#include "window_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace win::testing {
+namespace {
+
+TEST(MessageBoxes, TheScriptAnswersAndTheTranscriptShowsTheBox) {
+    struct Case {
+        UINT style;
+        const char* answer;
+        int result;
+    };
+    for (Case c : {Case{0x24, "answer yes", IDYES}, Case{0x24, "answer no Really", IDNO},
+                   Case{0x10, "answer ok", IDOK}, Case{0x40, "answer ok Line\\nTwo", IDOK}}) {
+        SCOPED_TRACE(c.answer);
+        automation::StartScript(std::string(c.answer) + "\n");
+        int result = MessageBox(nullptr, c.style == 0x40 ? "Line\nTwo" : "Really?", "T", c.style);
+        std::vector<std::string> transcript = automation::FinishScript();
+        EXPECT_FALSE(automation::Error());
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(transcript.size(), 1u);
+        char style[8];
+        std::snprintf(style, sizeof style, "0x%x", c.style);
+        std::string word = c.result == IDYES ? "yes" : c.result == IDNO ? "no" : "ok";
+        std::string text = c.style == 0x40 ? "Line\\nTwo" : "Really?";
+        EXPECT_EQ(transcript[0], "message " + std::string(style) + " " + text + " -> " + word);
+    }
+}
+
+TEST(MessageBoxes, ABoxInsideADialogTakesTheNextLine) {
+    TestDialog dialog;
+    ScriptRun run = RunScript(dialog, "click 105\n"
+                                      "answer yes Really?\\nSure\n"
+                                      "click 109\n"
+                                      "click 108\n"
+                                      "close\n");
+    EXPECT_FALSE(run.error) << *run.error;
+    EXPECT_EQ(GetDlgItemText(nullptr, 106), ""); // the dialog is gone
+    EXPECT_EQ(run.transcript, (std::vector<std::string>{
+                                  "dialog 500 open",
+                                  "message 0x24 Really?\\nSure? -> yes",
+                                  "beep",
+                                  "help setup.hlp 3",
+                                  "dialog 500 end 2",
+                              }));
+    EXPECT_EQ(dialog.events[0], "asked 6");
+}
+
+// Each kind of script error ends the dialog (DoModal -1) with a reason that says what went wrong.
+TEST(ScriptErrors, EachKindIsReportedClearly) {
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"click 999\n", "line 1: dialog 500 has no control 999"},
+        {"click 107\n", "line 1: control 107 of dialog 500 is disabled"},
+        {"select 102 Delta\n", "line 1: combo box 102 has no item \"Delta\""},
+        {"select 102 beta\n", "line 1: combo box 102 has no item \"beta\""},
+        {"click 102\n", "line 1: control 102 is not a button"},
+        {"type 105 x\n", "line 1: control 105 is not an edit field"},
+        {"click 105\nclick 1\n",
+         "line 2: message box \"Really?\\nSure?\" is shown where the script "
+         "says \"click 1\""},
+        {"answer ok\n", "line 1: \"answer ok\" but no message box is shown: dialog 500 waits"},
+        {"click 105\nanswer yes Nope\n", "line 2: message box \"Really?\\nSure?\" does not begin "
+                                         "with \"Nope\""},
+        {"click 105\nanswer ok\n", "line 2: message box \"Really?\\nSure?\" has no ok button"},
+        {"click 105\n", "the script ended while message box \"Really?\\nSure?\" waits"},
+        {"# nothing\n\n", "the script ended while dialog 500 waits for input"},
+        {"key enter\nclick 1\n", "line 2: left over when the program ended: \"click 1\""},
+        {"press 1\n", "line 1: unknown command \"press\""},
+        {"key space\n", "line 1: unknown key \"space\""},
+        {"click one\n", "line 1: \"one\" is not a control id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestDialog dialog;
+        ScriptRun run = RunScript(dialog, c.script);
+        ASSERT_TRUE(run.error);
+        EXPECT_EQ(run.error->substr(0, std::string(c.reason).size()), c.reason);
+        EXPECT_EQ(run.transcript.back(), "error: " + *run.error);
+        if (std::string(c.script) != "key enter\nclick 1\n") {
+            EXPECT_EQ(run.result, -1);
+        }
+    }
+    // After an error the next script plays normally.
+    TestDialog dialog;
+    ScriptRun run = RunScript(dialog, "key enter\n");
+    EXPECT_FALSE(run.error);
+    EXPECT_EQ(run.result, IDOK);
+}
+
+// The whole program: UI_SCRIPT plays, UI_TRANSCRIPT receives the lines, the exit status tells.
+class ScriptedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("scripted_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    int Run(const std::string& script, const std::string& extraEnvironment = "") {
+        std::ofstream(folder / "script.txt") << script;
+        std::string command =
+            "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+            "-u QT_QPA_PLATFORM UI_SCRIPT=script.txt UI_TRANSCRIPT=transcript.txt " +
+            extraEnvironment + " '" SCRIPTED_DIALOG "' >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> Transcript() const {
+        std::ifstream in(folder / "transcript.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(ScriptedProgram, PlaysTheScriptAndEndsWithStatusZero) {
+    EXPECT_EQ(Run("click 103\nkey enter\nanswer ok BN_CLICKED 103 1\n"), 0);
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{
+                                "dialog 500 open",
+                                "dialog 500 end 1",
+                                "message 0x40 BN_CLICKED 103 1\\nOnOK\\nresult 1 -> ok",
+                            }));
+}
+
+TEST_F(ScriptedProgram, AScriptErrorEndsWithStatusThree) {
+    struct Case {
+        const char* script;
+        const char* lastLine;
+    };
+    for (Case c : {Case{"click 4711\n", "error: line 1: dialog 500 has no control 4711"},
+                   Case{"key enter\nanswer ok\nclose\n",
+                        "error: line 3: left over when the program ended: \"close\""},
+                   Case{"", "error: the script ended while dialog 500 waits for input"}}) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Run(c.script), 3);
+        std::vector<std::string> lines = Transcript();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.lastLine);
+    }
+}
+
+TEST_F(ScriptedProgram, TheFatalExitEndsWithItsStatusAfterTheBox) {
+    EXPECT_EQ(Run("click 110\nanswer ok Failed\n"), 0);
+    std::vector<std::string> lines = Transcript();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "message 0x2010 Failed ! -> ok");
+    // Lines left over at the fatal exit are an error too.
+    EXPECT_EQ(Run("click 110\nanswer ok\nkey enter\n"), 3);
+}
+
+TEST_F(ScriptedProgram, FailedStartUpEndsWith255) {
+    EXPECT_EQ(Run("", "SCRIPTED_FAIL_INIT=1"), 255);
+    EXPECT_TRUE(Transcript().empty());
+}
+
+TEST_F(ScriptedProgram, AMissingScriptIsAnError) {
+    std::string command = "cd '" + folder.string() + "' && UI_SCRIPT=none.txt " +
+                          "UI_TRANSCRIPT=transcript.txt QT_QPA_PLATFORM=offscreen '" SCRIPTED_DIALOG
+                          "' >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script none.txt"}));
+}
+
+} // namespace
+} // namespace win::testing
