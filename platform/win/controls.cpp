@@ -235,7 +235,9 @@ protected:
         image.fill(l->background);
         HDC dc = CreateWindowDC(&image, font());
         SetBkColor(dc, FromQColor(l->textBackground));
-        SetTextColor(dc, FromQColor(l->enabled ? l->textColour : look::disabledText));
+        // An owner-drawn list draws its own disabled look; the DC keeps the control's colour.
+        bool grey = !l->enabled && !l->OwnerDraw();
+        SetTextColor(dc, FromQColor(grey ? look::disabledText : l->textColour));
         auto* owner = dynamic_cast<ListBox*>(l->object);
         for (int i = l->topIndex; i < int(l->items.size()); ++i) {
             int top = l->ItemTop(i) - l->ItemTop(l->topIndex);

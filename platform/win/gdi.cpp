@@ -282,6 +282,9 @@ int GetMapMode(HDC h) {
 bool DPtoLP(HDC h, POINT*, int) {
     return Context(h) != nullptr;
 }
+bool DPtoLP(HDC h, SIZE*) {
+    return Context(h) != nullptr;
+}
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
     auto o = std::make_unique<GdiObject>();

@@ -72,6 +72,7 @@ int SetMapMode(HDC dc, int mode); // MM_TEXT only; returns the previous mode, 0 
 int GetMapMode(HDC dc);
 // Converts device points (or a size given as two points) to logical ones: identity in MM_TEXT.
 bool DPtoLP(HDC dc, POINT* points, int count);
+bool DPtoLP(HDC dc, SIZE* size);
 
 HBRUSH CreateSolidBrush(COLORREF colour);
 HPEN CreatePen(int style, int width, COLORREF colour); // PS_SOLID

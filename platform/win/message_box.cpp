@@ -82,7 +82,13 @@ public:
 
     static const MessageMap messageMap;
     const MessageMap* GetMessageMap() const override { return &messageMap; }
-    void OnButton(int id) { EndDialog(id); }
+    // Escape arrives as IDCANCEL, which only some boxes take.
+    void OnButton(int id) {
+        if (id == IDCANCEL)
+            OnCancel();
+        else
+            EndDialog(id);
+    }
     void OnOK() override { EndDialog(IDOK); }
     // Escape and the close item answer only where the box has a way out: OK alone or Cancel.
     void OnCancel() override {
@@ -131,12 +137,15 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
 
     // Sizes in pixels, then in dialog units (2 pixels each way).
     QFontMetrics metrics(SystemFont());
-    QStringList lines = ToQString(text).split('\n');
+    QString qtext = ToQString(text);
     int textWidth = 0;
-    for (const QString& l : lines)
+    for (const QString& l : qtext.split('\n'))
         textWidth = std::max(textWidth, metrics.horizontalAdvance(l));
+    // Long lines wrap at a width a box of Windows would have.
     textWidth = std::min(textWidth + 4, 560);
-    int textHeight = int(lines.size()) * metrics.height();
+    int textHeight =
+        metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::AlignLeft | Qt::TextWordWrap, qtext)
+            .height();
     int left = icon ? 20 + 32 + 16 : 20;
     int buttonsWidth = int(labels.size()) * 84 + (int(labels.size()) - 1) * 16;
     int width = std::max(left + textWidth + 20, buttonsWidth + 40);

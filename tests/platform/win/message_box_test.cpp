@@ -4,6 +4,11 @@
 #include "test_dialog.h"
 #include "window_test_env.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -181,6 +186,40 @@ TEST_F(ScriptedProgram, AMissingScriptIsAnError) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script none.txt"}));
+}
+
+} // namespace
+} // namespace win::testing
+
+namespace win::testing {
+namespace {
+
+// Without a script the box is a real window: the keyboard answers it, and a task-modal box
+// with no owner holds every other window of the program disabled meanwhile.
+TEST(InteractiveBoxes, TaskModalDisablesTheOtherWindowsAndEnterAnswers) {
+    TestDialog other;
+    ASSERT_TRUE(other.Create());
+    ShowWindow(other.GetSafeHwnd(), SW_SHOW);
+    bool otherEnabledDuringBox = true;
+    QTimer::singleShot(50, [&] {
+        otherEnabledDuringBox = IsWindowEnabled(other.GetSafeHwnd());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &enter);
+    });
+    int result = MessageBox(nullptr, "Changer Setup Failed !", "Caption", 0x2010);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(otherEnabledDuringBox);
+    EXPECT_TRUE(IsWindowEnabled(other.GetSafeHwnd()));
+}
+
+TEST(InteractiveBoxes, EscapeDoesNotAnswerAYesNoBox) {
+    QTimer::singleShot(50, [] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &escape);
+        QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::AltModifier, "n");
+        QApplication::sendEvent(QApplication::focusWidget(), &n);
+    });
+    EXPECT_EQ(MessageBox(nullptr, "Continue?", "Caption", 0x24), IDNO);
 }
 
 } // namespace
