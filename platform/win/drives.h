@@ -3,8 +3,13 @@
 //
 // Drive numbers count from 1 = A to 26 = Z, as the run time counts them; GetDriveType takes the
 // system's index, 0 = A. A drive has a host folder as its root; a path on it can never leave that
-// root. At start-up drive C: is the host's root folder and the current drive; every other letter
-// is free. The NetWare client fills the table from the workstation file.
+// root. At start-up drive C: is the host's root folder and the current drive, and its current
+// directory is the host's working directory; every other letter is free. The NetWare client fills
+// the table from the workstation file.
+//
+// Character sets: GetCurrentDirectory and ChangeDirectory are the run time's and speak OEM text
+// (code page 437), as DOS does; ResolvePath and everything built on it take the program's ANSI
+// text. Host names are UTF-8. Names match without regard to ASCII case only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,7 @@ struct DriveInfo {
     DriveKind kind = DriveKind::Free;
     std::string hostRoot;                // host folder that is the drive's root (UTF-8)
     std::string currentDirectory = "\\"; // DOS form below the root: "\" or "\PUBLIC\DOS"
+                                         // (names as the host spells them, UTF-8)
     std::string server;                  // remote drives: the server and volume they show
     std::string volume;
 };
@@ -36,14 +42,18 @@ struct DriveInfo {
 void SetDrive(int drive, const DriveInfo& info);
 void FreeDrive(int drive);
 DriveInfo DriveAt(int drive); // a free drive's info for letters out of range
-// Back to the start-up state: C: the host's root folder and current, all else free.
+// Back to the start-up state: C: the host's root folder and current, all else free. The error
+// mode and the volume resolver stay as they are. SetDrive tidies the current directory it is
+// given ("PUBLIC/" becomes "\PUBLIC"; one that climbs out becomes "\").
 void ResetDrives();
 
 // The system's drive-type query: DRIVE_REMOVABLE, DRIVE_FIXED, DRIVE_REMOTE, or 0 for a
 // letter that holds no drive.
 uint16_t GetDriveType(int driveIndex);
 
-// The critical-error mode; returns the previous mode.
+// The critical-error mode; returns the previous mode. Nothing here ever asks the user to retry:
+// a file function that meets a missing disk or a failing device fails at once whatever the mode,
+// which is what SEM_FAILCRITICALERRORS asks for. The mode is kept and returned only.
 uint16_t SetErrorMode(uint16_t mode);
 
 // The run time's current drive (1 = A) and its change (0 on success, -1 for a free letter).
@@ -55,7 +65,7 @@ int ChangeDrive(int drive);
 bool GetCurrentDirectory(std::string& directory, size_t bufferSize);
 // Changes the current directory of the drive the path names (the current drive when it names
 // none); does not change the current drive. 0 on success, -1 when the folder does not exist or
-// the path is refused.
+// the path is refused (a server-qualified path included: only drives have a current directory).
 int ChangeDirectory(const std::string& path);
 
 // Server-qualified paths (SERVER/VOLUME:\DIR\FILE) reach the host through this resolver, which
@@ -68,8 +78,11 @@ void SetVolumeResolver(VolumeResolver resolver);
 // current directory), "A:\KVSETUP.INF", "SETUP.HLP" or "\DIR\FILE" (current drive), and
 // "SERVER/VOLUME:\DIR\FILE". Each name is matched without regard to case against what is on the
 // host; a name that does not exist keeps the case given. Nothing when the path is refused: a
-// free drive, an unknown server or volume, an embedded NUL, or a ".." that would climb above the
-// root of its drive or volume.
+// free drive, an unknown server or volume, an embedded NUL, a ".." that would climb above the
+// root of its drive or volume, a ':' other than the drive's or volume's, or a link on the host
+// that leads out of that root or to nothing. Links inside the root are followed: the result is
+// the canonical host path of what exists, followed by the new names. Both '\' and '/' separate
+// names; a '/' before the first ':' makes the server form.
 std::optional<std::string> ResolvePath(const std::string& path);
 
 } // namespace win

@@ -19,6 +19,7 @@ struct DialogItemTemplate {
                            // for the predefined atoms 0x80-0x85, else the name as written
     std::string text;      // empty when the template gives none
     std::optional<uint16_t> textResource; // text given as a resource number (ordinal)
+    std::vector<uint8_t> creationData;    // the control's creation data, usually none
 };
 
 struct DialogTemplate {
@@ -41,6 +42,7 @@ using Rgb = uint32_t;
 struct IconImage {
     int width = 0;
     int height = 0;
+    int bitCount = 0;        // as stored: 4 for the library's icons
     std::vector<Rgb> pixels; // width * height
     std::vector<bool> mask;  // width * height
 };

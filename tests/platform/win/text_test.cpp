@@ -18,6 +18,7 @@ TEST(AnsiText, MapsTheHighBlockAsWindowsDoes) {
 
 TEST(AnsiText, CharactersOutside1252BecomeQuestionMarks) {
     EXPECT_EQ("a?b", win::AnsiFromUtf16(u"a\u4E2Db"));
-    EXPECT_EQ("a?b", win::AnsiFromUtf8("a\xE4\xB8\xAD" "b"));
+    EXPECT_EQ("a?b", win::AnsiFromUtf8("a\xE4\xB8\xAD"
+                                       "b"));
     EXPECT_EQ("?", win::AnsiFromUtf8("\xC3")); // cut short
 }

@@ -25,16 +25,15 @@ TEST(ChangerTypeCatalogue, RowsKeepTheInvariants) {
         EXPECT_EQ(1, type.minDrives);
         EXPECT_LE(type.minDrives, type.maxDrives);
         EXPECT_TRUE(type.maxDrives == 1 || type.maxDrives == 2 || type.maxDrives == 4);
-        if (type.drivesShareChangerId == 1)
+        if (type.drivesShareChangerId == 1) {
             EXPECT_EQ(1, type.maxDrives);
+        }
         EXPECT_TRUE(type.drivesShareChangerId == 0 || type.drivesShareChangerId == 1);
         EXPECT_GE(type.pictureIndex, 1);
         EXPECT_LE(type.pictureIndex, 9);
         EXPECT_GT(type.slotCount, 0);
-        if (index == 19 || index == 20)
-            EXPECT_EQ(10, type.magazineSize);
-        else
-            EXPECT_EQ(-1, type.magazineSize);
+        const int16_t magazineSize = index == 19 || index == 20 ? 10 : -1;
+        EXPECT_EQ(magazineSize, type.magazineSize);
         longest = std::max(longest, std::strlen(type.name));
     }
     EXPECT_EQ(27u, longest);

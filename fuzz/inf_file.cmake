@@ -1,0 +1,1 @@
+add_fuzzer(inf_file SOURCES platform/setupkit/inf_file.cpp)

@@ -1,0 +1,1 @@
+add_fuzzer(profile SOURCES platform/win/profile_text.cpp)

@@ -1,0 +1,608 @@
+// The NetWare client over a network of folders.
+#include "platform/netware/client.h"
+
+#include "platform/netware/network_path.h"
+#include "platform/netware/semaphore_file.h"
+#include "platform/netware/workstation_file.h"
+#include "platform/win/drives.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace netware {
+namespace {
+
+constexpr uint32_t kFirstObjectId = 0x01000001;
+constexpr uint32_t kScanFromStart = 0xFFFFFFFF;
+
+struct Server {
+    std::string name;
+    fs::path folder; // canonical
+    bool attached = false;
+};
+
+struct HeldSemaphore {
+    uint16_t connection = 0;
+    std::string name;
+};
+
+struct Client {
+    bool started = false;
+    std::vector<Server> servers;
+    int defaultServer = -1;
+    std::map<uint32_t, HeldSemaphore> semaphores;
+    uint32_t nextSemaphoreHandle = 1; // never reset, so a stale handle never comes back
+};
+
+Client& TheClient() {
+    static Client client;
+    return client;
+}
+
+Client& Started() {
+    Client& client = TheClient();
+    if (!client.started)
+        Startup();
+    return client;
+}
+
+void CopyOut(char* buffer, size_t size, const std::string& text) {
+    if (!buffer)
+        return;
+    size_t count = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+}
+
+int FindServer(const Client& client, std::string_view name) {
+    for (size_t i = 0; i < client.servers.size(); ++i) {
+        if (EqualNoCase(client.servers[i].name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+uint16_t ConnectionOf(const Client& client, int server) {
+    return server >= 0 && client.servers[server].attached ? static_cast<uint16_t>(server + 1) : 0;
+}
+
+const Server* ServerOfConnection(const Client& client, uint16_t connection) {
+    if (connection == 0 || connection > client.servers.size())
+        return nullptr;
+    const Server& server = client.servers[connection - 1];
+    return server.attached ? &server : nullptr;
+}
+
+// The entry of folder whose name equals name without regard to case (the exact spelling
+// first), if it is a directory. Only real entries are candidates, so "." or ".." never match.
+std::optional<fs::path> MatchDirectory(const fs::path& folder, std::string_view name) {
+    std::error_code error;
+    std::vector<fs::path> candidates;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string entry = it->path().filename().string();
+        if (EqualNoCase(entry, name) && it->is_directory(error))
+            candidates.push_back(it->path());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const fs::path& candidate : candidates) {
+        if (candidate.filename().string() == name)
+            return candidate;
+    }
+    if (candidates.empty())
+        return std::nullopt;
+    return candidates.front();
+}
+
+bool IsValidVolumeName(std::string_view name) {
+    return !name.empty() && name.size() < kVolumeNameSize && name.front() != '.' &&
+           name.find_first_of("/\\:\0", 0, 4) == std::string_view::npos;
+}
+
+std::optional<fs::path> VolumeFolder(const Server& server, std::string_view volume) {
+    if (!IsValidVolumeName(volume))
+        return std::nullopt;
+    return MatchDirectory(server.folder, volume);
+}
+
+bool IsWithin(const fs::path& path, const fs::path& root) {
+    auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    return rootEnd == root.end();
+}
+
+struct ResolvedDirectory {
+    fs::path host;
+    std::string dos; // "\" or "\KEELVANE\NLM", as the names are spelled on the host
+};
+
+// A directory below a volume's root, each name matched without regard to case; nothing when a
+// name is missing or the result (links followed) lies outside the volume.
+std::optional<ResolvedDirectory> ResolveDirectory(const fs::path& volume, std::string_view text) {
+    std::optional<std::vector<std::string>> names = SplitDirectory(text);
+    if (!names)
+        return std::nullopt;
+    ResolvedDirectory result{volume, ""};
+    for (const std::string& name : *names) {
+        std::optional<fs::path> next = MatchDirectory(result.host, name);
+        if (!next)
+            return std::nullopt;
+        result.host = *next;
+        result.dos += "\\" + next->filename().string();
+    }
+    std::error_code error;
+    fs::path realVolume = fs::canonical(volume, error);
+    fs::path realDirectory = error ? fs::path() : fs::canonical(result.host, error);
+    if (error || !IsWithin(realDirectory, realVolume))
+        return std::nullopt;
+    if (result.dos.empty())
+        result.dos = "\\";
+    return result;
+}
+
+std::optional<std::string> ResolveVolume(const std::string& serverName, const std::string& volume) {
+    const Client& client = TheClient();
+    int server = FindServer(client, serverName);
+    if (server < 0)
+        return std::nullopt;
+    std::optional<fs::path> folder = VolumeFolder(client.servers[server], volume);
+    if (!folder)
+        return std::nullopt;
+    return folder->string();
+}
+
+void Forget(Client& client) {
+    client.servers.clear();
+    client.defaultServer = -1;
+    client.semaphores.clear();
+}
+
+struct StartupError {
+    int line = 0;
+    std::string message;
+};
+
+// Everything the workstation file sets up, checked against the host before any of it is used.
+struct Workstation {
+    std::vector<Server> servers;
+    int defaultServer = -1;
+    std::vector<std::pair<int, win::DriveInfo>> drives;
+    int currentDrive = 0;
+};
+
+std::optional<Workstation> Prepare(const WorkstationFile& file, const fs::path& base,
+                                   StartupError& error) {
+    auto fail = [&](int line, std::string message) {
+        error = {line, std::move(message)};
+        return std::nullopt;
+    };
+    Workstation workstation;
+    for (const ServerLine& line : file.servers) {
+        std::error_code code;
+        fs::path folder = fs::canonical(base / line.folder, code);
+        if (code || !fs::is_directory(folder, code))
+            return fail(line.line,
+                        "the folder " + line.folder + " of server " + line.name + " is not there");
+        bool attached =
+            std::find(file.attached.begin(), file.attached.end(), line.name) != file.attached.end();
+        workstation.servers.push_back({line.name, folder, attached});
+        if (line.name == file.defaultServer)
+            workstation.defaultServer = static_cast<int>(workstation.servers.size()) - 1;
+    }
+    for (const DriveLine& line : file.drives) {
+        std::string letter = std::string(1, static_cast<char>('A' + line.drive - 1)) + ":";
+        win::DriveInfo info;
+        if (line.kind == DriveLineKind::Remote) {
+            const Server* server = nullptr;
+            for (const Server& candidate : workstation.servers) {
+                if (candidate.name == line.server)
+                    server = &candidate;
+            }
+            std::optional<fs::path> volume = VolumeFolder(*server, line.volume);
+            if (!volume)
+                return fail(line.line, "drive " + letter + ": server " + line.server +
+                                           " has no volume " + line.volume);
+            std::optional<ResolvedDirectory> directory = ResolveDirectory(*volume, line.directory);
+            if (!directory)
+                return fail(line.line, "drive " + letter + ": no directory " + line.directory +
+                                           " on " + line.server + "/" + line.volume);
+            info.kind = win::DriveKind::Remote;
+            info.hostRoot = volume->string();
+            info.currentDirectory = directory->dos;
+            info.server = line.server;
+            info.volume = volume->filename().string();
+        } else {
+            std::error_code code;
+            fs::path folder = fs::canonical(base / line.folder, code);
+            if (code || !fs::is_directory(folder, code))
+                return fail(line.line,
+                            "the folder " + line.folder + " of drive " + letter + " is not there");
+            info.kind = line.kind == DriveLineKind::Removable ? win::DriveKind::Removable
+                                                              : win::DriveKind::Fixed;
+            info.hostRoot = folder.string();
+        }
+        workstation.drives.emplace_back(line.drive, std::move(info));
+    }
+    workstation.currentDrive = file.currentDrive;
+    return workstation;
+}
+
+// The local drive whose folder holds the host's current folder (the deepest such folder) gets
+// that folder as its current directory and becomes the current drive, unless the file names one.
+void ChooseCurrentDrive(int named) {
+    std::error_code error;
+    fs::path here = fs::canonical(fs::current_path(error), error);
+    int best = 0;
+    fs::path bestRoot;
+    for (int drive = 1; !error && drive <= 26; ++drive) {
+        win::DriveInfo info = win::DriveAt(drive);
+        if (info.kind != win::DriveKind::Removable && info.kind != win::DriveKind::Fixed)
+            continue;
+        fs::path root(info.hostRoot);
+        if (IsWithin(here, root) &&
+            (best == 0 || root.string().size() > bestRoot.string().size())) {
+            best = drive;
+            bestRoot = root;
+        }
+    }
+    if (best != 0) {
+        win::DriveInfo info = win::DriveAt(best);
+        std::string directory;
+        for (const fs::path& name : here.lexically_relative(bestRoot)) {
+            if (name != ".")
+                directory += "\\" + name.string();
+        }
+        info.currentDirectory = directory.empty() ? "\\" : directory;
+        win::SetDrive(best, info);
+    }
+    int current = named != 0 ? named : best != 0 ? best : 3;
+    win::ChangeDrive(current);
+}
+
+} // namespace
+
+void Startup() {
+    Client& client = TheClient();
+    Forget(client);
+    client.started = true;
+    win::ResetDrives();
+    win::SetVolumeResolver(ResolveVolume);
+
+    const char* named = std::getenv("NET_CFG");
+    bool wasNamed = named && *named;
+    fs::path path = wasNamed ? fs::path(named) : fs::path("NET.CFG");
+    std::error_code code;
+    if (!wasNamed && !fs::exists(path, code))
+        return;
+    auto complain = [&](const std::string& where, const std::string& message) {
+        std::cerr << "netware: " << where << ": " << message
+                  << "; the workstation has no network connection\n";
+    };
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in.is_open() && !fs::is_directory(path, code))
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad() || fs::is_directory(path, code)) {
+        complain(path.string(), "cannot read the workstation file");
+        return;
+    }
+    WorkstationFileError parseError;
+    std::optional<WorkstationFile> file = ParseWorkstationFile(text, parseError);
+    if (!file) {
+        complain(path.string() + ":" + std::to_string(parseError.line), parseError.message);
+        return;
+    }
+    StartupError startupError;
+    fs::path base = fs::absolute(path, code).parent_path();
+    std::optional<Workstation> workstation = Prepare(*file, base, startupError);
+    if (!workstation) {
+        complain(path.string() + ":" + std::to_string(startupError.line), startupError.message);
+        return;
+    }
+    client.servers = std::move(workstation->servers);
+    client.defaultServer = workstation->defaultServer;
+    for (const auto& [drive, info] : workstation->drives)
+        win::SetDrive(drive, info);
+    ChooseCurrentDrive(workstation->currentDrive);
+}
+
+void Shutdown() {
+    Client& client = TheClient();
+    Forget(client);
+    client.started = false;
+    win::ResetDrives();
+    win::SetVolumeResolver(
+        [](const std::string&, const std::string&) -> std::optional<std::string> {
+            return std::nullopt;
+        });
+}
+
+uint16_t GetDefaultConnectionID(uint16_t* connection) {
+    const Client& client = Started();
+    if (!connection)
+        return BAD_PARAMETER;
+    *connection = 0;
+    if (client.defaultServer < 0)
+        return NO_DEFAULT_CONNECTION;
+    *connection = ConnectionOf(client, client.defaultServer);
+    return SUCCESSFUL;
+}
+
+namespace {
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// '*' matches any run of characters, '?' any one; case is ignored.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+uint16_t ScanBinderyObject(uint16_t connection, const char* searchName, uint16_t objectType,
+                           uint32_t* objectId, char* objectName, uint16_t* type,
+                           uint8_t* hasProperties, uint8_t* flags, uint8_t* security) {
+    const Client& client = Started();
+    if (!searchName || !objectId || !objectName)
+        return BAD_PARAMETER;
+    if (!ServerOfConnection(client, connection))
+        return INVALID_CONNECTION;
+    if (objectType != OT_FILE_SERVER && objectType != OT_WILD)
+        return NO_SUCH_OBJECT;
+    // Ids ascend in bindery order, so the object after any id is the first with a greater one.
+    size_t first = *objectId == kScanFromStart  ? 0
+                   : *objectId < kFirstObjectId ? 0
+                                                : *objectId - kFirstObjectId + 1;
+    for (size_t i = first; i < client.servers.size(); ++i) {
+        const std::string& name = client.servers[i].name;
+        if (!MatchesPattern(searchName, name))
+            continue;
+        *objectId = kFirstObjectId + static_cast<uint32_t>(i);
+        CopyOut(objectName, kObjectNameSize, name);
+        if (type)
+            *type = OT_FILE_SERVER;
+        if (hasProperties)
+            *hasProperties = 0xFF;
+        if (flags)
+            *flags = 0x00; // static object
+        if (security)
+            *security = 0x40; // anyone reads, the supervisor writes
+        return SUCCESSFUL;
+    }
+    return NO_SUCH_OBJECT;
+}
+
+uint16_t GetConnectionHandle(const char* serverName, uint16_t mode, uint16_t* connection,
+                             uint16_t* unused) {
+    const Client& client = Started();
+    if (!serverName || !connection || mode != 0)
+        return BAD_PARAMETER;
+    *connection = 0;
+    if (unused)
+        *unused = 0;
+    int server = FindServer(client, serverName);
+    if (server < 0)
+        return UNKNOWN_SERVER;
+    if (!client.servers[server].attached)
+        return NOT_ATTACHED;
+    *connection = ConnectionOf(client, server);
+    return SUCCESSFUL;
+}
+
+namespace {
+
+uint16_t FromSemaphoreResult(SemaphoreResult result) {
+    switch (result) {
+    case SemaphoreResult::Done:
+        return SUCCESSFUL;
+    case SemaphoreResult::Full:
+        return SEMAPHORE_OVERFLOW;
+    default:
+        return INVALID_SEMAPHORE;
+    }
+}
+
+} // namespace
+
+uint16_t OpenSemaphore(uint16_t connection, const std::string& name, int16_t initialValue,
+                       uint32_t* semaphoreHandle, uint16_t* openCount) {
+    Client& client = Started();
+    if (!semaphoreHandle)
+        return BAD_PARAMETER;
+    *semaphoreHandle = 0;
+    const Server* server = ServerOfConnection(client, connection);
+    if (!server)
+        return INVALID_CONNECTION;
+    SemaphoreRecord state;
+    SemaphoreResult result =
+        OpenServerSemaphore(server->folder.string(), name, initialValue, state);
+    if (result != SemaphoreResult::Done)
+        return FromSemaphoreResult(result);
+    uint32_t handle = client.nextSemaphoreHandle++;
+    client.semaphores[handle] = {connection, name};
+    *semaphoreHandle = handle;
+    if (openCount)
+        *openCount = state.openCount;
+    return SUCCESSFUL;
+}
+
+uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t* value,
+                          uint16_t* openCount) {
+    const Client& client = Started();
+    const Server* server = ServerOfConnection(client, connection);
+    if (!server)
+        return INVALID_CONNECTION;
+    auto held = client.semaphores.find(semaphoreHandle);
+    if (held == client.semaphores.end() || held->second.connection != connection)
+        return INVALID_SEMAPHORE;
+    SemaphoreRecord state;
+    SemaphoreResult result =
+        ExamineServerSemaphore(server->folder.string(), held->second.name, state);
+    if (result != SemaphoreResult::Done)
+        return FromSemaphoreResult(result);
+    if (value)
+        *value = state.value;
+    if (openCount)
+        *openCount = state.openCount;
+    return SUCCESSFUL;
+}
+
+uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle) {
+    Client& client = Started();
+    const Server* server = ServerOfConnection(client, connection);
+    if (!server)
+        return INVALID_CONNECTION;
+    auto held = client.semaphores.find(semaphoreHandle);
+    if (held == client.semaphores.end() || held->second.connection != connection)
+        return INVALID_SEMAPHORE;
+    std::string name = held->second.name;
+    client.semaphores.erase(held);
+    return FromSemaphoreResult(CloseServerSemaphore(server->folder.string(), name));
+}
+
+uint16_t GetDriveStatus(uint16_t drive, uint16_t pathFormat, uint16_t* status, uint16_t* connection,
+                        char* path) {
+    const Client& client = Started();
+    if (status)
+        *status = 0;
+    if (connection)
+        *connection = 0;
+    CopyOut(path, kPathSize, "");
+    if (pathFormat != 0)
+        return BAD_PARAMETER;
+    if (drive < 1 || drive > 26)
+        return INVALID_DRIVE;
+    win::DriveInfo info = win::DriveAt(drive);
+    if (info.kind == win::DriveKind::Free)
+        return INVALID_DRIVE;
+    bool remote = info.kind == win::DriveKind::Remote;
+    if (status)
+        *status = remote ? DRIVE_STATUS_NETWARE : DRIVE_STATUS_LOCAL;
+    if (connection && remote)
+        *connection = ConnectionOf(client, FindServer(client, info.server));
+    std::string letter(1, static_cast<char>('A' + drive - 1));
+    CopyOut(path, kPathSize,
+            (remote ? info.server + "/" + info.volume : letter) + ":" + info.currentDirectory);
+    return SUCCESSFUL;
+}
+
+uint16_t ParseNetworkPath(const std::string& path, char* serverName, uint16_t* connection,
+                          char* volumeName, char* directory) {
+    const Client& client = Started();
+    CopyOut(serverName, kObjectNameSize, "");
+    CopyOut(volumeName, kVolumeNameSize, "");
+    CopyOut(directory, kPathSize, "");
+    if (connection)
+        *connection = 0;
+    if (path.find('\0') != std::string::npos)
+        return INVALID_PATH;
+    std::optional<NetworkPath> parts = SplitNetworkPath(path);
+    if (!parts)
+        return INVALID_PATH;
+    std::string text = parts->directory;
+    if (parts->server.empty() && parts->volume.size() == 1) {
+        // X:\DIR names the server and volume of drive X; a relative DIR is below its current
+        // directory.
+        char c = Upper(parts->volume[0]);
+        if (c < 'A' || c > 'Z')
+            return INVALID_PATH;
+        win::DriveInfo info = win::DriveAt(c - 'A' + 1);
+        if (info.kind != win::DriveKind::Remote)
+            return INVALID_PATH;
+        parts->server = info.server;
+        parts->volume = info.volume;
+        if (text.empty() || (text[0] != '\\' && text[0] != '/'))
+            text = info.currentDirectory + "\\" + text;
+    }
+    std::optional<std::vector<std::string>> names = SplitDirectory(text);
+    if (!names)
+        return INVALID_PATH;
+    std::string normal;
+    for (const std::string& name : *names)
+        normal += "\\" + name;
+    CopyOut(volumeName, kVolumeNameSize, parts->volume);
+    CopyOut(directory, kPathSize, normal.empty() ? "\\" : normal);
+    int server = parts->server.empty() ? client.defaultServer : FindServer(client, parts->server);
+    if (server < 0) {
+        CopyOut(serverName, kObjectNameSize, parts->server);
+        return parts->server.empty() ? NO_DEFAULT_CONNECTION : UNKNOWN_SERVER;
+    }
+    CopyOut(serverName, kObjectNameSize, client.servers[server].name);
+    if (!client.servers[server].attached)
+        return NOT_ATTACHED;
+    if (connection)
+        *connection = ConnectionOf(client, server);
+    return SUCCESSFUL;
+}
+
+uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
+                  const std::string& directory, uint16_t /*scope*/) {
+    const Client& client = Started();
+    if (drive < 1 || drive > 26)
+        return INVALID_DRIVE;
+    const Server* server = ServerOfConnection(client, connection);
+    if (!server)
+        return INVALID_CONNECTION;
+    if (directoryHandle != 0)
+        return BAD_DIRECTORY_HANDLE;
+    if (win::DriveAt(drive).kind != win::DriveKind::Free)
+        return DRIVE_IN_USE;
+    std::optional<NetworkPath> parts = SplitNetworkPath(directory);
+    if (!parts || directory.find('\0') != std::string::npos)
+        return INVALID_PATH;
+    // The path is relative to the connection's server; naming another server is refused.
+    if (!parts->server.empty() && !EqualNoCase(parts->server, server->name))
+        return INVALID_PATH;
+    std::optional<fs::path> volume = VolumeFolder(*server, parts->volume);
+    if (!volume)
+        return INVALID_PATH;
+    std::optional<ResolvedDirectory> resolved = ResolveDirectory(*volume, parts->directory);
+    if (!resolved)
+        return INVALID_PATH;
+    win::DriveInfo info;
+    info.kind = win::DriveKind::Remote;
+    info.hostRoot = volume->string();
+    info.currentDirectory = resolved->dos;
+    info.server = server->name;
+    info.volume = volume->filename().string();
+    win::SetDrive(drive, info);
+    return SUCCESSFUL;
+}
+
+uint16_t DeleteDriveMapping(uint16_t drive, uint16_t /*scope*/) {
+    Started();
+    if (drive < 1 || drive > 26 || win::DriveAt(drive).kind != win::DriveKind::Remote)
+        return INVALID_DRIVE;
+    win::FreeDrive(drive);
+    return SUCCESSFUL;
+}
+
+} // namespace netware

@@ -1,0 +1,111 @@
+// The NetWare client of the workstation: connections, the bindery, server semaphores and drive
+// mappings, over a network of real folders described by the workstation file.
+//
+// The workstation file is the file named by the environment variable NET_CFG, otherwise NET.CFG
+// in the current folder (its format: workstation_file.h). The client reads it once, at Startup
+// or at the first operation. A file that cannot be read or is malformed gives one message on
+// standard error naming the file and line; the client then has no network at all (no default
+// connection, no servers, the drive table as at start-up). No file at all means no network,
+// without a message, unless NET_CFG named it.
+//
+// Every operation returns 0 on success or one of the error codes below. Connection handles are
+// 16-bit (one per attached server, in the order of the file's [Servers] lines), object ids and
+// semaphore handles 32-bit. Out pointers that the comments call optional may be null.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace netware {
+
+// Error codes.
+inline constexpr uint16_t SUCCESSFUL = 0x0000;
+inline constexpr uint16_t INVALID_CONNECTION = 0x8801; // no such connection handle
+inline constexpr uint16_t NO_DEFAULT_CONNECTION = 0x880A;
+inline constexpr uint16_t NOT_ATTACHED = 0x880F;   // the server is known, not attached
+inline constexpr uint16_t BAD_PARAMETER = 0x8836;  // a null pointer or a value out of range
+inline constexpr uint16_t INVALID_DRIVE = 0x883C;  // a free letter, or one out of range
+inline constexpr uint16_t DRIVE_IN_USE = 0x883D;   // mapping a letter already in use
+inline constexpr uint16_t UNKNOWN_SERVER = 0x8847; // no server of that name
+inline constexpr uint16_t BAD_DIRECTORY_HANDLE = 0x899B;
+inline constexpr uint16_t INVALID_PATH = 0x899C;       // no such volume or directory
+inline constexpr uint16_t NO_SUCH_OBJECT = 0x89FC;     // the bindery scan is at its end
+inline constexpr uint16_t INVALID_SEMAPHORE = 0x89FF;  // bad name or handle, damaged state file
+inline constexpr uint16_t SEMAPHORE_OVERFLOW = 0x8901; // 65535 holders already
+
+// Bindery object types in the byte order the client takes them.
+inline constexpr uint16_t OT_FILE_SERVER = 0x0400;
+inline constexpr uint16_t OT_WILD = 0xFFFF;
+
+// Buffer sizes of the out texts, terminator included.
+inline constexpr size_t kObjectNameSize = 48;
+inline constexpr size_t kVolumeNameSize = 17;
+inline constexpr size_t kPathSize = 256;
+
+// Drive status bits of GetDriveStatus.
+inline constexpr uint16_t DRIVE_STATUS_LOCAL = 0x0001;
+inline constexpr uint16_t DRIVE_STATUS_NETWARE = 0x0002;
+
+// Reads the workstation file and sets the workstation up from it: the connections, the drive
+// table (its local drives and the drives mapped at login, with their current directories), the
+// current drive, and the resolver of server-qualified paths. Calling it again starts afresh;
+// semaphores still open are forgotten, not closed.
+void Startup();
+// Forgets the network: no connections, the drive table as at start-up, no resolver. The next
+// operation starts up again.
+void Shutdown();
+
+// The connection to the default server.
+uint16_t GetDefaultConnectionID(uint16_t* connection);
+
+// The next bindery object after *objectId (0xFFFFFFFF: from the start) whose name matches
+// searchName ('*' and '?' wildcards, case ignored) and whose type matches objectType (OT_WILD
+// matches every type). The bindery holds the file servers of the network, in the order of the
+// workstation file. *objectId becomes the id of the object found; objectName (kObjectNameSize
+// bytes) its name. type, hasProperties, flags and security are optional. NO_SUCH_OBJECT ends
+// the scan.
+uint16_t ScanBinderyObject(uint16_t connection, const char* searchName, uint16_t objectType,
+                           uint32_t* objectId, char* objectName, uint16_t* type,
+                           uint8_t* hasProperties, uint8_t* flags, uint8_t* security);
+
+// The connection to a server by name (case ignored). Only servers the workstation is attached
+// to have one; this never attaches. mode must be 0. unused is optional and set to 0.
+uint16_t GetConnectionHandle(const char* serverName, uint16_t mode, uint16_t* connection,
+                             uint16_t* unused);
+
+// Opens a semaphore of the connection's server: creates it with initialValue, or joins the
+// existing one, whose value stays. openCount (optional) is the number of holders, this one
+// included.
+uint16_t OpenSemaphore(uint16_t connection, const std::string& name, int16_t initialValue,
+                       uint32_t* semaphoreHandle, uint16_t* openCount);
+// The value and the number of holders of an open semaphore; both optional.
+uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t* value,
+                          uint16_t* openCount);
+// Leaves the semaphore; the last holder to leave removes it from the server.
+uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle);
+
+// 0 when drive (1 = A) is in use, local or mapped; INVALID_DRIVE when it is free. pathFormat
+// must be 0. Optional outs: status (DRIVE_STATUS_LOCAL or DRIVE_STATUS_NETWARE), the
+// connection of a mapped drive (0 for a local one or a server no longer attached), and in a
+// kPathSize buffer the drive's current directory ("SALES/SYS:\PUBLIC", "A:\").
+uint16_t GetDriveStatus(uint16_t drive, uint16_t pathFormat, uint16_t* status, uint16_t* connection,
+                        char* path);
+
+// Splits SERVER/VOLUME:\DIRECTORY into the server's name (kObjectNameSize), its connection,
+// the volume (kVolumeNameSize) and the directory (kPathSize); every out is optional. VOLUME:\DIR
+// and X:\DIR name the default server and a drive's server. The connection is 0 when the server
+// is not attached (the result then says why); the texts are filled all the same.
+uint16_t ParseNetworkPath(const std::string& path, char* serverName, uint16_t* connection,
+                          char* volumeName, char* directory);
+
+// Maps drive (1 = A) to a directory VOLUME:\DIRECTORY of the connection's server, as a regular
+// mapping: the drive's root is the volume's root and its current directory the directory, so
+// "k:mediasvc.cfg" names a file in it. The volume and every directory name must exist (case
+// ignored) and the path may not leave the volume. Refused for a letter already in use. The
+// directory handle must be 0; every scope is the workstation's.
+uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
+                  const std::string& directory, uint16_t scope);
+// Frees a mapped drive's letter. INVALID_DRIVE for a free letter or a local drive, which stays.
+uint16_t DeleteDriveMapping(uint16_t drive, uint16_t scope);
+
+} // namespace netware

@@ -1,0 +1,266 @@
+// Server semaphores kept in a locked state file.
+#include "platform/netware/semaphore_file.h"
+
+#include "platform/netware/network_path.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace netware {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+template <typename Number> std::optional<Number> ParseNumber(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    long long number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        number < std::numeric_limits<Number>::min() || number > std::numeric_limits<Number>::max())
+        return std::nullopt;
+    return static_cast<Number>(number);
+}
+
+// Holds the exclusive (or shared) lock on a server folder for its lifetime.
+class FolderLock {
+public:
+    FolderLock(const std::string& folder, int operation) {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        while (::flock(fd, operation) != 0) {
+            if (errno != EINTR) {
+                ::close(fd);
+                fd = -1;
+                return;
+            }
+        }
+    }
+    ~FolderLock() {
+        if (fd >= 0)
+            ::close(fd); // closing the last descriptor releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+// The whole file, or the empty text when there is none; nothing when it cannot be read.
+std::optional<std::string> ReadWhole(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Writes a temporary file beside the target and renames it into place, so a reader never sees
+// half a file.
+bool ReplaceWhole(const std::string& folder, const std::string& path, const std::string& text) {
+    std::string temporary = folder + "/" + kSemaphoreFileName + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        ok = count > 0;
+        done += ok ? static_cast<size_t>(count) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+SemaphoreRecord* Find(std::vector<SemaphoreRecord>& records, std::string_view name) {
+    for (SemaphoreRecord& record : records) {
+        if (EqualNoCase(record.name, name))
+            return &record;
+    }
+    return nullptr;
+}
+
+enum class Change { ReadOnly, Write };
+
+// Runs edit on the semaphores of a folder under its lock, and writes them back when edit asks.
+template <typename Edit>
+SemaphoreResult WithSemaphores(const std::string& folder, std::string_view name, Change change,
+                               Edit edit) {
+    if (!IsValidSemaphoreName(name))
+        return SemaphoreResult::BadName;
+    FolderLock lock(folder, change == Change::Write ? LOCK_EX : LOCK_SH);
+    if (!lock.Held())
+        return SemaphoreResult::IoError;
+    std::string path = folder + "/" + kSemaphoreFileName;
+    std::optional<std::string> text = ReadWhole(path);
+    if (!text)
+        return SemaphoreResult::IoError;
+    std::optional<std::vector<SemaphoreRecord>> records = ParseSemaphoreFile(*text);
+    if (!records)
+        return SemaphoreResult::Damaged;
+    SemaphoreResult result = edit(*records);
+    if (result != SemaphoreResult::Done || change == Change::ReadOnly)
+        return result;
+    if (records->empty())
+        return ::unlink(path.c_str()) == 0 || errno == ENOENT ? result : SemaphoreResult::IoError;
+    return ReplaceWhole(folder, path, FormatSemaphoreFile(*records)) ? result
+                                                                     : SemaphoreResult::IoError;
+}
+
+} // namespace
+
+std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view text) {
+    struct Section {
+        SemaphoreRecord record;
+        bool hasValue = false;
+        bool hasCount = false;
+    };
+    std::vector<Section> sections;
+    bool inDuplicate = false;
+    while (!text.empty()) {
+        size_t end = text.find_first_of("\r\n");
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            std::string_view name = Trim(line.substr(1, line.find(']') - 1));
+            inDuplicate = false;
+            for (const Section& section : sections)
+                inDuplicate = inDuplicate || EqualNoCase(section.record.name, name);
+            if (!inDuplicate)
+                sections.push_back({{std::string(name), 0, 0}});
+            continue;
+        }
+        size_t equals = line.find('=');
+        if (equals == std::string_view::npos || sections.empty())
+            continue;
+        std::string_view key = Trim(line.substr(0, equals));
+        std::string_view value = line.substr(equals + 1);
+        Section& section = sections.back();
+        if (EqualNoCase(key, "Value")) {
+            std::optional<int16_t> number = ParseNumber<int16_t>(value);
+            if (!number)
+                return std::nullopt;
+            if (!inDuplicate && !section.hasValue)
+                section.record.value = *number;
+            section.hasValue = section.hasValue || !inDuplicate;
+        } else if (EqualNoCase(key, "OpenCount")) {
+            std::optional<uint16_t> number = ParseNumber<uint16_t>(value);
+            if (!number)
+                return std::nullopt;
+            if (!inDuplicate && !section.hasCount)
+                section.record.openCount = *number;
+            section.hasCount = section.hasCount || !inDuplicate;
+        }
+    }
+    std::vector<SemaphoreRecord> records;
+    for (Section& section : sections) {
+        if (section.record.openCount > 0)
+            records.push_back(std::move(section.record));
+    }
+    return records;
+}
+
+std::string FormatSemaphoreFile(const std::vector<SemaphoreRecord>& records) {
+    std::string text;
+    for (const SemaphoreRecord& record : records) {
+        if (record.openCount == 0)
+            continue;
+        text += "[" + record.name + "]\r\n";
+        text += "Value=" + std::to_string(record.value) + "\r\n";
+        text += "OpenCount=" + std::to_string(record.openCount) + "\r\n";
+    }
+    return text;
+}
+
+bool IsValidSemaphoreName(std::string_view name) {
+    if (name.empty() || name.size() > 127 || IsBlank(name.front()) || IsBlank(name.back()))
+        return false;
+    for (char c : name) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < ' ' || byte == 0x7F || c == ']')
+            return false;
+    }
+    return true;
+}
+
+SemaphoreResult OpenServerSemaphore(const std::string& serverFolder, std::string_view name,
+                                    int16_t initialValue, SemaphoreRecord& state) {
+    return WithSemaphores(serverFolder, name, Change::Write, [&](auto& records) {
+        SemaphoreRecord* record = Find(records, name);
+        if (!record) {
+            records.push_back({std::string(name), initialValue, 0});
+            record = &records.back();
+        }
+        if (record->openCount == std::numeric_limits<uint16_t>::max())
+            return SemaphoreResult::Full;
+        ++record->openCount;
+        state = *record;
+        return SemaphoreResult::Done;
+    });
+}
+
+SemaphoreResult ExamineServerSemaphore(const std::string& serverFolder, std::string_view name,
+                                       SemaphoreRecord& state) {
+    return WithSemaphores(serverFolder, name, Change::ReadOnly, [&](auto& records) {
+        SemaphoreRecord* record = Find(records, name);
+        if (!record)
+            return SemaphoreResult::NotFound;
+        state = *record;
+        return SemaphoreResult::Done;
+    });
+}
+
+SemaphoreResult CloseServerSemaphore(const std::string& serverFolder, std::string_view name) {
+    return WithSemaphores(serverFolder, name, Change::Write, [&](auto& records) {
+        SemaphoreRecord* record = Find(records, name);
+        if (!record)
+            return SemaphoreResult::NotFound;
+        if (--record->openCount == 0)
+            records.erase(records.begin() + (record - records.data()));
+        return SemaphoreResult::Done;
+    });
+}
+
+} // namespace netware

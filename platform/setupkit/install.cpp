@@ -1,0 +1,200 @@
+// The install library: information file, symbols and copy list, on real files.
+#include "platform/setupkit/install.h"
+
+#include "platform/setupkit/inf_file.h"
+#include "platform/win/drives.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace setupkit {
+namespace {
+
+struct CopyEntry {
+    std::string sourceDirectory;
+    std::string destinationDirectory;
+    std::string name;
+};
+
+struct InstallState {
+    std::optional<InfFile> inf;
+    std::map<std::string, std::string> symbols;
+    std::vector<CopyEntry> copyList;
+};
+
+InstallState& State() {
+    static InstallState state;
+    return state;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& hostPath) {
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+std::string WithBackslash(const std::string& directory) {
+    if (directory.empty() || directory.back() == '\\' || directory.back() == ':')
+        return directory;
+    return directory + '\\';
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string ParentOf(const std::string& hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : hostPath.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& hostPath) {
+    struct stat info {};
+    return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int16_t CopyOne(const CopyEntry& entry) {
+    std::optional<std::string> source = win::ResolvePath(entry.sourceDirectory + entry.name);
+    if (!source)
+        return grcSourceMissing;
+    std::optional<std::string> content = ReadWholeFile(*source);
+    if (!content)
+        return grcSourceMissing;
+    std::optional<std::string> destination =
+        win::ResolvePath(entry.destinationDirectory + entry.name);
+    if (!destination || !IsDirectory(ParentOf(*destination)))
+        return grcDestinationMissing;
+
+    std::string temporary = ParentOf(*destination) + "/.copy-XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return grcWriteFailed;
+    bool written = WriteAll(fd, content->data(), content->size()) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (written)
+        ::chmod(temporary.c_str(), 0644);
+    if (!written || ::rename(temporary.c_str(), destination->c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return grcWriteFailed;
+    }
+    return grcOkay;
+}
+
+} // namespace
+
+int16_t FOpenInf(const std::string& path, int16_t, int16_t) {
+    InstallState& state = State();
+    std::optional<std::string> host = win::ResolvePath(path);
+    std::optional<std::string> text = host ? ReadWholeFile(*host) : std::nullopt;
+    if (!text) {
+        std::fprintf(stderr, "setup toolkit: cannot read the information file %s\n", path.c_str());
+        return 0;
+    }
+    std::string error;
+    std::optional<InfFile> inf = InfFile::Parse(*text, error);
+    if (!inf) {
+        std::fprintf(stderr, "setup toolkit: %s: %s\n", path.c_str(), error.c_str());
+        return 0;
+    }
+    state.inf = std::move(inf);
+    return 1;
+}
+
+int16_t CbGetSymbolValue(const std::string& name, std::string& value, int16_t bufferSize) {
+    const auto& symbols = State().symbols;
+    auto found = symbols.find(name);
+    std::string full = found == symbols.end() ? std::string() : found->second;
+    size_t room = bufferSize > 0 ? static_cast<size_t>(bufferSize) - 1 : 0;
+    value = full.substr(0, room);
+    return static_cast<int16_t>(std::min<size_t>(full.size(), 0x7FFF));
+}
+
+void SetSymbolValue(const std::string& name, const std::string& value) {
+    State().symbols[name] = value;
+}
+
+void ResetCopyList() {
+    State().copyList.clear();
+}
+
+int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string& sourceDirectory,
+                                   const std::string& destinationDirectory) {
+    InstallState& state = State();
+    if (!state.inf)
+        return 0;
+    const std::vector<InfFileLine>* lines = state.inf->Section(section);
+    if (lines == nullptr)
+        return 0;
+    for (const InfFileLine& line : *lines) {
+        if (!IsPlainFileName(line.name)) {
+            std::fprintf(stderr,
+                         "setup toolkit: section %s, line %d: %s is not a plain file name\n",
+                         section.c_str(), line.lineNumber, line.name.c_str());
+            return 0;
+        }
+    }
+    for (const InfFileLine& line : *lines)
+        state.copyList.push_back(
+            {WithBackslash(sourceDirectory), WithBackslash(destinationDirectory), line.name});
+    return 1;
+}
+
+int16_t GrcCopyFilesInCopyList(uint16_t) {
+    for (const CopyEntry& entry : State().copyList) {
+        int16_t result = CopyOne(entry);
+        if (result != grcOkay) {
+            std::fprintf(stderr, "setup toolkit: copying %s%s to %s failed\n",
+                         entry.sourceDirectory.c_str(), entry.name.c_str(),
+                         entry.destinationDirectory.c_str());
+            return result;
+        }
+    }
+    return grcOkay;
+}
+
+void ResetInstallState() {
+    InstallState& state = State();
+    state.inf.reset();
+    state.symbols.clear();
+    state.copyList.clear();
+}
+
+} // namespace setupkit

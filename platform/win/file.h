@@ -1,0 +1,87 @@
+// The class library's file object: open, create, read, write and close a file named in any of
+// the program's path forms (see drives.h). Every failure throws a FileError by value; nothing
+// else here throws.
+//
+// Share modes are honoured among the files this program has open, with the DOS sharing rules:
+// an open fails with sharingViolation when it wants access that an open of the same file denies,
+// or denies access that one of them has. Compatibility mode denies nothing. The host does not
+// enforce them against other programs.
+#pragma once
+
+#include <string>
+
+namespace win {
+
+class FileError {
+public:
+    enum Cause {
+        none,
+        generic,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile
+    };
+
+    FileError(Cause cause, std::string fileName, int osError = 0)
+        : cause(cause), fileName(std::move(fileName)), osError(osError) {}
+
+    Cause cause;
+    std::string fileName; // the path as the caller gave it
+    int osError;          // the host's error number, 0 when the failure is this layer's own
+};
+
+class File {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0,
+        modeWrite = 1,
+        modeReadWrite = 2,
+        shareCompat = 0,
+        shareExclusive = 0x10,
+        shareDenyWrite = 0x20,
+        shareDenyRead = 0x30,
+        shareDenyNone = 0x40,
+        modeCreate = 0x1000 // creates the file, or empties the one there
+    };
+
+    File();
+    // Opens at once; throws FileError.
+    File(const std::string& path, unsigned flags);
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    // Closes without throwing; an error of the close is lost (call Close to see it).
+    ~File();
+
+    // Opens path (a file open before is closed first). Causes: badPath for a refused or
+    // unreachable path, fileNotFound, accessDenied (also for a folder), sharingViolation,
+    // tooManyOpenFiles, diskFull, hardIO; generic for flags that name no access mode.
+    void Open(const std::string& path, unsigned flags);
+    // Reads up to count bytes; returns how many came, 0 at the end of the file.
+    unsigned Read(void* buffer, unsigned count);
+    // Writes all count bytes or throws: diskFull when the disk (or the file size allowed) is
+    // full, hardIO for a device error.
+    void Write(const void* buffer, unsigned count);
+    // Closes the file; closing a closed file does nothing. The file is closed even when this
+    // throws.
+    void Close();
+
+    bool IsOpen() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+    unsigned accessMode = modeRead;
+    int shareEntry = -1;
+    std::string fileName;
+};
+
+} // namespace win

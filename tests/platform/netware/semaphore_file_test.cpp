@@ -1,0 +1,234 @@
+// Server semaphores in their state file, within one process, across processes, and held by
+// tools/nwsem.
+#include "platform/netware/semaphore_file.h"
+#include "tests/support/semaphore_holder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using netware::SemaphoreRecord;
+using netware::SemaphoreResult;
+
+namespace {
+
+class SemaphoreFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "semaphores-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string FilePath() const { return folder + "/.semaphores"; }
+    std::string FileText() const {
+        std::ifstream in(FilePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void WriteFile(const std::string& text) const {
+        std::ofstream(FilePath(), std::ios::binary) << text;
+    }
+    SemaphoreRecord Examine(const std::string& name) const {
+        SemaphoreRecord state;
+        EXPECT_EQ(SemaphoreResult::Done, netware::ExamineServerSemaphore(folder, name, state));
+        return state;
+    }
+
+    std::string folder;
+};
+
+} // namespace
+
+TEST(SemaphoreFileText, Parses) {
+    struct Case {
+        const char* text;
+        std::optional<std::vector<std::pair<std::string, std::pair<int, int>>>> records;
+    } cases[] = {
+        {"", {{}}},
+        {"[K50State]\r\nValue=2\r\nOpenCount=1\r\n", {{{"K50State", {2, 1}}}}},
+        {"[a]\nvalue = -7\nopencount= 3\n[b]\nOpenCount=1\n", {{{"a", {-7, 3}}, {"b", {0, 1}}}}},
+        // Open count 0 or none: no semaphore.
+        {"[a]\nValue=1\nOpenCount=0\n[b]\nValue=1\n", {{}}},
+        // The first of two sections and of two keys wins.
+        {"[a]\nValue=1\nValue=5\nOpenCount=1\n[A]\nValue=9\nOpenCount=4\n", {{{"a", {1, 1}}}}},
+        {"; note\nstray=1\n[a]\nOther=x\nValue=+4\nOpenCount=2\n", {{{"a", {4, 2}}}}},
+        {"[a]\nValue=two\nOpenCount=1\n", std::nullopt},
+        {"[a]\nValue=40000\nOpenCount=1\n", std::nullopt},
+        {"[a]\nValue=1\nOpenCount=-1\n", std::nullopt},
+        {"[a]\nValue=1\nOpenCount=1x\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto records = netware::ParseSemaphoreFile(c.text);
+        ASSERT_EQ(c.records.has_value(), records.has_value()) << c.text;
+        if (!records)
+            continue;
+        std::vector<std::pair<std::string, std::pair<int, int>>> got;
+        for (const SemaphoreRecord& record : *records)
+            got.push_back({record.name, {record.value, record.openCount}});
+        EXPECT_EQ(*c.records, got) << c.text;
+    }
+}
+
+TEST(SemaphoreFileText, FormatReadsBack) {
+    std::vector<SemaphoreRecord> records = {{"K50State", 2, 1}, {"other [x", -32768, 65535}};
+    std::string text = netware::FormatSemaphoreFile(records);
+    EXPECT_EQ(0u, text.find("[K50State]\r\nValue=2\r\nOpenCount=1\r\n"));
+    auto back = netware::ParseSemaphoreFile(text);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(2u, back->size());
+    EXPECT_EQ("other [x", (*back)[1].name);
+    EXPECT_EQ(-32768, (*back)[1].value);
+    EXPECT_EQ(65535, (*back)[1].openCount);
+}
+
+TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
+    SemaphoreRecord state;
+    ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
+    EXPECT_EQ(0, state.value);
+    EXPECT_EQ(1, state.openCount);
+    EXPECT_EQ("[K50State]\r\nValue=0\r\nOpenCount=1\r\n", FileText());
+
+    // Joining keeps the value it was created with; the name is matched without regard to case.
+    ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "k50state", 7, state));
+    EXPECT_EQ(0, state.value);
+    EXPECT_EQ(2, state.openCount);
+
+    EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+    EXPECT_EQ(1, Examine("K50State").openCount);
+    EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+    EXPECT_FALSE(fs::exists(FilePath()));
+    EXPECT_EQ(SemaphoreResult::NotFound,
+              netware::ExamineServerSemaphore(folder, "K50State", state));
+    EXPECT_EQ(SemaphoreResult::NotFound, netware::CloseServerSemaphore(folder, "K50State"));
+    // Only the file goes, no temporary file is left behind.
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(SemaphoreFolder, OtherSemaphoresStay) {
+    WriteFile("[K50State]\nValue=2\nOpenCount=1\n[Other]\nValue=5\nOpenCount=3\n");
+    SemaphoreRecord state;
+    ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
+    EXPECT_EQ(2, state.value);
+    EXPECT_EQ(2, state.openCount);
+    EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+    EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+    EXPECT_EQ("[Other]\r\nValue=5\r\nOpenCount=3\r\n", FileText());
+}
+
+TEST_F(SemaphoreFolder, DamagedFileIsNeverRewritten) {
+    const std::string damaged = "[K50State]\nValue=running\nOpenCount=1\n";
+    WriteFile(damaged);
+    SemaphoreRecord state;
+    EXPECT_EQ(SemaphoreResult::Damaged, netware::OpenServerSemaphore(folder, "Other", 0, state));
+    EXPECT_EQ(SemaphoreResult::Damaged, netware::ExamineServerSemaphore(folder, "K50State", state));
+    EXPECT_EQ(SemaphoreResult::Damaged, netware::CloseServerSemaphore(folder, "K50State"));
+    EXPECT_EQ(damaged, FileText());
+}
+
+TEST_F(SemaphoreFolder, RefusesBadNamesAndMissingFolders) {
+    SemaphoreRecord state;
+    for (std::string name : {std::string(), std::string(" K50State"), std::string("a]b"),
+                             std::string("a\nb"), std::string(128, 'x')}) {
+        EXPECT_EQ(SemaphoreResult::BadName, netware::OpenServerSemaphore(folder, name, 0, state))
+            << name;
+    }
+    EXPECT_FALSE(fs::exists(FilePath()));
+    EXPECT_EQ(SemaphoreResult::Done,
+              netware::OpenServerSemaphore(folder, std::string(127, 'x'), 0, state));
+    EXPECT_EQ(SemaphoreResult::IoError,
+              netware::OpenServerSemaphore(folder + "/missing", "K50State", 0, state));
+}
+
+TEST_F(SemaphoreFolder, TheLockKeepsProcessesConsistent) {
+    // Without the lock, concurrent read-modify-writes would lose updates.
+    constexpr int kProcesses = 4;
+    constexpr int kRounds = 40;
+    auto inEachProcess = [&](auto operation) {
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            pid_t child = ::fork();
+            if (child == 0) {
+                bool ok = true;
+                for (int round = 0; round < kRounds; ++round)
+                    ok = operation() && ok;
+                ::_exit(ok ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(child, ::waitpid(child, &status, 0));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    };
+    inEachProcess([&] {
+        SemaphoreRecord state;
+        return netware::OpenServerSemaphore(folder, "K50State", 2, state) == SemaphoreResult::Done;
+    });
+    SemaphoreRecord state = Examine("K50State");
+    EXPECT_EQ(2, state.value);
+    EXPECT_EQ(kProcesses * kRounds, state.openCount);
+    inEachProcess(
+        [&] { return netware::CloseServerSemaphore(folder, "K50State") == SemaphoreResult::Done; });
+    EXPECT_FALSE(fs::exists(FilePath()));
+}
+
+TEST_F(SemaphoreFolder, HeldByAnotherProcessUntilItIsStopped) {
+    test_support::SemaphoreHolder holder(folder, "SALES", "K50State", 2);
+    ASSERT_TRUE(holder.Holding()) << holder.Output();
+    SemaphoreRecord state = Examine("K50State");
+    EXPECT_EQ(2, state.value);
+    EXPECT_EQ(1, state.openCount);
+
+    ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
+    EXPECT_EQ(2, state.value);
+    EXPECT_EQ(2, state.openCount);
+
+    EXPECT_EQ(0, holder.Stop());
+    EXPECT_EQ(1, Examine("K50State").openCount);
+    EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+    EXPECT_FALSE(fs::exists(FilePath()));
+}
+
+TEST_F(SemaphoreFolder, TwoHoldersShareTheFirstValue) {
+    test_support::SemaphoreHolder first(folder, "SALES", "K50State", 3);
+    test_support::SemaphoreHolder second(folder, "SALES", "K50State", 1);
+    ASSERT_TRUE(first.Holding() && second.Holding()) << first.Output() << second.Output();
+    EXPECT_EQ(3, Examine("K50State").value);
+    EXPECT_EQ(2, Examine("K50State").openCount);
+    EXPECT_EQ(0, first.Stop());
+    EXPECT_EQ(1, Examine("K50State").openCount);
+    EXPECT_EQ(0, second.Stop());
+    EXPECT_FALSE(fs::exists(FilePath()));
+}
+
+TEST_F(SemaphoreFolder, HolderFindsTheServerThroughTheWorkstationFile) {
+    fs::create_directories(folder + "/network/SALES/SYS");
+    std::ofstream(folder + "/NET.CFG") << "[Servers]\nSALES=network/SALES\n";
+    test_support::SemaphoreHolder holder(folder + "/NET.CFG", "sales", "K50State", 2);
+    ASSERT_TRUE(holder.Holding()) << holder.Output();
+    SemaphoreRecord state;
+    EXPECT_EQ(SemaphoreResult::Done,
+              netware::ExamineServerSemaphore(folder + "/network/SALES", "K50State", state));
+    EXPECT_EQ(2, state.value);
+}
+
+TEST_F(SemaphoreFolder, HolderReportsWhatStopsIt) {
+    std::ofstream(folder + "/NET.CFG") << "[Servers]\nSALES=network/SALES\n";
+    test_support::SemaphoreHolder unknown(folder + "/NET.CFG", "ENG", "K50State", 2);
+    EXPECT_FALSE(unknown.Holding());
+    EXPECT_EQ(1, unknown.Stop());
+    EXPECT_NE(std::string::npos, unknown.Output().find("lists no server ENG")) << unknown.Output();
+
+    WriteFile("[K50State]\nValue=x\nOpenCount=1\n");
+    test_support::SemaphoreHolder damaged(folder, "SALES", "K50State", 2);
+    EXPECT_FALSE(damaged.Holding());
+    EXPECT_EQ(1, damaged.Stop());
+    EXPECT_NE(std::string::npos, damaged.Output().find("damaged")) << damaged.Output();
+}

@@ -1,0 +1,33 @@
+# Checks with llvm-readobj and llvm-objdump that DLL is a 32-bit x86 PE DLL named HALVUI.DLL
+# with no entry point, no imports, and one export: WEP at ordinal 1.
+function(run out)
+    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE result ERROR_VARIABLE error)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${ARGN} failed: ${error}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(expect text pattern what)
+    if(NOT text MATCHES "${pattern}")
+        message(FATAL_ERROR "${DLL}: ${what}\n${text}")
+    endif()
+endfunction()
+
+run(headers ${READOBJ} --file-headers --coff-exports --coff-imports ${DLL})
+expect("${headers}" "Machine: IMAGE_FILE_MACHINE_I386" "not an x86 image")
+expect("${headers}" "IMAGE_FILE_DLL" "not a DLL")
+expect("${headers}" "Magic: 0x10B" "not a PE32 image")
+expect("${headers}" "AddressOfEntryPoint: 0x0\n" "has an entry point")
+expect("${headers}" "ImportTableRVA: 0x0\n" "has an import table")
+if(headers MATCHES "Import {")
+    message(FATAL_ERROR "${DLL}: imports something\n${headers}")
+endif()
+expect("${headers}" "Export {\n  Ordinal: 1\n  Name: WEP\n" "does not export WEP at ordinal 1")
+string(REGEX MATCHALL "Name: [^\n]+" names "${headers}")
+if(NOT names STREQUAL "Name: WEP")
+    message(FATAL_ERROR "${DLL}: exports more than WEP: ${names}")
+endif()
+
+run(private ${OBJDUMP} -p ${DLL})
+expect("${private}" "DLL name: HALVUI.DLL" "module name is not HALVUI")

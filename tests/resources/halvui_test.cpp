@@ -1,0 +1,412 @@
+// HALVUI.DLL as built: every dialog control, string, icon and bitmap the setup program takes from
+// it, compared with the tables the program was written against.
+#include "platform/win/dialog_template_parser.h"
+#include "platform/win/module.h"
+#include "platform/win/pe_image.h"
+#include "platform/win/resource_images.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+
+namespace {
+
+struct Control {
+    const char* className;
+    int id;
+    const char* text;
+    int x, y, cx, cy;
+    uint32_t style;
+};
+
+const Control kDialog1001[] = {
+    {"STATIC", -1, "&Servers", 27, 6, 30, 8, 0x50020000},
+    {"COMBOBOX", 1001, "SERVERLIST", 63, 4, 186, 36, 0x50210103},
+    {"STATIC", -1, "Changer Type", 4, 27, 48, 8, 0x50020000},
+    {"COMBOBOX", 1002, "SUPPORTEDCHANGERLIST", 53, 25, 120, 165, 0x50210003},
+    {"tbCheckBox", 1003, "Tape Cleaning Cartridge Installed", 17, 40, 120, 8, 0x50010003},
+    {"STATIC", -1, "Changer SCSI ID", 17, 51, 88, 8, 0x50020000},
+    {"COMBOBOX", 1004, "", 112, 49, 26, 58, 0x50210003},
+    {"STATIC", -1, "# Tape Drives in Changer", 17, 64, 88, 8, 0x50020000},
+    {"tbInteger", 1005, "", 112, 62, 26, 12, 0x50813000},
+    {"STATIC", -1, "Tape Drives in Changer", 14, 94, 81, 8, 0x50000000},
+    {"STATIC", -1, "SCSI ID", 14, 112, 30, 8, 0x50000000},
+    {"STATIC", -1, "Group Name", 48, 112, 65, 8, 0x50000000},
+    {"STATIC", -1, "Begin", 116, 104, 23, 8, 0x50000000},
+    {"STATIC", -1, "Slot", 116, 112, 23, 8, 0x50000000},
+    {"STATIC", -1, "End", 143, 104, 23, 8, 0x50000000},
+    {"STATIC", -1, "Slot", 143, 112, 23, 8, 0x50000000},
+    {"COMBOBOX", 1014, "", 18, 121, 26, 58, 0x50230003},
+    {"tbEdit", 1018, "", 45, 121, 69, 12, 0x50810008},
+    {"tbInteger", 1006, "", 115, 121, 26, 12, 0x50813000},
+    {"tbInteger", 1010, "", 142, 121, 26, 12, 0x50813000},
+    {"COMBOBOX", 1015, "", 18, 134, 26, 58, 0x50210003},
+    {"tbEdit", 1019, "", 45, 134, 69, 12, 0x50810008},
+    {"tbInteger", 1007, "", 115, 134, 26, 12, 0x50813000},
+    {"tbInteger", 1011, "", 142, 134, 26, 12, 0x50813000},
+    {"COMBOBOX", 1016, "", 18, 147, 26, 58, 0x50210003},
+    {"tbEdit", 1020, "", 45, 147, 69, 12, 0x50810008},
+    {"tbInteger", 1008, "", 115, 147, 26, 12, 0x50813000},
+    {"tbInteger", 1012, "", 142, 147, 26, 12, 0x50813000},
+    {"COMBOBOX", 1017, "", 18, 160, 26, 58, 0x50210003},
+    {"tbEdit", 1021, "", 45, 160, 69, 12, 0x50810008},
+    {"tbInteger", 1009, "", 115, 160, 26, 12, 0x50813000},
+    {"tbInteger", 1013, "", 142, 160, 26, 12, 0x50813000},
+    {"tbSuperBtn", 1022, "&Add", 72, 186, 42, 14, 0x50030002},
+    {"tbSuperBtn", 1023, "C&lear", 225, 186, 42, 14, 0x50010002},
+    {"BUTTON", 1025, "&Config", 81, 203, 42, 14, 0x50030000},
+    {"BUTTON", 1026, "Cl&ose", 135, 203, 42, 14, 0x50010000},
+    {"BUTTON", 1027, "&Help", 189, 203, 42, 14, 0x50010000},
+    {"STATIC", -1, "SCSI Assignments", 179, 27, 64, 8, 0x50020000},
+    {"LISTBOX", 1024, "SCSILIST", 180, 38, 124, 144, 0x58220161},
+    {"STATIC", 1028, "1", 11, 123, 6, 8, 0x50000000},
+    {"STATIC", 1029, "2", 11, 136, 6, 8, 0x50000000},
+    {"STATIC", 1030, "3", 11, 149, 6, 8, 0x50000000},
+    {"STATIC", 1031, "4", 11, 162, 6, 8, 0x50000000},
+    {"tbImprint", -1, "", 0, 0, 312, 220, 0x50001481},
+    {"tbImprint", -1, "", 178, 36, 128, 148, 0x50001482},
+    {"tbImprint", -1, "", 8, 89, 163, 94, 0x50001482},
+    {"tbImprint", -1, "", 2, 23, 173, 179, 0x50001482},
+    {"tbImprint", -1, "", 0, 0, 312, 21, 0x50001481},
+    {"tbImprint", -1, "", 176, 23, 132, 179, 0x50001482},
+};
+
+const Control kDialog2001[] = {
+    {"STATIC", -1, "One or more tape drive is in group", 12, 5, 111, 8, 0x50020000},
+    {"STATIC", 2001, "", 125, 5, 65, 8, 0x50000000},
+    {"STATIC", -1, "Check the scsi id of the drives:", 13, 25, 104, 8, 0x50020000},
+    {"tbCheckBox", 2003, "0", 16, 34, 16, 12, 0x50010003},
+    {"tbCheckBox", 2004, "1", 38, 34, 16, 12, 0x50010003},
+    {"tbCheckBox", 2005, "2", 60, 34, 16, 12, 0x50010003},
+    {"tbCheckBox", 2006, "3", 82, 34, 16, 12, 0x50010003},
+    {"tbCheckBox", 2007, "4", 104, 34, 16, 12, 0x50010003},
+    {"tbCheckBox", 2008, "5", 126, 34, 16, 12, 0x50010003},
+    {"tbCheckBox", 2009, "6", 148, 34, 16, 12, 0x50010003},
+    {"tbCheckBox", 2010, "7", 170, 34, 16, 12, 0x50010003},
+    {"tbSuperBtn", 1, "OK", 64, 59, 30, 14, 0x50030002},
+    {"tbSuperBtn", 2011, "&Help", 100, 59, 30, 14, 0x50014002},
+    {"STATIC", -1, "", 11, 14, 180, 1, 0x50000007},
+    {"tbImprint", -1, "", 0, 0, 194, 79, 0x50001482},
+};
+
+const Control kDialog3001[] = {
+    {"STATIC", -1, "Please wait while copying files to server...", 23, 19, 139, 8, 0x50020000},
+    {"tbImprint", 101, "", 0, 0, 188, 49, 0x50001482},
+};
+
+const std::pair<uint16_t, const char*> kStrings[] = {
+    {1001, "Keelvane Changer Option v2.01g Setup"},
+    {1002, "no"},
+    {1003, "yes"},
+    {1004, "clean"},
+    {1005, "drives"},
+    {1006, "slots"},
+    {1007,
+     "Cannot delete a changer with assigned drives !\nUnassign drives before deleting changer."},
+    {1008, "Cannot delete a drive assigned to a changer !\nRemove drive from changer before "
+           "deleting drive."},
+    {1009, "<No Group Defined>"},
+    {1010, "<No Type Specified>"},
+    {1011, "Cannot modify type of changer when the changer has assigned drives !\nUnassign drives "
+           "before modifying type."},
+    {1012, "Cannot decrease number of drives !\nNumber of assigned drives cannot be greater than "
+           "the number of drives."},
+    {1013, "Changer setup has not been completed !\nDo you want to exit?"},
+    {1014, "No changers to configure !\nSelect changer and its devices to configure."},
+    {1015, "Changer selected with no type specified !\nSpecify the type of changer for each "
+           "changer selected."},
+    {1016, "Changer missing drives !\nThe number of drives assigned to a changer must equal the "
+           "total number of drives."},
+    {1017, "Drive does not have a changer selected !\nSelect the changer the drive belongs to."},
+    {1018, "Drive has no group assigned !\nAll selected drives must be assigned a group."},
+    {1019,
+     "Cannot group drive in changer with other devices !\nEach drive should be in its own group."},
+    {1020, "Invalid slot range !\nBegining slot cannot be greater than the ending slot."},
+    {1021, "Cannot span magazine boundaries!\nSlot range must be multiples of 10."},
+    {1022, "Drives in changer cannot share slots with other drives !\nEach drive in a specified "
+           "changer should have its own range of slots."},
+    {1023, "You must have at least one default connection to run setup."},
+    {1024, "Cannot install changer option while Keelvane is activated !\nDeactivate Keelvane "
+           "before continuing with the installation."},
+    {1025, "You are currently not logged on to any Keelvane servers !\nLogin to an Keelvane server "
+           "and restart the installation."},
+    {1026, "?:mediasvc.cfg"},
+    {1027, "?:mediasvc.hsi"},
+    {1028, "No server selected !\nA server must be selected to configure."},
+    {1029, "Unable to access Keelvane's home directory !"},
+    {1030, "Error constructing network path !"},
+    {1031, "Error making a copy of configuration file !\nOperation cancelled."},
+    {1032, "All Slots"},
+    {1033, "Cannot assign drive to changer !\nChanger and drive must have the same scsi id."},
+    {1034, "Cannot assign drive to changer !\nChanger and drive must have different scsi ids."},
+    {1035, "Some adapter cards are assigned scsi id 6.\nAre you sure you want to assign a device "
+           "to scsi id 6?"},
+    {1036, "Most adapter cards are assigned scsi id 7.\nAre you sure you want to assign a device "
+           "to scsi id 7?"},
+    {1037, "Changer Setup Failed !\nPlease contact Halvard Software Inc. at 1-800-HALV-TEC."},
+    {1038, "Changer Setup Succeeded !\n\nDown the server, install the hardware, and restart "
+           "Keelvane to activate changer option."},
+    {1039, "Cannot use all scsi ids !\nA scsi id must be reserved for your adapter card."},
+    {1040, "No scsi id assigned to the changer !\nThe changer must have a scsi id."},
+    {1041, "All drives in changer are not assigned a scsi id !\nAll drives must have a scsi id."},
+    {1042, "SCSI ID"},
+    {1043, "Begin Slot"},
+    {1044, "End Slot"},
+    {1045, "Group Name"},
+    {1046, "Cannot add devices !\nEach drive should have its own scsi id."},
+    {1047, "Unknown"},
+    {1048, "All "},
+    {1049, "Changer not added to scsi list yet !\nContinue?"},
+    {1050, "You have indicated there are no tape drives in the group !\nThe group will be removed "
+           "from your configuration.  Continue?"},
+    {1051, "Do you have any tape drives other than those in the changer?"},
+    {1052, "Are you sure the changer is configured properly?  The software configuration must "
+           "match the hardware configuration.  If you are not sure, verify your hardware "
+           "configuration before continuing.\nContinue?"},
+    {1053, "?:kstop.ncf"},
+    {1054, "?:kstop.hsi"},
+    {1055, "Error constructing network path !"},
+    {1056, "Error making a copy of KSTOP.NCF !\nOperation cancelled."},
+    {1057, "Error modifying KSTOP.NCF !\nOperation cancelled."},
+};
+
+constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                               0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                               0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+class HalvuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_GE(module, 32) << HALVUI_DLL; }
+    void TearDown() override {
+        if (module >= 32)
+            win::FreeLibrary(module);
+    }
+
+    win::DialogTemplate Dialog(uint16_t id) {
+        auto dialog = win::LoadDialogTemplate(module, id);
+        EXPECT_TRUE(dialog) << id;
+        return dialog.value_or(win::DialogTemplate{});
+    }
+
+    win::HINSTANCE module = win::LoadLibrary(HALVUI_DLL);
+};
+
+void ExpectControls(const win::DialogTemplate& dialog, std::span<const Control> expected) {
+    ASSERT_EQ(expected.size(), dialog.items.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Control& want = expected[i];
+        const win::DialogItemTemplate& item = dialog.items[i];
+        SCOPED_TRACE("control " + std::to_string(i + 1));
+        EXPECT_EQ(want.className, item.className);
+        EXPECT_EQ(static_cast<uint16_t>(want.id), item.id);
+        EXPECT_EQ(want.text, item.text);
+        EXPECT_FALSE(item.textResource);
+        EXPECT_EQ(want.x, item.x);
+        EXPECT_EQ(want.y, item.y);
+        EXPECT_EQ(want.cx, item.cx);
+        EXPECT_EQ(want.cy, item.cy);
+        EXPECT_EQ(want.style, item.style);
+        EXPECT_EQ(0u, item.exStyle);
+        EXPECT_TRUE(item.creationData.empty());
+    }
+}
+
+struct Frame {
+    uint32_t style;
+    int x, y, cx, cy;
+    const char* caption;
+    uint16_t pointSize;
+    const char* faceName;
+};
+
+void ExpectFrame(const win::DialogTemplate& dialog, const Frame& want) {
+    EXPECT_EQ(want.style, dialog.style);
+    EXPECT_EQ(0u, dialog.exStyle);
+    EXPECT_EQ(want.x, dialog.x);
+    EXPECT_EQ(want.y, dialog.y);
+    EXPECT_EQ(want.cx, dialog.cx);
+    EXPECT_EQ(want.cy, dialog.cy);
+    EXPECT_EQ(want.caption, dialog.caption);
+    EXPECT_EQ(want.pointSize, dialog.pointSize);
+    EXPECT_EQ(want.faceName, dialog.faceName);
+    EXPECT_EQ("", dialog.menu);
+    EXPECT_EQ("", dialog.className);
+}
+
+TEST_F(HalvuiTest, ChangerSetupDialogIsAsTabled) {
+    auto dialog = Dialog(1001);
+    ExpectFrame(dialog, {0x80C800C0, 15, 34, 312, 220, "Changer Setup", 10, "System"});
+    ExpectControls(dialog, kDialog1001);
+}
+
+TEST_F(HalvuiTest, TapeDriveConfigurationDialogIsAsTabled) {
+    auto dialog = Dialog(2001);
+    ExpectFrame(dialog, {0x80C80080, 18, 24, 194, 79, "Tape Drive Configuration", 0, ""});
+    ExpectControls(dialog, kDialog2001);
+}
+
+TEST_F(HalvuiTest, CopyProgressDialogIsAsTabled) {
+    auto dialog = Dialog(3001);
+    ExpectFrame(dialog, {0x90400000, 18, 18, 188, 49, "", 0, ""});
+    ExpectControls(dialog, kDialog3001);
+}
+
+const win::DialogItemTemplate* ById(const win::DialogTemplate& dialog, uint16_t id) {
+    auto found = std::find_if(dialog.items.begin(), dialog.items.end(),
+                              [&](const auto& item) { return item.id == id; });
+    return found == dialog.items.end() ? nullptr : &*found;
+}
+
+TEST_F(HalvuiTest, DriveRowsFollowTheNumberingRule) {
+    auto dialog = Dialog(1001);
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("drive row " + std::to_string(n));
+        auto* list = ById(dialog, 1013 + n);
+        auto* group = ById(dialog, 1017 + n);
+        auto* begin = ById(dialog, 1005 + n);
+        auto* end = ById(dialog, 1009 + n);
+        auto* label = ById(dialog, 1027 + n);
+        ASSERT_TRUE(list && group && begin && end && label);
+        EXPECT_EQ("COMBOBOX", list->className);
+        EXPECT_EQ("tbEdit", group->className);
+        EXPECT_EQ("tbInteger", begin->className);
+        EXPECT_EQ("tbInteger", end->className);
+        EXPECT_EQ("STATIC", label->className);
+        EXPECT_EQ(std::to_string(n), label->text);
+        // One row: the four fields side by side in template order, the label just left of them.
+        int y = 121 + 13 * (n - 1);
+        for (auto* field : {list, group, begin, end})
+            EXPECT_EQ(y, field->y);
+        EXPECT_LT(list->x, group->x);
+        EXPECT_LT(group->x, begin->x);
+        EXPECT_LT(begin->x, end->x);
+        EXPECT_EQ(y + 2, label->y);
+        EXPECT_LT(label->x + label->cx, list->x + 1);
+        EXPECT_EQ(list + 1, group);
+        EXPECT_EQ(group + 1, begin);
+        EXPECT_EQ(begin + 1, end);
+    }
+}
+
+TEST_F(HalvuiTest, DriveGroupCheckBoxesFollowTheirRule) {
+    auto dialog = Dialog(2001);
+    for (int k = 0; k < 8; ++k) {
+        auto* box = ById(dialog, 2003 + k);
+        ASSERT_TRUE(box) << k;
+        EXPECT_EQ("tbCheckBox", box->className);
+        EXPECT_EQ(std::to_string(k), box->text);
+        EXPECT_EQ(16 + 22 * k, box->x);
+    }
+}
+
+TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
+    for (const auto& [id, expected] : kStrings) {
+        std::string text;
+        EXPECT_EQ(static_cast<int>(std::strlen(expected)), win::LoadString(module, id, text)) << id;
+        EXPECT_EQ(expected, text) << id;
+    }
+    std::string text;
+    EXPECT_EQ(0, win::LoadString(module, 1000, text));
+    EXPECT_EQ(0, win::LoadString(module, 1058, text));
+}
+
+TEST_F(HalvuiTest, StringEdgesSurvive) {
+    std::string text;
+    win::LoadString(module, 1038, text);
+    EXPECT_EQ("Changer Setup Succeeded !\n\nDown", text.substr(0, 31));
+    win::LoadString(module, 1048, text);
+    EXPECT_EQ("All ", text);
+    win::LoadString(module, 1050, text);
+    EXPECT_NE(std::string::npos, text.find("configuration.  Continue?"));
+    win::LoadString(module, 1052, text);
+    EXPECT_NE(std::string::npos, text.find("properly?  The"));
+    EXPECT_NE(std::string::npos, text.find("configuration.  If"));
+    EXPECT_EQ(std::string::npos, text.find('\r'));
+    std::string other;
+    win::LoadString(module, 1030, text);
+    win::LoadString(module, 1055, other);
+    EXPECT_EQ(text, other);
+}
+
+bool InVga(win::Rgb colour) {
+    return std::find(std::begin(kVga), std::end(kVga), colour) != std::end(kVga);
+}
+
+TEST_F(HalvuiTest, IconsAre32By32In16ColoursWithAMask) {
+    for (uint16_t group = 1001; group <= 1021; ++group) {
+        auto icon = win::LoadIconImage(module, group);
+        ASSERT_TRUE(icon) << group;
+        EXPECT_EQ(32, icon->width) << group;
+        EXPECT_EQ(32, icon->height) << group;
+        EXPECT_EQ(4, icon->bitCount) << group;
+        EXPECT_EQ(32u * 32u, icon->mask.size()) << group;
+        EXPECT_TRUE(std::all_of(icon->pixels.begin(), icon->pixels.end(), InVga)) << group;
+    }
+    EXPECT_FALSE(win::LoadIconImage(module, 1000));
+    EXPECT_FALSE(win::LoadIconImage(module, 1022));
+}
+
+TEST_F(HalvuiTest, BitmapsHaveTheirSizesIn4BitsOnTheStandardPalette) {
+    std::vector<win::Rgb> vga(std::begin(kVga), std::end(kVga));
+    auto expect = [&](uint16_t id, int width, int height) {
+        auto bitmap = win::LoadBitmapImage(module, id);
+        ASSERT_TRUE(bitmap) << id;
+        EXPECT_EQ(width, bitmap->width) << id;
+        EXPECT_EQ(height, bitmap->height) << id;
+        EXPECT_EQ(4, bitmap->bitCount) << id;
+        EXPECT_EQ(vga, bitmap->palette) << id;
+    };
+    for (uint16_t id = 1001; id <= 1064; ++id)
+        expect(id, 16, 22);
+    for (uint16_t id = 2000; id <= 2007; ++id)
+        expect(id, 20, 10);
+    for (uint16_t missing : {1000, 1065, 1999, 2008})
+        EXPECT_FALSE(win::LoadBitmapImage(module, missing)) << missing;
+}
+
+// The library holds exactly the resources above, and icon group 1000 + k names image k.
+TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
+    std::ifstream in(HALVUI_DLL, std::ios::binary);
+    auto image = win::PeImage::Parse({std::istreambuf_iterator<char>(in), {}});
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->IsDll());
+    std::set<std::pair<uint16_t, uint16_t>> expected;
+    for (uint16_t id : {1001, 2001, 3001})
+        expected.insert({win::RT_DIALOG, id});
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1057 >> 4) + 1; ++block)
+        expected.insert({win::RT_STRING, block});
+    for (uint16_t k = 1; k <= 21; ++k) {
+        expected.insert({win::RT_ICON, k});
+        expected.insert({win::RT_GROUP_ICON, static_cast<uint16_t>(1000 + k)});
+    }
+    for (uint16_t id = 1001; id <= 1064; ++id)
+        expected.insert({win::RT_BITMAP, id});
+    for (uint16_t id = 2000; id <= 2007; ++id)
+        expected.insert({win::RT_BITMAP, id});
+    std::set<std::pair<uint16_t, uint16_t>> found;
+    for (const auto& resource : image->Resources())
+        found.insert({resource.type, resource.id});
+    EXPECT_EQ(expected, found);
+    EXPECT_EQ(expected.size(), image->Resources().size()) << "one language each";
+    for (uint16_t k = 1; k <= 21; ++k) {
+        auto group = image->FindResource(win::RT_GROUP_ICON, static_cast<uint16_t>(1000 + k));
+        ASSERT_TRUE(group);
+        EXPECT_EQ(k, win::PickIconFromGroup(*group));
+    }
+}
+
+// The setup program asks for the library by its bare name; it lies beside the program.
+TEST(HalvuiImageTest, IsFoundByNameBesideTheProgramInEitherCase) {
+    for (const char* name : {"HALVUI.DLL", "halvui.dll"}) {
+        win::HINSTANCE module = win::LoadLibrary(name);
+        ASSERT_GE(module, 32) << name;
+        EXPECT_EQ(std::filesystem::canonical(HALVUI_DLL).string(), win::GetModuleFileName(module));
+        win::FreeLibrary(module);
+    }
+}
+
+} // namespace

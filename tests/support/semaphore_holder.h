@@ -1,0 +1,37 @@
+// Another process holding a server semaphore: runs tools/nwsem and stops it again.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace test_support {
+
+class SemaphoreHolder {
+public:
+    // Starts nwsem on the server folder (or a workstation file naming the server) and waits until
+    // it reports that it holds the semaphore, or has ended.
+    SemaphoreHolder(const std::string& serverFolderOrNetCfg, const std::string& server,
+                    const std::string& name, int value);
+    // Stops the holder if it still runs.
+    ~SemaphoreHolder();
+    SemaphoreHolder(const SemaphoreHolder&) = delete;
+    SemaphoreHolder& operator=(const SemaphoreHolder&) = delete;
+
+    // True once nwsem printed "holding".
+    bool Holding() const { return holding; }
+    // Sends SIGTERM and waits: nwsem's exit status, or -1 when it did not end normally.
+    int Stop();
+    // What nwsem wrote to standard output and error before it held the semaphore or ended.
+    const std::string& Output() const { return output; }
+
+    // The path of the built nwsem.
+    static std::string Program();
+
+private:
+    pid_t pid = -1;
+    bool holding = false;
+    int exitStatus = -1;
+    std::string output;
+};
+
+} // namespace test_support

@@ -1,0 +1,116 @@
+// nwsem: holds a server semaphore until it is told to stop, the way a running backup server holds
+// its state semaphore.
+//
+//     nwsem NET_CFG_or_server_folder SERVER NAME VALUE
+//
+// Opens semaphore NAME on SERVER (creating it with VALUE, or joining the existing one), prints
+// "holding" once it holds it, and waits. SIGTERM, SIGINT or SIGHUP close it again (the open count
+// goes down; the last holder removes it) and end the program with status 0. The first argument
+// is either a workstation file, whose [Servers] line names the server's folder, or the server's
+// folder itself.
+#include "platform/netware/network_path.h"
+#include "platform/netware/semaphore_file.h"
+#include "platform/netware/workstation_file.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> ServerFolder(const fs::path& where, const std::string& server) {
+    std::error_code error;
+    if (fs::is_directory(where, error))
+        return where.string();
+    std::ifstream in(where, std::ios::binary);
+    if (!in) {
+        std::cerr << "nwsem: cannot read " << where.string() << "\n";
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    netware::WorkstationFileError parseError;
+    auto file = netware::ParseWorkstationFile(text, parseError);
+    if (!file) {
+        std::cerr << "nwsem: " << where.string() << ":" << parseError.line << ": "
+                  << parseError.message << "\n";
+        return std::nullopt;
+    }
+    for (const netware::ServerLine& line : file->servers) {
+        if (netware::EqualNoCase(line.name, server))
+            return (fs::absolute(where, error).parent_path() / line.folder).string();
+    }
+    std::cerr << "nwsem: " << where.string() << " lists no server " << server << "\n";
+    return std::nullopt;
+}
+
+const char* Describe(netware::SemaphoreResult result) {
+    switch (result) {
+    case netware::SemaphoreResult::BadName:
+        return "not a valid semaphore name";
+    case netware::SemaphoreResult::Damaged:
+        return "the semaphore file of the server is damaged";
+    case netware::SemaphoreResult::Full:
+        return "the semaphore has too many holders";
+    case netware::SemaphoreResult::NotFound:
+        return "the semaphore is gone";
+    default:
+        return "the server folder cannot be locked, read or written";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: nwsem NET_CFG_or_server_folder SERVER NAME VALUE\n";
+        return 2;
+    }
+    std::string name = argv[3];
+    std::string valueText = argv[4];
+    int16_t value = 0;
+    auto [end, error] =
+        std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
+    if (valueText.empty() || error != std::errc() || end != valueText.data() + valueText.size()) {
+        std::cerr << "nwsem: VALUE must be a number from -32768 to 32767, not " << valueText
+                  << "\n";
+        return 2;
+    }
+    std::optional<std::string> folder = ServerFolder(argv[1], argv[2]);
+    if (!folder)
+        return 1;
+
+    // Blocked before the open, so a signal that comes early still finds the semaphore to close.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, signal);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+
+    netware::SemaphoreRecord state;
+    netware::SemaphoreResult result = netware::OpenServerSemaphore(*folder, name, value, state);
+    if (result != netware::SemaphoreResult::Done) {
+        std::cerr << "nwsem: cannot open " << name << " on " << argv[2] << ": " << Describe(result)
+                  << "\n";
+        return 1;
+    }
+    std::printf("holding\n");
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stops, &received);
+    result = netware::CloseServerSemaphore(*folder, name);
+    if (result != netware::SemaphoreResult::Done) {
+        std::cerr << "nwsem: cannot close " << name << " on " << argv[2] << ": " << Describe(result)
+                  << "\n";
+        return 1;
+    }
+    return 0;
+}
