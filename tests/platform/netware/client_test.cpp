@@ -366,13 +366,17 @@ TEST_F(Client, MapsADriveToAServerDirectory) {
     win::DriveInfo x = win::DriveAt(24);
     EXPECT_EQ(win::DriveKind::Remote, x.kind);
     EXPECT_EQ(win::DRIVE_REMOTE, win::GetDriveType(23));
-    EXPECT_EQ(net.ServerFolder("SALES") + "/SYS", x.hostRoot);
-    EXPECT_EQ("\\KEELVANE\\NLM", x.currentDirectory);
+    // The mapped directory is the drive's root.
+    EXPECT_EQ(net.HostPath("SALES", "SYS", "KEELVANE\\NLM"), x.hostRoot);
+    EXPECT_EQ("\\", x.currentDirectory);
     EXPECT_EQ("SALES", x.server);
     EXPECT_EQ(SUCCESSFUL, GetDriveStatus(24, 0, nullptr, nullptr, nullptr));
     // A name without a directory is in the mapped directory.
     EXPECT_EQ(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\mediasvc.cfg"),
               win::ResolvePath("x:mediasvc.cfg"));
+    EXPECT_EQ(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\mediasvc.cfg"),
+              win::ResolvePath("x:\\mediasvc.cfg"));
+    EXPECT_EQ(std::nullopt, win::ResolvePath("x:\\..\\PUBLIC\\KEELVANE.HOM"));
     int handle = win::OpenReadShared("x:MEDIASVC.CFG");
     ASSERT_GE(handle, 0);
     char bytes[16];
@@ -380,7 +384,7 @@ TEST_F(Client, MapsADriveToAServerDirectory) {
     win::CloseFileHandle(handle);
 
     EXPECT_EQ(SUCCESSFUL, MapDrive(23, Connection("ENG"), 0, "VOL1:\\KEELVANE", 0));
-    EXPECT_EQ(net.ServerFolder("ENG") + "/VOL1", win::DriveAt(23).hostRoot);
+    EXPECT_EQ(net.HostPath("ENG", "VOL1", "KEELVANE"), win::DriveAt(23).hostRoot);
     EXPECT_EQ(SUCCESSFUL, MapDrive(22, sales, 0, "SYS:", 0));
     EXPECT_EQ("\\", win::DriveAt(22).currentDirectory);
 }
@@ -422,7 +426,7 @@ TEST_F(Client, MapRefusesWhatItCannotMap) {
         EXPECT_EQ(before.currentDirectory, win::DriveAt(c.drive).currentDirectory);
     }
     EXPECT_EQ(SUCCESSFUL, MapDrive(24, sales, 0, "SYS:\\SYSTEM\\..\\KEELVANE", 0));
-    EXPECT_EQ("\\KEELVANE", win::DriveAt(24).currentDirectory);
+    EXPECT_EQ(net.HostPath("SALES", "SYS", "KEELVANE"), win::DriveAt(24).hostRoot);
 }
 
 TEST_F(Client, DeleteFreesAMappedLetterOnly) {
