@@ -587,10 +587,12 @@ uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
     std::optional<ResolvedDirectory> resolved = ResolveDirectory(*volume, parts->directory);
     if (!resolved)
         return INVALID_PATH;
+    // The mapped directory is the drive's root (its base), so "x:\" names it and nothing on
+    // the drive can reach above it.
     win::DriveInfo info;
     info.kind = win::DriveKind::Remote;
-    info.hostRoot = volume->string();
-    info.currentDirectory = resolved->dos;
+    info.hostRoot = resolved->host.string();
+    info.currentDirectory = "\\";
     info.server = server->name;
     info.volume = volume->filename().string();
     win::SetDrive(drive, info);

@@ -124,5 +124,5 @@ TEST_F(Halvart, MakesTheSixtyFourTilesAndTheContactSheet) {
     QImage sheet(QString::fromStdString(Path("sheet.png")));
     ASSERT_FALSE(sheet.isNull());
     EXPECT_GT(sheet.width(), 32 * 4 * 9);
-    EXPECT_TRUE(sheet.allGray() == false);
+    EXPECT_FALSE(sheet.allGray());
 }
