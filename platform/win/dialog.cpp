@@ -67,6 +67,15 @@ private:
                 return true;
             }
             return false;
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            // Arrows move within a group of buttons; fields and lists keep their arrows.
+            if (focused && focused->IsButton() && !alt)
+                return MoveInGroup(dialog, focused,
+                                   e->key() == Qt::Key_Down || e->key() == Qt::Key_Right);
+            return false;
         case Qt::Key_F1:
             for (auto& c : dialog->controls)
                 if (c->IsHelpButton() && c->enabled && (c->style & WS_VISIBLE)) {
@@ -94,6 +103,35 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The group of a control: from the WS_GROUP control at or before it to the next one.
+    static bool MoveInGroup(DialogImpl* dialog, WindowImpl* focused, bool forward) {
+        auto& controls = dialog->controls;
+        int n = int(controls.size());
+        int at = -1;
+        for (int i = 0; i < n; ++i)
+            if (controls[size_t(i)].get() == focused)
+                at = i;
+        if (at < 0)
+            return false;
+        int first = at;
+        while (first > 0 && !(controls[size_t(first)]->style & WS_GROUP))
+            --first;
+        int last = at;
+        while (last + 1 < n && !(controls[size_t(last + 1)]->style & WS_GROUP))
+            ++last;
+        int size = last - first + 1;
+        for (int k = 1; k < size; ++k) {
+            int i = first + ((at - first) + (forward ? k : size - k)) % size;
+            WindowImpl* c = controls[size_t(i)].get();
+            if (c->widget && c->enabled && (c->style & WS_VISIBLE) &&
+                c->widget->focusPolicy() != Qt::NoFocus) {
+                c->widget->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return true;
     }
 
     static bool Mnemonic(DialogImpl* dialog, WindowImpl* focused, char letter) {

@@ -446,3 +446,25 @@ TEST(CtlColor, TheHandlersBrushPaintsTheControls) {
 
 } // namespace
 } // namespace win::testing
+
+namespace win::testing {
+namespace {
+
+TEST(Keys, ArrowsMoveWithinAGroupOfButtons) {
+    Shown shown(DriveGroupTemplate(), 2001);
+    HWND h = shown.dialog.GetSafeHwnd();
+    SetFocus(GetDlgItem(h, 2003));
+    auto press = [](Qt::Key key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+        return GetDlgCtrlID(GetFocus());
+    };
+    EXPECT_EQ(press(Qt::Key_Right), 2004);
+    EXPECT_EQ(press(Qt::Key_Down), 2005);
+    EXPECT_EQ(press(Qt::Key_Up), 2004);
+    SetFocus(GetDlgItem(h, 2010));
+    EXPECT_EQ(press(Qt::Key_Right), 2003); // the group wraps round; OK starts the next group
+}
+
+} // namespace
+} // namespace win::testing
