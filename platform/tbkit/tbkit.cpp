@@ -143,8 +143,6 @@ public:
     }
 
     void SetValue(int32_t v) {
-        if (lower <= upper)
-            v = std::clamp(v, lower, upper);
         value = v;
         Show();
     }
@@ -246,8 +244,6 @@ bool SetIntRange(win::HWND field, int32_t lower, int32_t upper) {
         return false;
     f->lower = lower;
     f->upper = upper;
-    if (lower <= upper && (f->value < lower || f->value > upper))
-        f->SetValue(f->value);
     return true;
 }
 

@@ -33,7 +33,9 @@ void Shutdown();
 void SetupDialog(win::HWND dialog);
 
 // Integer field operations. Each returns false (doing nothing) when field is not a tbInteger.
-// SetIntRange keeps the value inside the new range; SetIntValue puts the value into the range.
+// The range limits what the user can type; the program's own values are kept as it sets them
+// (SetIntValue does not clamp, SetIntRange does not change the value), so it reads back what it
+// wrote.
 bool GetIntRange(win::HWND field, int32_t* lower, int32_t* upper);
 bool SetIntRange(win::HWND field, int32_t lower, int32_t upper);
 bool GetIntValue(win::HWND field, int32_t* value);

@@ -86,7 +86,7 @@ TEST_F(Kit, StartUpIsRecordedInOrderAndShutdownRemovesTheClasses) {
                                                    "SetupDialog 600", "Shutdown"}));
 }
 
-TEST_F(Kit, IntegerFieldKeepsItsValueInItsRange) {
+TEST_F(Kit, IntegerFieldKeepsTheValuesTheProgramSets) {
     Startup(kProgramInstance);
     FieldDialog dialog;
     ASSERT_TRUE(dialog.Create());
@@ -98,12 +98,15 @@ TEST_F(Kit, IntegerFieldKeepsItsValueInItsRange) {
     EXPECT_TRUE(GetIntValue(field, &value));
     EXPECT_EQ(value, 21);
     EXPECT_EQ(GetWindowText(field), "21");
-    SetIntValue(field, 500);
+    SetIntValue(field, 500); // outside the range: kept, the range limits typing only
     GetIntValue(field, &value);
-    EXPECT_EQ(value, 81);
+    EXPECT_EQ(value, 500);
+    EXPECT_EQ(GetWindowText(field), "500");
     SetIntRange(field, 0, 0);
+    GetIntRange(field, &lower, &upper);
+    EXPECT_EQ(upper, 0);
     GetIntValue(field, &value);
-    EXPECT_EQ(value, 0);
+    EXPECT_EQ(value, 500);
     SetIntRange(field, -100000, 100000);
     SetIntValue(field, -70000); // 32 bits, not 16
     GetIntValue(field, &value);

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     tbkit::SelectOption(9);
     win::SetDialogBkColor(win::RGB(192, 192, 192), win::RGB(0, 0, 0));
     std::unique_ptr<win::Dialog> dialog = std::make_unique<win::Dialog>(uint16_t(id));
+    std::fprintf(stderr, "dialog %d from %s\n", id,
+                 dialog->Template() ? "HALVUI.DLL" : "the built-in template values");
     if (!dialog->Template()) {
         // Without the resource library: the same templates as values.
         win::DialogTemplate t = id == 2001   ? win::testing::DriveGroupTemplate()

@@ -226,7 +226,7 @@ TEST(Notifications, SettingFromCodeSendsNone) {
     EXPECT_TRUE(dialog.events.empty());
     int32_t value = 0;
     tbkit::GetIntValue(GetDlgItem(h, 104), &value);
-    EXPECT_EQ(value, 10); // the new range took the value in
+    EXPECT_EQ(value, 7); // the program's value stays as it set it
 }
 
 TEST(Notifications, RangesPassTheIdAndUnhandledMessagesAreIgnored) {
