@@ -447,7 +447,7 @@ int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
         return 0;
     auto* fontObject = Object(dc->font);
     QFont font = fontObject ? fontObject->font : SystemFont();
-    QFontMetrics metrics(font);
+    QFontMetrics metrics(font, image);
     QString s = ToQString(text);
     int showMnemonic = (format & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
     QStringList lines =
@@ -467,7 +467,9 @@ int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
         p.setClipRect(box);
     p.setFont(font);
     for (const QString& line : lines) {
-        int width = metrics.size(showMnemonic, line).width();
+        // Measured by the painter that draws it, so the cell holds the glyphs exactly.
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | showMnemonic;
+        int width = p.boundingRect(QRect(0, 0, 1 << 20, lineHeight), flags, line).width();
         int x = box.left();
         if (format & DT_RIGHT)
             x = box.left() + box.width() - width;
@@ -477,7 +479,7 @@ int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
         if (dc->bkMode == OPAQUE)
             p.fillRect(cell, ToQColor(dc->bkColour));
         p.setPen(ToQColor(dc->textColour));
-        p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | showMnemonic, line);
+        p.drawText(cell, flags | Qt::TextDontClip, line);
         y += lineHeight;
     }
     return height;

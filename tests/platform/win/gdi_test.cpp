@@ -122,6 +122,28 @@ TEST_F(Gdi, OpaqueTextFillsItsCellsWithTheBackgroundColour) {
     EXPECT_TRUE(textColour);
 }
 
+TEST_F(Gdi, TheOpaqueCellHoldsAllOfTheText) {
+    for (int font : {SYSTEM_FONT, ANSI_VAR_FONT}) {
+        SCOPED_TRACE(font);
+        RECT all{0, 0, 40, 30};
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        HGDIOBJ old = SelectObject(dc, GetStockObject(font));
+        SetBkColor(dc, RGB(192, 192, 192));
+        RECT r{0, 0, 40, 30};
+        int height = DrawText(dc, "yes", &r, DT_SINGLELINE);
+        SelectObject(dc, old);
+        int inkRight = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (At(x, y) == RGB(0, 0, 0))
+                    inkRight = std::max(inkRight, x);
+        ASSERT_GT(inkRight, 5);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x <= inkRight; ++x)
+                ASSERT_NE(At(x, y), RGB(255, 255, 255)) << x << "," << y;
+    }
+}
+
 TEST_F(Gdi, DrawIconAppliesTheMaskThenTheColours) {
     IconImage image;
     image.width = 2;
