@@ -1,6 +1,8 @@
 // The tb control kit: its classes are the window layer's controls with the kit's behaviour.
 #include "platform/tbkit/tbkit.h"
 
+#include "platform/win/call_log.h"
+
 #include "platform/win/controls_p.h"
 #include "platform/win/dialog_p.h"
 #include "platform/win/look_p.h"
@@ -179,8 +181,18 @@ IntegerImpl* Integer(win::HWND field) {
 
 } // namespace
 
+namespace {
+
+// The kit's own record, and the platform's record of start-up and shutdown calls.
+void Log(const std::string& call) {
+    K().log.push_back(call);
+    win::RecordPlatformCall("tbkit " + call);
+}
+
+} // namespace
+
 void Startup(win::HINSTANCE instance) {
-    K().log.push_back("Startup " + std::to_string(instance));
+    Log("Startup " + std::to_string(instance));
     if (K().started)
         return;
     K().started = true;
@@ -198,12 +210,12 @@ void Startup(win::HINSTANCE instance) {
 }
 
 void SelectOption(uint16_t option) {
-    K().log.push_back("SelectOption " + std::to_string(option));
+    Log("SelectOption " + std::to_string(option));
     K().option = option;
 }
 
 void Shutdown() {
-    K().log.push_back("Shutdown");
+    Log("Shutdown");
     if (!K().started)
         return;
     for (const char* name : kClasses)
@@ -213,7 +225,7 @@ void Shutdown() {
 
 void SetupDialog(win::HWND dialog) {
     auto* d = dynamic_cast<DialogImpl*>(FromHandle(dialog));
-    K().log.push_back("SetupDialog " + std::to_string(d ? d->templateId : 0));
+    Log("SetupDialog " + std::to_string(d ? d->templateId : 0));
     if (!d)
         return;
     for (auto& c : d->controls) {

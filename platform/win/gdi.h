@@ -76,6 +76,9 @@ bool DPtoLP(HDC dc, SIZE* size);
 
 HBRUSH CreateSolidBrush(COLORREF colour);
 HPEN CreatePen(int style, int width, COLORREF colour); // PS_SOLID
+// A font of the given pixel height, weight (400 normal, 700 bold), slant and face name; the
+// nearest font the system has.
+HFONT CreateFont(int height, int weight, bool italic, const std::string& faceName);
 HGDIOBJ GetStockObject(int object);
 // Selects a brush, pen, font or (into a memory DC) a bitmap; returns the object it replaces,
 // null when the handle is not an object.

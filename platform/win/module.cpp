@@ -1,6 +1,8 @@
 // The table of loaded libraries and the search for a library's file.
 #include "platform/win/module.h"
 
+#include "platform/win/call_log.h"
+
 #include "platform/win/dialog_template_parser.h"
 #include "platform/win/pe_image.h"
 #include "platform/win/resource_images.h"
@@ -144,6 +146,7 @@ ReadResult ReadFile(const fs::path& path, std::vector<uint8_t>& bytes) {
 } // namespace
 
 HINSTANCE LoadLibrary(const std::string& fileName) {
+    RecordPlatformCall("LoadLibrary " + fileName);
     auto path = FindLibrary(fileName);
     if (!path)
         return ERROR_FILE_NOT_FOUND;
@@ -195,6 +198,7 @@ HINSTANCE LoadLibrary(const std::string& fileName) {
 }
 
 void FreeLibrary(HINSTANCE module) {
+    RecordPlatformCall("FreeLibrary");
     Registry& registry = Modules();
     std::lock_guard lock(registry.mutex);
     auto found = registry.modules.find(module);
