@@ -1,0 +1,35 @@
+// The setup toolkit's shell library: the frame window behind the setup's dialogs, its message
+// box and the busy cursor. The start-up and shutdown calls are recorded (call_log.h).
+#pragma once
+
+#include "platform/win/cursor.h"
+#include "platform/win/messages.h"
+
+#include <cstdint>
+#include <string>
+
+namespace setupkit {
+
+// Creates the frame: a backdrop window with the classic setup look (a vertical blue gradient,
+// the title in large white letters), hidden until shown. "/S folder" on the command line sets
+// the source folder (symbol STF_SRCDIR, with a trailing backslash); otherwise it is the current
+// folder at start-up. Other words are ignored. 1 on success; 0 when the source folder does not
+// exist, -1 when no window can be made.
+int16_t InitializeFrame(const std::string& commandLine);
+win::HWND HwndFrame();
+win::HINSTANCE HinstFrame();
+void TerminateFrame();
+
+// The install library's start and end. 0 when the handles are not the frame's.
+int16_t FInitializeInstall(win::HINSTANCE frameInstance, win::HWND frame);
+void TerminateInstall();
+
+// The toolkit's own message box, owned by the frame.
+void DoMsgBox(const std::string& text, const std::string& caption, uint16_t style);
+
+// Shows the busy cursor and returns the cursor shown before; FRestoreCursor shows that one
+// again and returns 1.
+win::HCURSOR HShowWaitCursor();
+int16_t FRestoreCursor(win::HCURSOR cursor);
+
+} // namespace setupkit
