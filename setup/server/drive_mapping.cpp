@@ -1,0 +1,74 @@
+// Temporary drive mapping.
+#include "setup/server/drive_mapping.h"
+
+#include "setup/ui/changer_setup_dialog.h"
+
+#include "platform/netware/client.h"
+#include "platform/win/drives.h"
+
+namespace {
+
+constexpr int16_t firstLetter = 7; // G: letters A to F are never taken
+constexpr int16_t lastLetter = 26; // Z
+
+constexpr size_t savedDirectorySize = 256;
+
+// The "?" of a path pattern becomes the lower-case letter of the mapped drive.
+void PutLetter(std::string& path, int16_t drive) {
+    if (!path.empty())
+        path[0] = static_cast<char>('a' + drive - 1);
+}
+
+} // namespace
+
+int16_t MapTemporaryDrive(ChangerSetupDialog& dialog, const std::string& path) {
+    win::GetCurrentDirectory(dialog.savedDirectory, savedDirectorySize);
+    dialog.savedDrive = static_cast<int16_t>(win::GetCurrentDrive());
+    bool examined = false;
+    for (int16_t drive = lastLetter; drive >= firstLetter; --drive) {
+        if (!examined && win::GetDriveType(drive - 1) != win::DRIVE_REMOTE)
+            continue;
+        if (netware::GetDriveStatus(drive, 0, nullptr, nullptr, nullptr) == 0) {
+            examined = true;
+            continue;
+        }
+        char server[48] = "";
+        uint16_t connection = 0;
+        netware::ParseNetworkPath(path.c_str(), server, &connection, nullptr, nullptr);
+        size_t slash = path.find('/');
+        if (slash == std::string::npos)
+            return 0;
+        if (netware::MapDrive(drive, connection, 0, path.c_str() + slash + 1, 0) != 0) {
+            examined = true;
+            continue;
+        }
+        return drive;
+    }
+    return 0;
+}
+
+void ReleaseTemporaryDrive(ChangerSetupDialog& dialog) {
+    win::ChangeDrive(dialog.savedDrive);
+    win::ChangeDirectory(dialog.savedDirectory);
+    netware::DeleteDriveMapping(static_cast<uint16_t>(dialog.mappedDrive), 0);
+}
+
+int16_t MapHomeDrive(ChangerSetupDialog& dialog) {
+    const std::string path = dialog.homePath + "\\NLM";
+    dialog.mappedDrive = MapTemporaryDrive(dialog, path);
+    if (dialog.mappedDrive == 0)
+        return -1;
+    PutLetter(dialog.configPath, dialog.mappedDrive);
+    PutLetter(dialog.configBackupPath, dialog.mappedDrive);
+    return 0;
+}
+
+int16_t MapSystemDrive(ChangerSetupDialog& dialog) {
+    const std::string path = dialog.serverName + "/SYS:\\SYSTEM";
+    dialog.mappedDrive = MapTemporaryDrive(dialog, path);
+    if (dialog.mappedDrive == 0)
+        return -1;
+    PutLetter(dialog.stopScriptPath, dialog.mappedDrive);
+    PutLetter(dialog.stopScriptBackupPath, dialog.mappedDrive);
+    return 0;
+}

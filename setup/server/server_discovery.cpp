@@ -1,0 +1,99 @@
+// Server discovery, home directory and activity check.
+#include "setup/server/server_discovery.h"
+
+#include "setup/ui/changer_setup_dialog.h"
+
+#include "platform/netware/client.h"
+#include "platform/win/dos_file.h"
+#include "platform/win/message_box.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t fileServerType = 0x0400; // in the byte order the client takes it
+constexpr size_t homeFileSize = 256;
+constexpr int16_t activeState = 2;
+
+std::string HomeFilePath(const std::string& serverName) {
+    return serverName + "/SYS:\\PUBLIC\\KEELVANE.HOM";
+}
+
+// Up to 256 bytes of the home file; nothing when it cannot be opened.
+std::optional<std::string> ReadHomeFile(const std::string& serverName) {
+    int handle = win::OpenReadShared(HomeFilePath(serverName));
+    if (handle < 0)
+        return std::nullopt;
+    char buffer[homeFileSize];
+    int count = win::ReadBytes(handle, buffer, sizeof buffer);
+    win::CloseFileHandle(handle);
+    if (count <= 0)
+        return std::string();
+    return std::string(buffer, static_cast<size_t>(count));
+}
+
+} // namespace
+
+int16_t FindBackupServers(ChangerSetupDialog& dialog) {
+    int16_t count = 0;
+    uint16_t connection = 0;
+    if (netware::GetDefaultConnectionID(&connection) != 0) {
+        dialog.ShowMessage(win::MB_ICONSTOP | win::MB_OK, 1023);
+        return 0;
+    }
+    uint32_t objectId = 0xFFFFFFFF;
+    char name[48];
+    uint16_t type = 0;
+    uint8_t hasProperties = 0, flags = 0, security = 0;
+    while (netware::ScanBinderyObject(connection, "*", fileServerType, &objectId, name, &type,
+                                      &hasProperties, &flags, &security) == 0) {
+        if (HasHomeFile(name)) {
+            dialog.serverList.AddString(name);
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool HasHomeFile(const std::string& serverName) {
+    if (serverName.empty())
+        return false;
+    std::optional<std::string> content = ReadHomeFile(serverName);
+    return content && !content->empty();
+}
+
+std::optional<std::string> ReadHomeDirectory(const std::string& serverName) {
+    if (serverName.empty())
+        return std::nullopt;
+    std::optional<std::string> content = ReadHomeFile(serverName);
+    if (!content || content->empty())
+        return std::nullopt;
+    std::string text = content->substr(0, std::strlen(content->c_str()));
+    if (text.find('/') == std::string::npos)
+        text = serverName + "/" + text;
+    return text;
+}
+
+bool IsBackupServerActive(const std::string& serverName) {
+    if (serverName.empty())
+        return false;
+    uint16_t connection = 0;
+    uint16_t unused = 0;
+    if (netware::GetConnectionHandle(serverName.c_str(), 0, &connection, &unused) != 0)
+        return false;
+    uint32_t semaphore = 0;
+    uint16_t openCount = 0;
+    if (netware::OpenSemaphore(connection, "K50State", 0, &semaphore, &openCount) != 0)
+        return false;
+    if (openCount <= 1) {
+        netware::CloseSemaphore(connection, semaphore);
+        return false;
+    }
+    int16_t value = 0;
+    if (netware::ExamineSemaphore(connection, semaphore, &value, &openCount) != 0) {
+        netware::CloseSemaphore(connection, semaphore);
+        return false;
+    }
+    netware::CloseSemaphore(connection, semaphore);
+    return value == activeState;
+}

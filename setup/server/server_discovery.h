@@ -1,0 +1,25 @@
+// Which servers carry the backup server, where its home directory is, and whether it runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class ChangerSetupDialog;
+
+// Adds every file server of the default connection's bindery that has the home file to the
+// dialog's Servers list and returns how many it added. Without a default connection it shows
+// message 1023 and returns 0.
+int16_t FindBackupServers(ChangerSetupDialog& dialog);
+
+// True when SERVER/SYS:\PUBLIC\KEELVANE.HOM opens and a read gives at least one byte.
+bool HasHomeFile(const std::string& serverName);
+
+// The backup server's home directory, always SERVER/VOLUME:\DIRECTORY: the home file's text up to
+// its first NUL (at most 256 bytes), prefixed with the server when it names none. Nothing when
+// the file cannot be read or is empty.
+std::optional<std::string> ReadHomeDirectory(const std::string& serverName);
+
+// True when the semaphore K50State on the server has another holder and the value 2. Any
+// failure on the way counts as not active; the semaphore is never left open.
+bool IsBackupServerActive(const std::string& serverName);

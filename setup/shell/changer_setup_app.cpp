@@ -1,0 +1,91 @@
+// Start-up, shutdown and the fatal exit.
+#include "setup/shell/changer_setup_app.h"
+
+#include "setup/ui/changer_setup_dialog.h"
+
+#include "platform/setupkit/frame.h"
+#include "platform/tbkit/tbkit.h"
+#include "platform/win/dialog.h"
+#include "platform/win/drives.h"
+#include "platform/win/message_box.h"
+#include "platform/win/module.h"
+#include "platform/win/oem.h"
+
+namespace {
+
+constexpr uint16_t titleString = 1001;
+constexpr uint16_t setupFailedString = 1037;
+constexpr uint16_t kitOption = 9;
+// The read of the current directory is bounded to 255 bytes with the terminator.
+constexpr size_t directoryReadSize = 255;
+
+void ReleaseAll(win::HINSTANCE resourceLibrary) {
+    win::FreeLibrary(resourceLibrary);
+    tbkit::Shutdown();
+    TerminateSetupToolkit();
+}
+
+} // namespace
+
+std::string sourceDirectory;
+
+bool ChangerSetupApp::InitInstance() {
+    SetDialogBkColor(win::RGB(192, 192, 192), win::RGB(0, 0, 0));
+    resourceLibrary = win::LoadLibrary("HALVUI.DLL");
+    if (resourceLibrary < 32)
+        return false;
+    win::SetResourceHandle(resourceLibrary);
+    tbkit::Startup(Instance());
+    tbkit::SelectOption(kitOption);
+    const std::string title = win::LoadString(titleString);
+    InitSetupFrame(CommandLine());
+    SetFrameTitle(title);
+    win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);
+    win::UpdateWindow(setupkit::HwndFrame());
+    {
+        ChangerSetupDialog dialog(setupkit::HwndFrame());
+        dialog.DoModal();
+    }
+    return true;
+}
+
+int ChangerSetupApp::ExitInstance() {
+    ReleaseAll(resourceLibrary);
+    return 0;
+}
+
+int16_t InitSetupFrame(const std::string& commandLine) {
+    const int16_t frame = setupkit::InitializeFrame(commandLine);
+    if (frame == 0 || frame == -1) {
+        TerminateSetupToolkit();
+        win::ExitProcess(0);
+    }
+    if (setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) == 0) {
+        TerminateSetupToolkit();
+        win::ExitProcess(0);
+    }
+    const uint16_t previousMode = win::SetErrorMode(win::SEM_FAILCRITICALERRORS);
+    if (!win::GetCurrentDirectory(sourceDirectory, directoryReadSize))
+        sourceDirectory.clear();
+    win::SetErrorMode(previousMode);
+    win::OemToAnsi(sourceDirectory);
+    if (sourceDirectory.empty() || sourceDirectory.back() != '\\')
+        sourceDirectory += '\\';
+    return frame;
+}
+
+void SetFrameTitle(const std::string& title) {
+    win::SetWindowText(setupkit::HwndFrame(), title);
+}
+
+void TerminateSetupToolkit() {
+    setupkit::TerminateFrame();
+    setupkit::TerminateInstall();
+}
+
+void AbortSetup() {
+    win::MessageBox(nullptr, win::LoadString(setupFailedString), win::LoadString(titleString),
+                    win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);
+    ReleaseAll(changerSetupApp.resourceLibrary);
+    win::ExitProcess(0);
+}

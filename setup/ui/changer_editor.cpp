@@ -1,0 +1,265 @@
+// The changer editor: the left half of the Changer Setup dialog, where one changer is described
+// before Add enters it into the table.
+#include "setup/ui/changer_setup_dialog.h"
+
+#include "setup/model/changer_type.h"
+
+#include "platform/tbkit/tbkit.h"
+#include "platform/win/message_box.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int firstBeginSlotId = 1006;
+constexpr int firstEndSlotId = 1010;
+constexpr int firstDriveIdListId = 1014;
+
+int16_t FieldValue(win::HWND field) {
+    int32_t value = 0;
+    tbkit::GetIntValue(field, &value);
+    return static_cast<int16_t>(value);
+}
+
+void SetField(win::HWND field, bool enabled, int32_t lower, int32_t upper, int32_t value) {
+    win::EnableWindow(field, enabled);
+    tbkit::SetIntRange(field, lower, upper);
+    tbkit::SetIntValue(field, value);
+}
+
+// SCSI ids appear in the lists as "0" to "7".
+std::string IdText(int id) {
+    return std::to_string(id);
+}
+
+int SelectedId(win::ComboBox& list) {
+    const int selected = list.GetCurSel();
+    if (selected == win::CB_ERR)
+        return noScsiId;
+    std::string text;
+    ChangerSetupDialog::ComboItemText(list, selected, text);
+    return std::atoi(text.c_str());
+}
+
+// Asks before a device goes to id 6 or 7, which adapter cards often use. True to go on.
+bool ConfirmAdapterId(ChangerSetupDialog& dialog, int id) {
+    if (id == 6)
+        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, 1035) != win::IDNO;
+    if (id == 7)
+        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, 1036) != win::IDNO;
+    return true;
+}
+
+} // namespace
+
+void ChangerSetupDialog::ResetEditor() {
+    typeList.SetCurSel(0);
+    cleaningCheck.EnableWindow(false);
+    cleaningCheck.SetCheck(0);
+    changerIdList.EnableWindow(false);
+    changerIdList.ResetContent();
+    SetField(driveCountField, false, 0, 0, 0);
+    typeIndex = 0;
+    cleaningTape = 0;
+    changerScsiId = noScsiId;
+    driveCount = 0;
+    DisableRows();
+}
+
+void ChangerSetupDialog::DisableRows() {
+    for (int row = 0; row < driveRowCount; ++row) {
+        driveIdLists[row].EnableWindow(false);
+        driveIdLists[row].ResetContent();
+        groupNameEdits[row].EnableWindow(false);
+        groupNameEdits[row].SetWindowText("");
+        SetField(beginSlotFields[row], false, 0, 0, 0);
+        SetField(endSlotFields[row], false, 0, 0, 0);
+    }
+}
+
+void ChangerSetupDialog::OnTypeChanged() {
+    const int selected = typeList.GetCurSel();
+    if (selected == win::CB_ERR || selected == 0) {
+        ResetEditor();
+        return;
+    }
+    if (selected == typeIndex)
+        return;
+    DisableRows();
+    SelectType(static_cast<int16_t>(selected));
+}
+
+void ChangerSetupDialog::SelectType(int16_t index) {
+    typeIndex = index;
+    if (index <= 0 || index > modelCount)
+        return;
+    const ChangerType& type = changerTypes[index];
+    cleaningCheck.EnableWindow(true);
+    cleaningCheck.SetCheck(0);
+    cleaningTape = 0;
+    SetField(driveCountField, type.minDrives != type.maxDrives, type.minDrives, type.maxDrives,
+             type.maxDrives);
+    driveCount = type.maxDrives;
+    changerIdList.EnableWindow(true);
+    changerScsiId = noScsiId;
+    changerIdList.SetCurSel(-1);
+    FillChangerIdList();
+    FillDriveIdLists();
+    EnableRows(0, driveRowCount - 1);
+    DistributeSlots();
+}
+
+void ChangerSetupDialog::FillChangerIdList() {
+    changerIdList.ResetContent();
+    for (int id = 0; id < scsiIdCount; ++id) {
+        if (devices[id].kind == DeviceKind::None)
+            changerIdList.AddString(IdText(id));
+    }
+    if (changerScsiId != noScsiId) {
+        if (changerIdList.SelectString(-1, IdText(changerScsiId)) == win::CB_ERR) {
+            changerIdList.SetCurSel(-1);
+            changerScsiId = noScsiId;
+        }
+    }
+}
+
+void ChangerSetupDialog::FillDriveIdLists() {
+    const ChangerType& type = changerTypes[typeIndex];
+    for (int row = 0; row < driveRowCount; ++row) {
+        win::ComboBox& list = driveIdLists[row];
+        const int selected = list.GetCurSel();
+        std::string remembered;
+        if (selected != win::CB_ERR)
+            ComboItemText(list, selected, remembered);
+        list.ResetContent();
+        if (type.drivesShareChangerId == 1 && changerScsiId != noScsiId) {
+            list.AddString(IdText(changerScsiId));
+        } else {
+            for (int id = 0; id < scsiIdCount; ++id) {
+                if (devices[id].kind == DeviceKind::None && id != changerScsiId)
+                    list.AddString(IdText(id));
+            }
+        }
+        if (selected != win::CB_ERR && list.SelectString(-1, remembered) == win::CB_ERR)
+            list.SetCurSel(-1);
+    }
+}
+
+void ChangerSetupDialog::EnableRows(int first, int last) {
+    for (int row = first; row < driveCount && row <= last; ++row) {
+        driveIdLists[row].EnableWindow(true);
+        groupNameEdits[row].EnableWindow(true);
+        win::EnableWindow(beginSlotFields[row], driveCount > 1);
+        win::EnableWindow(endSlotFields[row], driveCount > 1);
+    }
+    for (int row = driveCount; row <= last; ++row) {
+        if (row < 0 || row >= driveRowCount)
+            continue;
+        driveIdLists[row].EnableWindow(false);
+        groupNameEdits[row].EnableWindow(false);
+        win::EnableWindow(beginSlotFields[row], false);
+        win::EnableWindow(endSlotFields[row], false);
+    }
+}
+
+void ChangerSetupDialog::DistributeSlots() {
+    const ChangerType& type = changerTypes[typeIndex];
+    if (type.maxDrives <= 0)
+        return;
+    int share = type.slotCount / type.maxDrives + (type.slotCount % type.maxDrives != 0 ? 1 : 0);
+    if (type.magazineSize != -1 && type.magazineSize > 0 && share % type.magazineSize != 0)
+        share = share + type.magazineSize - share % type.magazineSize;
+    int next = 1;
+    for (int row = 0; row < type.maxDrives && row < driveRowCount; ++row) {
+        if (driveCount <= 1) {
+            SetField(beginSlotFields[row], false, 0, 0, 0);
+            SetField(endSlotFields[row], false, 0, 0, 0);
+            continue;
+        }
+        SetField(beginSlotFields[row], true, 1, type.slotCount, next);
+        next += share;
+        const int end = std::min(next - 1, static_cast<int>(type.slotCount));
+        SetField(endSlotFields[row], true, 1, type.slotCount, end);
+    }
+}
+
+void ChangerSetupDialog::OnChangerIdChanged() {
+    if (changerIdList.GetCurSel() == win::CB_ERR)
+        return;
+    const int id = SelectedId(changerIdList);
+    if (!ConfirmAdapterId(*this, id))
+        return;
+    changerScsiId = static_cast<uint8_t>(id);
+    FillDriveIdLists();
+    const ChangerType& type = changerTypes[typeIndex];
+    for (int row = 0; row < driveCount && row < driveRowCount; ++row) {
+        win::ComboBox& list = driveIdLists[row];
+        if (type.drivesShareChangerId == 1) {
+            list.SelectString(-1, IdText(changerScsiId));
+        } else if (list.GetCurSel() != win::CB_ERR && SelectedId(list) == changerScsiId) {
+            driveRows[row].scsiId = noScsiId;
+            list.SetCurSel(-1);
+        }
+    }
+}
+
+void ChangerSetupDialog::OnDriveCountChanged() {
+    int16_t value = FieldValue(driveCountField);
+    if (value == 0) {
+        int32_t lower = 0;
+        int32_t upper = 0;
+        tbkit::GetIntRange(driveCountField, &lower, &upper);
+        if (static_cast<int16_t>(lower) > 0) {
+            value = static_cast<int16_t>(lower);
+            tbkit::SetIntValue(driveCountField, value);
+        }
+    }
+    const int16_t old = driveCount;
+    driveCount = value;
+    if (value == 0)
+        return;
+    if (value > old)
+        EnableRows(old, value - 1);
+    else if (value < old)
+        EnableRows(value, old - 1);
+}
+
+void ChangerSetupDialog::OnCleaningClicked() {
+    cleaningTape = static_cast<int16_t>(cleaningCheck.GetCheck());
+}
+
+void ChangerSetupDialog::OnDriveIdChanged(int controlId) {
+    win::ComboBox& list = driveIdLists[controlId - firstDriveIdListId];
+    if (list.GetCurSel() == win::CB_ERR)
+        return;
+    if (!ConfirmAdapterId(*this, SelectedId(list)))
+        list.SetCurSel(-1);
+}
+
+void ChangerSetupDialog::OnSlotChanged(int controlId) {
+    const int row =
+        controlId >= firstEndSlotId ? controlId - firstEndSlotId : controlId - firstBeginSlotId;
+    win::HWND field = controlId >= firstEndSlotId ? endSlotFields[row] : beginSlotFields[row];
+    if (FieldValue(field) == 0)
+        tbkit::SetIntValue(field, 1);
+}
+
+void ChangerSetupDialog::ReadRows() {
+    const ChangerType& type = changerTypes[typeIndex];
+    for (int row = 0; row < driveRowCount; ++row) {
+        DriveRow& drive = driveRows[row];
+        if (row < driveCount) {
+            drive.scsiId = static_cast<uint8_t>(SelectedId(driveIdLists[row]));
+            drive.groupName = groupNameEdits[row].GetWindowText().substr(0, 8);
+            if (type.maxDrives > 1) {
+                drive.beginSlot = FieldValue(beginSlotFields[row]);
+                drive.endSlot = FieldValue(endSlotFields[row]);
+            } else {
+                drive.beginSlot = 1;
+                drive.endSlot = -1;
+            }
+        } else {
+            drive = DriveRow();
+        }
+    }
+}

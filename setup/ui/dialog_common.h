@@ -1,0 +1,15 @@
+// What the program's dialogs share: the message routine and the light grey control colour.
+#pragma once
+
+#include "platform/win/gdi.h"
+#include "platform/win/messages.h"
+
+#include <cstdint>
+
+// A message box owned by owner: caption string 1001, text string textId of the resource
+// library, the given style; returns the button pressed.
+int ShowResourceMessage(win::HWND owner, win::UINT style, uint16_t textId);
+
+// For every control and the dialog itself: light grey text background, the stock light grey
+// brush.
+win::HBRUSH LightGreyControlColor(win::HDC dc);

@@ -1,0 +1,36 @@
+// The Tape Drive Configuration dialog: asks which SCSI ids hold the drives of a standard group
+// whose configuration line names none.
+#pragma once
+
+#include "platform/win/dialog.h"
+#include "platform/win/gdi.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class DriveGroupDialog : public win::Dialog {
+public:
+    DriveGroupDialog(std::string groupName, win::Wnd* parent);
+    ~DriveGroupDialog() override;
+
+    bool OnInitDialog() override;
+    // Ends the dialog, after asking when no box is checked.
+    void OnOK() override;
+    // Escape leaves the dialog open.
+    void OnCancel() override;
+    // The system menu's close behaves like OK.
+    void OnClose() override;
+
+    void OnScsiIdClicked(int controlId);
+    void OnHelp();
+    win::HBRUSH OnCtlColor(win::HDC dc, win::HWND control, win::UINT controlType);
+    int ShowMessage(win::UINT style, uint16_t textId);
+
+    static const win::MessageMap messageMap;
+    const win::MessageMap* GetMessageMap() const override { return &messageMap; }
+
+    std::string groupName;
+    int16_t checkedCount = 0;
+    std::array<int16_t, 8> idChecked{}; // by SCSI id: 0 clear, 1 checked
+};

@@ -1,0 +1,142 @@
+// Start-up, shutdown and the fatal exit, in the test process.
+#include "setup/shell/changer_setup_app.h"
+
+#include "tests/support/network_fixture.h"
+
+#include "platform/setupkit/frame.h"
+#include "platform/setupkit/install.h"
+#include "platform/tbkit/tbkit.h"
+#include "platform/win/automation.h"
+#include "platform/win/call_log.h"
+#include "platform/win/dialog.h"
+#include "platform/win/drives.h"
+#include "platform/win/module.h"
+#include "platform/win/window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The program's one application object; AbortSetup frees its library.
+ChangerSetupApp changerSetupApp;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+void DemoLikeNetwork(test_support::NetworkFixture& net) {
+    net.Server("SALES")
+        .Volume("SYS")
+        .File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE")
+        .File("KEELVANE\\NLM\\mediasvc.cfg", "[NLM]\r\nNLM1=standard group-T scsiid-2\r\n")
+        .Dir("PUBLIC\\DOS");
+    net.DefaultServer("SALES")
+        .Attached({"SALES"})
+        .Drive('Z', "SALES/SYS:\\PUBLIC")
+        .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
+}
+
+} // namespace
+
+TEST(ChangerSetupApp, StartsAndEndsInOrder) {
+    test_support::NetworkFixture net;
+    DemoLikeNetwork(net);
+    net.Start();
+    win::EnsureWindowSystem();
+    win::ClearPlatformCalls();
+    win::automation::StartScript("close\nanswer yes\n");
+    ASSERT_TRUE(changerSetupApp.InitInstance());
+    // The frame is up, maximised, under the product title; the dialog has come and gone.
+    EXPECT_EQ("Keelvane Changer Option v2.01g Setup", win::GetWindowText(setupkit::HwndFrame()));
+    EXPECT_TRUE(win::IsWindowVisible(setupkit::HwndFrame()));
+    EXPECT_EQ(0, changerSetupApp.ExitInstance());
+    EXPECT_EQ((Strings{"dialog 1001 open",
+                       "message 0x24 Changer setup has not been completed !\\nDo you want to "
+                       "exit? -> yes",
+                       "dialog 1001 end 2"}),
+              win::automation::FinishScript());
+    EXPECT_EQ((Strings{"LoadLibrary HALVUI.DLL", "tbkit Startup 32752", "tbkit SelectOption 9",
+                       "InitializeFrame", "FInitializeInstall", "tbkit SetupDialog 1001",
+                       "FreeLibrary", "tbkit Shutdown", "TerminateFrame", "TerminateInstall"}),
+              win::PlatformCalls());
+    EXPECT_EQ("", win::GetModuleFileName(changerSetupApp.resourceLibrary)); // freed
+    EXPECT_EQ(nullptr, setupkit::HwndFrame());
+}
+
+TEST(InitSetupFrame, RecordsTheStartUpDirectoryWithOneBackslash) {
+    win::EnsureWindowSystem();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "setup-source";
+    std::filesystem::create_directories(root / "SETUP");
+    std::filesystem::create_directories(root / "\xC3\xA9t\xC3\xA9"); // "été" on the host
+    struct Case {
+        int drive;
+        const char* directory; // as DOS gives it: OEM text
+        const char* source;    // ANSI
+    };
+    const Case cases[] = {
+        {3, "\\SETUP", "C:\\SETUP\\"},
+        {1, "\\", "A:\\"},
+        {3, "\\\x82t\x82", "C:\\\xE9t\xE9\\"},
+    };
+    for (const Case& c : cases) {
+        win::ResetDrives();
+        win::SetDrive(c.drive, {win::DriveKind::Fixed, root.string(), "\\", "", ""});
+        ASSERT_EQ(0, win::ChangeDrive(c.drive));
+        ASSERT_EQ(0, win::ChangeDirectory(c.directory)) << c.directory;
+        EXPECT_EQ(1, InitSetupFrame(""));
+        EXPECT_EQ(c.source, sourceDirectory);
+        std::string source;
+        setupkit::CbGetSymbolValue("STF_SRCDIR", source, 255);
+        EXPECT_EQ(std::string(c.source, 0, 2), source.substr(0, 2)); // the toolkit's own view
+        TerminateSetupToolkit();
+    }
+    win::ResetDrives();
+    std::filesystem::remove_all(root);
+}
+
+TEST(InitSetupFrame, TakesTheSourceFolderFromTheCommandLine) {
+    win::EnsureWindowSystem();
+    const std::filesystem::path disk = std::filesystem::temp_directory_path() / "setup-disk";
+    std::filesystem::create_directories(disk);
+    win::ResetDrives();
+    win::SetDrive(1, {win::DriveKind::Removable, disk.string(), "\\", "", ""});
+    EXPECT_EQ(1, InitSetupFrame("/S A:\\ other words"));
+    std::string source;
+    EXPECT_EQ(3, setupkit::CbGetSymbolValue("STF_SRCDIR", source, 255));
+    EXPECT_EQ("A:\\", source);
+    TerminateSetupToolkit();
+    win::ResetDrives();
+    std::filesystem::remove_all(disk);
+}
+
+// A dialog whose Help button fails the way a toolkit failure does.
+class FailingDialog : public win::Dialog {
+public:
+    FailingDialog() : win::Dialog(2001) {}
+    void OnFail() { AbortSetup(); }
+    static const win::MessageMap messageMap;
+    const win::MessageMap* GetMessageMap() const override { return &messageMap; }
+};
+const win::MessageMap FailingDialog::messageMap = {
+    win::CommandEntry<FailingDialog>(win::BN_CLICKED, 2011, &FailingDialog::OnFail)};
+
+void AbortFromARunningDialog(const char* answer) {
+    win::EnsureWindowSystem();
+    changerSetupApp.resourceLibrary = win::LoadLibrary("HALVUI.DLL");
+    win::SetResourceHandle(changerSetupApp.resourceLibrary);
+    tbkit::Startup(win::kProgramInstance);
+    win::automation::StartScript(std::string("click 2011\n") + answer);
+    FailingDialog dialog;
+    dialog.DoModal();
+    std::exit(99); // never reached: AbortSetup ends the process
+}
+
+TEST(AbortSetupDeathTest, ShowsMessage1037AndEndsWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AbortFromARunningDialog("answer ok Changer Setup Failed !\\nPlease contact "
+                                        "Halvard Software Inc. at 1-800-HALV-TEC.\n"),
+                ::testing::ExitedWithCode(0), "");
+    // The answer is checked against the box: another text would be a script error (3).
+    EXPECT_EXIT(AbortFromARunningDialog("answer ok Something else\n"), ::testing::ExitedWithCode(3),
+                "");
+}

@@ -1,0 +1,47 @@
+// The world of the dialog tests: servers SALES (a standard group at 0 and 1, a changer at 3
+// with drives at 4 and 5) and ENG (nothing configured), the workstation logged in to both.
+#pragma once
+
+#include "tests/support/network_fixture.h"
+#include "tests/support/program_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace test_support {
+
+inline const char* const salesConfiguration =
+    "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\nNLM2=autoldr5 section-NLM2\r\n"
+    "NLM3=autoldr5 section-NLM3\r\nNLM4=\r\n"
+    "[NLM2]\r\nGROUP=CHGA\r\nSCSIID=4\r\nCHANGER=3\r\nCSLOTS=1 30\r\nSCSILIST=45\r\n"
+    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n"
+    "[NLM3]\r\nGROUP=CHGB\r\nSCSIID=5\r\nCHANGER=3\r\nCSLOTS=31 30\r\nSCSILIST=45\r\n"
+    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n";
+
+class DialogTest : public ::testing::Test {
+protected:
+    DialogTest() {
+        Server("SALES", "SYS:\\KEELVANE", salesConfiguration);
+        Server("ENG", "SYS:\\KEELVANE", "[NLM]\r\nNLM1=\r\n");
+        net.DefaultServer("SALES")
+            .Attached({"SALES", "ENG"})
+            .Drive('F', "SALES/SYS:\\")
+            .Drive('Z', "SALES/SYS:\\PUBLIC")
+            .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
+    }
+
+    void Server(const std::string& name, const std::string& home, const std::string& config) {
+        net.Server(name)
+            .Volume("SYS")
+            .File("PUBLIC\\KEELVANE.HOM", home)
+            .File("KEELVANE\\NLM\\mediasvc.cfg", config)
+            .Dir("PUBLIC\\DOS")
+            .Dir("SYSTEM");
+    }
+
+    NetworkFixture net;
+    ProgramEnvironment program;
+};
+
+} // namespace test_support

@@ -1,0 +1,26 @@
+// Runs the built setup program on a throw-away network with an automation script.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct ProgramRun {
+    int status = -1;                     // exit status; -1 when it did not end normally
+    std::vector<std::string> transcript; // the automation transcript, a line each
+    std::string errors;                  // what it wrote to standard error
+};
+
+// Starts the program (bin/setup unless named) with NET_CFG = netCfg, the script in a file, the
+// offscreen platform and the given command line; the working folder is workingFolder. Waits at
+// most timeoutSeconds.
+ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
+                    const std::string& workingFolder,
+                    const std::vector<std::string>& arguments = {}, const std::string& program = "",
+                    int timeoutSeconds = 60);
+
+// The folder of the built programs (bin/).
+std::string ProgramFolder();
+
+} // namespace test_support
