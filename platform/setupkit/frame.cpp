@@ -9,6 +9,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/window.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -36,7 +37,10 @@ public:
             win::DeleteObject(brush);
         }
         const std::string title = win::GetWindowText(GetSafeHwnd());
-        win::HFONT font = win::CreateFont(40, 700, true, "Times New Roman");
+        // As large as the frame's width allows, up to 48 pixels.
+        const int width = client.right - client.left - 40;
+        const int fit = title.empty() ? 48 : width * 10 / (6 * static_cast<int>(title.size()));
+        win::HFONT font = win::CreateFont(std::clamp(fit, 18, 48), 700, true, "Times New Roman");
         win::HGDIOBJ previous = win::SelectObject(dc, font);
         win::SetBkMode(dc, win::TRANSPARENT);
         win::RECT shadow{client.left + 24, client.top + 20, client.right, client.top + 80};

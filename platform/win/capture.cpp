@@ -1,10 +1,20 @@
 // Pictures of windows through the widgets' own painting.
 #include "platform/win/capture.h"
 
+#include "platform/win/capture_p.h"
+
 #include "platform/win/toplevel_p.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace win {
 
@@ -42,5 +52,39 @@ bool SaveWindowImage(HWND window, const std::string& hostPath) {
     QImage image = Grab(window);
     return !image.isNull() && image.save(QString::fromStdString(hostPath), "PNG");
 }
+
+bool SaveScreenImage(const std::string& hostPath) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    QImage image(screen->geometry().size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    std::vector<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            windows.push_back(w);
+    }
+    std::stable_sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) {
+        return a->width() * a->height() > b->width() * b->height();
+    });
+    QPainter painter(&image);
+    for (QWidget* w : windows)
+        painter.drawPixmap(w->frameGeometry().topLeft() - screen->geometry().topLeft(), w->grab());
+    painter.end();
+    return image.save(QString::fromStdString(hostPath), "PNG");
+}
+
+namespace detail {
+
+void SaveScreenshotOnce() {
+    static bool saved = false;
+    const char* path = std::getenv("UI_SCREENSHOT");
+    if (saved || !path || !*path)
+        return;
+    saved = true;
+    SaveScreenImage(path);
+}
+
+} // namespace detail
 
 } // namespace win

@@ -13,5 +13,8 @@ namespace win {
 BitmapImage CaptureWindow(HWND window);
 // The same as a PNG file at a host path. False when the window or the file fails.
 bool SaveWindowImage(HWND window, const std::string& hostPath);
+// A picture of the screen as the program's windows cover it (each visible top-level window at
+// its place, the larger ones below), as a PNG file. False when the file fails.
+bool SaveScreenImage(const std::string& hostPath);
 
 } // namespace win

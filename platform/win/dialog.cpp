@@ -3,6 +3,7 @@
 #include "platform/win/dialog.h"
 
 #include "platform/win/automation_p.h"
+#include "platform/win/capture_p.h"
 #include "platform/win/controls_p.h"
 #include "platform/win/dialog_p.h"
 #include "platform/win/gdi_p.h"
@@ -374,6 +375,7 @@ int Dialog::DoModal() {
             QCoreApplication::processEvents();
             if (state->ended || state->window != window)
                 break;
+            detail::SaveScreenshotOnce();
             if (detail::automation::Playing()) {
                 detail::automation::Step(window);
                 continue;
