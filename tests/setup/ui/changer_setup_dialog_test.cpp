@@ -53,7 +53,8 @@ TEST_F(ChangerSetupDialogTest, LoadsTheFirstServerInSortOrder) {
         RunDialog(std::string(snapshot) + "select 1001 SALES\n" + snapshot + closeDialog);
     EXPECT_EQ(2, run.result);
     const DialogState& first = run.states.at(0);
-    EXPECT_EQ((Strings{"ENG", "SALES"}), first.servers.items); // found SALES first
+    // Found in the order SALES, ENG, ACCT; ACCT carries no backup server.
+    EXPECT_EQ((Strings{"ENG", "SALES"}), first.servers.items);
     EXPECT_EQ(0, first.servers.selected);
     EXPECT_EQ("ENG", first.serverName);
     EXPECT_EQ("ENG/SYS:\\KEELVANE", first.homePath);

@@ -1,5 +1,6 @@
 // The world of the dialog tests: servers SALES (a standard group at 0 and 1, a changer at 3
-// with drives at 4 and 5) and ENG (nothing configured), the workstation logged in to both.
+// with drives at 4 and 5), ENG (nothing configured) and ACCT (no backup server), the
+// workstation logged in to all three.
 #pragma once
 
 #include "tests/support/network_fixture.h"
@@ -24,8 +25,9 @@ protected:
     DialogTest() {
         Server("SALES", "SYS:\\KEELVANE", salesConfiguration);
         Server("ENG", "SYS:\\KEELVANE", "[NLM]\r\nNLM1=\r\n");
+        net.Server("ACCT").Volume("SYS").Dir("PUBLIC");
         net.DefaultServer("SALES")
-            .Attached({"SALES", "ENG"})
+            .Attached({"SALES", "ENG", "ACCT"})
             .Drive('F', "SALES/SYS:\\")
             .Drive('Z', "SALES/SYS:\\PUBLIC")
             .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
