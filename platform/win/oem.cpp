@@ -2,6 +2,7 @@
 #include "platform/win/oem.h"
 
 #include "platform/win/text.h"
+#include "platform/win/utf8_p.h"
 
 #include <array>
 #include <utility>
@@ -74,19 +75,6 @@ const std::array<char, 128>& AnsiTable() {
     return table;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 char OemFromCode(char32_t code) {
     if (code < 0x80)
         return static_cast<char>(code);
@@ -113,37 +101,13 @@ std::string Utf8FromOem(std::string_view oem) {
     out.reserve(oem.size());
     for (char c : oem) {
         unsigned char byte = static_cast<unsigned char>(c);
-        AppendUtf8(out, byte < 0x80 ? byte : high[byte - 0x80]);
+        detail::AppendUtf8(out, byte < 0x80 ? byte : high[byte - 0x80]);
     }
     return out;
 }
 
 std::string OemFromUtf8(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        int extra = lead < 0x80         ? 0
-                    : (lead >> 5) == 6  ? 1
-                    : (lead >> 4) == 14 ? 2
-                    : (lead >> 3) == 30 ? 3
-                                        : -1;
-        if (extra < 0 || i + extra >= utf8.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            valid = valid && (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        out += valid ? OemFromCode(code) : '?';
-        i += valid ? extra + 1 : 1;
-    }
-    return out;
+    return detail::FromUtf8(utf8, OemFromCode);
 }
 
 } // namespace win
