@@ -3,14 +3,12 @@
 
 #include "platform/setupkit/inf_file.h"
 #include "platform/win/drives.h"
+#include "platform/win/host_files.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace setupkit {
@@ -33,50 +31,10 @@ InstallState& State() {
     return state;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& hostPath) {
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
 std::string WithBackslash(const std::string& directory) {
     if (directory.empty() || directory.back() == '\\' || directory.back() == ':')
         return directory;
     return directory + '\\';
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 std::string ParentOf(const std::string& hostPath) {
@@ -95,7 +53,7 @@ int16_t CopyOne(const CopyEntry& entry) {
     std::optional<std::string> source = win::ResolvePath(entry.sourceDirectory + entry.name);
     if (!source)
         return grcSourceMissing;
-    std::optional<std::string> content = ReadWholeFile(*source);
+    std::optional<std::string> content = win::ReadHostFile(*source);
     if (!content)
         return grcSourceMissing;
     std::optional<std::string> destination =
@@ -103,18 +61,9 @@ int16_t CopyOne(const CopyEntry& entry) {
     if (!destination || !IsDirectory(ParentOf(*destination)))
         return grcDestinationMissing;
 
-    std::string temporary = ParentOf(*destination) + "/.copy-XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    // Written under a temporary name and renamed into place: never half a module.
+    if (!win::ReplaceHostFile(*destination, *content))
         return grcWriteFailed;
-    bool written = WriteAll(fd, content->data(), content->size()) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written)
-        ::chmod(temporary.c_str(), 0644);
-    if (!written || ::rename(temporary.c_str(), destination->c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return grcWriteFailed;
-    }
     return grcOkay;
 }
 
@@ -123,7 +72,7 @@ int16_t CopyOne(const CopyEntry& entry) {
 int16_t FOpenInf(const std::string& path, int16_t, int16_t) {
     InstallState& state = State();
     std::optional<std::string> host = win::ResolvePath(path);
-    std::optional<std::string> text = host ? ReadWholeFile(*host) : std::nullopt;
+    std::optional<std::string> text = host ? win::ReadHostFile(*host) : std::nullopt;
     if (!text) {
         std::fprintf(stderr, "setup toolkit: cannot read the information file %s\n", path.c_str());
         return 0;
