@@ -53,22 +53,27 @@ void ReleaseTemporaryDrive(ChangerSetupDialog& dialog) {
     netware::DeleteDriveMapping(static_cast<uint16_t>(dialog.mappedDrive), 0);
 }
 
-int16_t MapHomeDrive(ChangerSetupDialog& dialog) {
-    const std::string path = dialog.homePath + "\\NLM";
+namespace {
+
+// Maps path and, on success, puts the drive's letter into the two path patterns.
+int16_t MapAndPutLetter(ChangerSetupDialog& dialog, const std::string& path, std::string& first,
+                        std::string& second) {
     dialog.mappedDrive = MapTemporaryDrive(dialog, path);
     if (dialog.mappedDrive == 0)
         return -1;
-    PutLetter(dialog.configPath, dialog.mappedDrive);
-    PutLetter(dialog.configBackupPath, dialog.mappedDrive);
+    PutLetter(first, dialog.mappedDrive);
+    PutLetter(second, dialog.mappedDrive);
     return 0;
 }
 
+} // namespace
+
+int16_t MapHomeDrive(ChangerSetupDialog& dialog) {
+    return MapAndPutLetter(dialog, dialog.homePath + "\\NLM", dialog.configPath,
+                           dialog.configBackupPath);
+}
+
 int16_t MapSystemDrive(ChangerSetupDialog& dialog) {
-    const std::string path = dialog.serverName + "/SYS:\\SYSTEM";
-    dialog.mappedDrive = MapTemporaryDrive(dialog, path);
-    if (dialog.mappedDrive == 0)
-        return -1;
-    PutLetter(dialog.stopScriptPath, dialog.mappedDrive);
-    PutLetter(dialog.stopScriptBackupPath, dialog.mappedDrive);
-    return 0;
+    return MapAndPutLetter(dialog, dialog.serverName + "/SYS:\\SYSTEM", dialog.stopScriptPath,
+                           dialog.stopScriptBackupPath);
 }
