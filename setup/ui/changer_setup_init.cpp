@@ -153,9 +153,4 @@ win::HBRUSH ChangerSetupDialog::OnCtlColor(win::HDC dc, win::HWND, win::UINT) {
     return LightGreyControlColor(dc);
 }
 
-// Add, Clear and Config are bound here; their work is not wired in yet.
-void ChangerSetupDialog::OnAdd() {}
-
-void ChangerSetupDialog::OnClear() {}
-
 void ChangerSetupDialog::OnConfig() {}
