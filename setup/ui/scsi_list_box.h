@@ -2,11 +2,14 @@
 // SCSI device table. It keeps no copy of the table and never changes it.
 #pragma once
 
+#include "setup/model/scsi_device.h"
+
 #include "platform/win/controls.h"
 #include "platform/win/gdi.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class ScsiListBox : public win::ListBox {
 public:
@@ -14,6 +17,8 @@ public:
     ScsiListBox();
     ~ScsiListBox() override;
 
+    // Draws row record->itemID from the SCSI device table of the Changer Setup dialog that
+    // holds the list; a list in any other window draws nothing.
     void DrawItem(win::DRAWITEMSTRUCT* record) override;
     void MeasureItem(win::MEASUREITEMSTRUCT* record) override;
 
@@ -25,4 +30,21 @@ public:
     std::array<win::HICON, 10> changerIcons;           // index 0 shares index 3's icon
     std::array<std::array<win::Bitmap, 8>, 8> idTiles; // [changer number][SCSI id]
     std::array<win::Bitmap, 8> groupFlags;             // [group number]
+
+private:
+    enum class FrameScheme { Flat, Raised };
+
+    void DrawIdTile(win::DRAWITEMSTRUCT* record, int16_t changerNumber, int scsiId);
+    void DrawDeviceIcons(win::DRAWITEMSTRUCT* record, DeviceKind kind, int16_t pictureIndex);
+    void DrawModelName(win::DRAWITEMSTRUCT* record, const std::string& modelName, DeviceKind kind);
+    void DrawCleaningState(win::DRAWITEMSTRUCT* record, int16_t cleaningTape, DeviceKind kind);
+    void DrawGroupFlag(win::DRAWITEMSTRUCT* record, int16_t groupNumber, DeviceKind kind);
+    void DrawGroupName(win::DRAWITEMSTRUCT* record, const std::string& groupName, bool placeholder,
+                       DeviceKind kind);
+    void DrawSlotRange(win::DRAWITEMSTRUCT* record, int16_t beginSlot, int16_t endSlot,
+                       DeviceKind kind);
+    void DrawSelectionFrame(win::DRAWITEMSTRUCT* record);
+    void DrawFocus(win::DRAWITEMSTRUCT* record);
+    void Draw3dFrame(win::HDC dc, const win::RECT& rect, FrameScheme scheme);
+    void BlitBitmap(win::HDC dc, const win::Bitmap& bitmap, int x, int y);
 };
