@@ -265,7 +265,9 @@ QFont DialogFont(const DialogTemplate& t) {
 }
 
 QFont AnsiVarFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // Narrow, as the variable-pitch font of the platform was: the list's short texts fit.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setStretch(QFont::Condensed);
     font.setPixelSize(11);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);

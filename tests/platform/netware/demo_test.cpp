@@ -95,11 +95,11 @@ TEST_F(DemoNetwork, DrivesAndHomeConfigurations) {
         EXPECT_EQ(SUCCESSFUL, GetDriveStatus(drive, 0, nullptr, nullptr, nullptr)) << drive;
     EXPECT_EQ(INVALID_DRIVE, GetDriveStatus(24, 0, nullptr, nullptr, nullptr));
 
-    ASSERT_EQ(SUCCESSFUL, MapDrive(24, Connection("SALES"), 0, "SYS:\\KEELVANE\\NLM", 0));
+    ASSERT_EQ(SUCCESSFUL, MapDrive(24, Connection("ENG"), 0, "VOL1:\\KEELVANE\\NLM", 0));
     std::string full = Read("x:mediasvc.cfg");
     EXPECT_NE(std::string::npos, full.find("NLM1=standard group-TAPES scsiid-01\r\n"));
     EXPECT_NE(std::string::npos, full.find("[NLM3]\r\nGROUP=CHGB\r\nSCSIID=5\r\nCHANGER=3\r\n"));
-    ASSERT_EQ(SUCCESSFUL, MapDrive(23, Connection("ENG"), 0, "VOL1:\\KEELVANE\\NLM", 0));
+    ASSERT_EQ(SUCCESSFUL, MapDrive(23, Connection("SALES"), 0, "SYS:\\KEELVANE\\NLM", 0));
     EXPECT_EQ("[NLM]\r\nNLM1=\r\nNLM2=\r\nNLM3=\r\nNLM4=\r\nNLM5=\r\nNLM6=\r\nNLM7=\r\n",
               Read("w:mediasvc.cfg"));
 }
