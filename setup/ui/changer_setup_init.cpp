@@ -157,5 +157,3 @@ win::HBRUSH ChangerSetupDialog::OnCtlColor(win::HDC dc, win::HWND, win::UINT) {
 void ChangerSetupDialog::OnAdd() {}
 
 void ChangerSetupDialog::OnClear() {}
-
-void ChangerSetupDialog::OnConfig() {}

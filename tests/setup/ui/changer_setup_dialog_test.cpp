@@ -153,7 +153,7 @@ TEST_F(ChangerSetupDialogTest, HelpOpensContextThree) {
 TEST_F(ChangerSetupDialogTest, CommandsNotWiredYetChangeNothing) {
     net.Start();
     DialogRun run = RunDialog(std::string("select 1001 SALES\n") + snapshot +
-                              "click 1022\nclick 1023\nclick 1025\n" + snapshot + closeDialog);
+                              "click 1022\nclick 1023\n" + snapshot + closeDialog);
     EXPECT_EQ(run.states.at(0).devices.scsiIdsInUse, run.states.at(1).devices.scsiIdsInUse);
 }
 
