@@ -1,4 +1,4 @@
-// The program's one application object, built before start-up, and the workstation it runs on.
+// The program's one application object, and the workstation it runs on.
 #include "setup/shell/changer_setup_app.h"
 
 #include "platform/netware/client.h"
@@ -11,6 +11,8 @@ struct NetworkClient {
     NetworkClient() { netware::Startup(); }
 } networkClient;
 
-} // namespace
+// The object is defined with its class in the shell, since every part that can end in
+// AbortSetup needs it, in tests too; naming it here links it into the program.
+[[gnu::used]] ChangerSetupApp* const application = &changerSetupApp;
 
-ChangerSetupApp changerSetupApp;
+} // namespace

@@ -27,6 +27,10 @@ void ReleaseAll(win::HINSTANCE resourceLibrary) {
 
 } // namespace
 
+// Defined with the class rather than beside main: every program part that can end in AbortSetup
+// (the Config run, and the dialog that calls it) needs it, in tests as in the program.
+ChangerSetupApp changerSetupApp;
+
 std::string sourceDirectory;
 
 bool ChangerSetupApp::InitInstance() {

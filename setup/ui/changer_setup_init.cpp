@@ -152,5 +152,3 @@ void ChangerSetupDialog::OnHelp() {
 win::HBRUSH ChangerSetupDialog::OnCtlColor(win::HDC dc, win::HWND, win::UINT) {
     return LightGreyControlColor(dc);
 }
-
-void ChangerSetupDialog::OnConfig() {}

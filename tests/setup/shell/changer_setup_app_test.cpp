@@ -17,9 +17,6 @@
 
 #include <filesystem>
 
-// The program's one application object; AbortSetup frees its library.
-ChangerSetupApp changerSetupApp;
-
 namespace {
 
 using Strings = std::vector<std::string>;

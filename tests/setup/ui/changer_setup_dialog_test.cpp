@@ -150,13 +150,6 @@ TEST_F(ChangerSetupDialogTest, HelpOpensContextThree) {
     EXPECT_TRUE(Contains(run.transcript, "help setup.hlp 3"));
 }
 
-TEST_F(ChangerSetupDialogTest, CommandsNotWiredYetChangeNothing) {
-    net.Start();
-    DialogRun run = RunDialog(std::string("select 1001 SALES\n") + snapshot + "click 1025\n" +
-                              snapshot + closeDialog);
-    EXPECT_EQ(run.states.at(0).devices.scsiIdsInUse, run.states.at(1).devices.scsiIdsInUse);
-}
-
 TEST_F(ChangerSetupDialogTest, WithoutADefaultConnectionTheDialogEnds) {
     test_support::NetworkFixture bare;
     bare.Server("SALES").Volume("SYS").File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE");

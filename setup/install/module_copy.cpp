@@ -1,0 +1,101 @@
+// The module copy through the setup toolkit, and the toolkit wrappers with their one error
+// policy: a toolkit failure ends the program.
+#include "setup/install/module_copy.h"
+
+#include "setup/shell/changer_setup_app.h"
+#include "setup/ui/changer_setup_dialog.h"
+
+#include "platform/setupkit/frame.h"
+#include "platform/setupkit/install.h"
+#include "platform/tbkit/tbkit.h"
+#include "platform/win/message_box.h"
+#include "platform/win/window.h"
+
+namespace {
+
+constexpr uint16_t waitBoxTemplate = 3001;
+constexpr uint16_t sourceBufferSize = 255;
+const char* const setupInfName = "KVSETUP.INF";
+const char* const moduleSection = "KVNLMS";
+const char* const sourceSymbol = "STF_SRCDIR";
+
+} // namespace
+
+CopyProgressDialog::CopyProgressDialog(win::HWND parent) : win::Dialog(waitBoxTemplate, parent) {}
+
+CopyProgressDialog::~CopyProgressDialog() = default;
+
+bool CopyProgressDialog::OnInitDialog() {
+    tbkit::SetupDialog(GetSafeHwnd());
+    return true;
+}
+
+int16_t CopyModules(ChangerSetupDialog& dialog) {
+    {
+        CopyProgressDialog waitBox(dialog.GetSafeHwnd());
+        // The copy runs without returning to the message loop: paint the box now.
+        if (waitBox.Create(dialog.GetSafeHwnd())) {
+            waitBox.ShowWindow(win::SW_SHOW);
+            waitBox.UpdateWindow();
+        }
+
+        OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
+        std::string source;
+        ReadSetupSymbol(sourceSymbol, source, sourceBufferSize);
+        const std::string destination{static_cast<char>('a' + dialog.mappedDrive - 1), ':', '\\'};
+        ClearCopyList();
+        QueueSectionFiles(moduleSection, source, destination);
+        RunCopyList();
+        ClearCopyList();
+
+        waitBox.DestroyWindow();
+    }
+    return 1;
+}
+
+std::string JoinPath(const std::string& first, const std::string& second) {
+    return first + second;
+}
+
+void OpenSetupInf(const std::string& path) {
+    if (setupkit::FOpenInf(path, 1, 0) == 0)
+        AbortSetup();
+}
+
+std::string& ReadSetupSymbol(const std::string& name, std::string& buffer, uint16_t bufferSize) {
+    if (name.empty())
+        AbortSetup();
+    const int16_t length =
+        setupkit::CbGetSymbolValue(name, buffer, static_cast<int16_t>(bufferSize));
+    if (length >= static_cast<int>(bufferSize)) {
+        setupkit::DoMsgBox("Buffer Overflow", "MS-Setup Error", win::MB_ICONSTOP);
+        AbortSetup();
+    }
+    return buffer;
+}
+
+void ClearCopyList() {
+    setupkit::ResetCopyList();
+}
+
+void QueueSectionFiles(const std::string& section, const std::string& sourceDirectory,
+                       const std::string& destinationDirectory) {
+    if (setupkit::FAddSectionFilesToCopyList(section, sourceDirectory, destinationDirectory) == 0)
+        AbortSetup();
+}
+
+int16_t RunCopyList() {
+    const int16_t result = setupkit::GrcCopyFilesInCopyList(setupkit::HinstFrame());
+    if (result > 0)
+        AbortSetup();
+    return result;
+}
+
+win::HCURSOR ShowBusyCursor() {
+    return setupkit::HShowWaitCursor();
+}
+
+void RestoreBusyCursor(win::HCURSOR cursor) {
+    if (setupkit::FRestoreCursor(cursor) == 0)
+        AbortSetup();
+}

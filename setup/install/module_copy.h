@@ -1,0 +1,53 @@
+// The module copy: the changer driver modules named in section KVNLMS of KVSETUP.INF copied
+// from the installation source to the mapped home NLM directory, under a small wait box; and
+// the wrappers over the setup toolkit, none of which returns a toolkit failure: each ends the
+// program through AbortSetup instead.
+#pragma once
+
+#include "platform/win/cursor.h"
+#include "platform/win/dialog.h"
+
+#include <cstdint>
+#include <string>
+
+class ChangerSetupDialog;
+
+// The wait box on template 3001, shown over the Changer Setup dialog while the copy runs.
+class CopyProgressDialog : public win::Dialog {
+public:
+    explicit CopyProgressDialog(win::HWND parent);
+    ~CopyProgressDialog() override;
+
+    bool OnInitDialog() override;
+};
+
+// Opens sourceDirectory + "KVSETUP.INF", reads the symbol STF_SRCDIR as the source and copies the
+// section's files to the root of the drive mappedDrive ("k:\" for drive 11). Returns 1; every
+// toolkit failure ends the program.
+int16_t CopyModules(ChangerSetupDialog& dialog);
+
+// The first text followed by the second.
+std::string JoinPath(const std::string& first, const std::string& second);
+
+// Makes path the current information file; AbortSetup when the toolkit refuses it.
+void OpenSetupInf(const std::string& path);
+
+// Reads the symbol's value into buffer and returns it. AbortSetup for an empty name; when the
+// value has bufferSize characters or more, the toolkit's "Buffer Overflow" box, then AbortSetup.
+std::string& ReadSetupSymbol(const std::string& name, std::string& buffer, uint16_t bufferSize);
+
+void ClearCopyList();
+
+// Puts the files of an information file section on the copy list; AbortSetup when refused.
+void QueueSectionFiles(const std::string& section, const std::string& sourceDirectory,
+                       const std::string& destinationDirectory);
+
+// Copies the files of the list; returns the toolkit's result (0 or less). AbortSetup for any
+// result above 0.
+int16_t RunCopyList();
+
+// Shows the busy cursor; returns the cursor shown before.
+win::HCURSOR ShowBusyCursor();
+
+// Shows cursor again; AbortSetup when the toolkit refuses.
+void RestoreBusyCursor(win::HCURSOR cursor);

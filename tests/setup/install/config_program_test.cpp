@@ -1,0 +1,129 @@
+// The built program doing a whole Config on a throw-away network, and every way the setup
+// toolkit ends it from inside the run (AbortSetup), as separate processes.
+#include "tests/setup/install/install_fixture.h"
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using test_support::NetworkFixture;
+using test_support::ProgramRun;
+using Strings = std::vector<std::string>;
+
+const char* const confirm = "click 1025\nanswer yes Are you sure\n";
+const std::string setupFailedLine = "message 0x2010 Changer Setup Failed !\\nPlease contact "
+                                    "Halvard Software Inc. at 1-800-HALV-TEC. -> ok";
+
+class ConfigProgramTest : public ::testing::Test {
+protected:
+    ConfigProgramTest() {
+        test_support::InstallWorld().Build(net);
+        net.CurrentDrive('A');
+    }
+
+    ProgramRun Run(const std::string& script, const std::vector<std::string>& arguments = {}) {
+        return test_support::RunSetup(net.Write(), script, Disk(), arguments);
+    }
+    std::string Disk() const { return net.Root() + "/disk"; }
+    std::optional<std::string> Sys(const std::string& path) const {
+        return net.ReadFile("SALES", "SYS", path);
+    }
+
+    // A run that the toolkit ended: the configuration is rewritten and backed up, the system
+    // phase never began, the program ended with status 0 after message 1037.
+    void ExpectAborted(const ProgramRun& run, const Strings& lastLines) {
+        EXPECT_EQ(0, run.status) << run.errors;
+        ASSERT_GE(run.transcript.size(), lastLines.size());
+        EXPECT_EQ(lastLines,
+                  Strings(run.transcript.end() - lastLines.size(), run.transcript.end()));
+        EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+        EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
+        EXPECT_FALSE(Sys(test_support::stopScriptBackup));
+    }
+
+    NetworkFixture net;
+};
+
+} // namespace
+
+TEST_F(ConfigProgramTest, AWholeConfigInstallsTheChangerOption) {
+    ProgramRun run = Run(std::string(confirm) + "answer ok Changer Setup Succeeded\n");
+    EXPECT_EQ(0, run.status) << run.errors;
+    ASSERT_GE(run.transcript.size(), 2u);
+    EXPECT_EQ("message 0x40 Changer Setup Succeeded !\\n\\nDown the server, install the hardware, "
+              "and restart Keelvane to activate changer option. -> ok",
+              run.transcript[run.transcript.size() - 2]);
+    EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+
+    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    const std::string written = Sys(test_support::configFile).value_or("");
+    EXPECT_EQ(0u, written.find("[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n")) << written;
+    EXPECT_NE(std::string::npos, written.find("[NLM3]\r\nGROUP=CHGB\r\n"));
+    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(test_support::driverMessages, Sys("KEELVANE\\NLM\\AUTOLDR5.MSG"));
+    EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptBackup));
+    EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
+}
+
+TEST_F(ConfigProgramTest, AMissingInformationFileEndsTheProgram) {
+    std::filesystem::remove(Disk() + "/KVSETUP.INF");
+    ExpectAborted(Run(std::string(confirm) + "answer ok Changer Setup Failed\n"),
+                  {"dialog 3001 open", setupFailedLine});
+    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+}
+
+TEST_F(ConfigProgramTest, AnInformationFileWithoutTheModuleSectionEndsTheProgram) {
+    test_support::WriteHostFile(Disk() + "/KVSETUP.INF", "[OTHER]\r\n1, AUTOLDR5.NLM\r\n");
+    ExpectAborted(Run(std::string(confirm) + "answer ok Changer Setup Failed\n"),
+                  {"dialog 3001 open", setupFailedLine});
+    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+}
+
+TEST_F(ConfigProgramTest, AModuleMissingFromTheDiskEndsTheProgram) {
+    std::filesystem::remove(Disk() + "/AUTOLDR5.MSG");
+    ExpectAborted(Run(std::string(confirm) + "answer ok Changer Setup Failed\n"),
+                  {"dialog 3001 open", setupFailedLine});
+    // The module copied before the failure stays, whole.
+    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+}
+
+// A source folder of 254 characters becomes a symbol of 255 with its backslash: it does not fit.
+TEST_F(ConfigProgramTest, ASourceFolderThatDoesNotFitShowsBufferOverflowAndEndsTheProgram) {
+    std::string dos = "A:";
+    std::string host = Disk();
+    for (size_t length : {50, 50, 50, 50, 47}) {
+        dos += "\\" + std::string(length, 'D');
+        host += "/" + std::string(length, 'D');
+    }
+    ASSERT_EQ(254u, dos.size());
+    std::filesystem::create_directories(host);
+    ExpectAborted(Run(std::string(confirm) + "answer ok Buffer Overflow\n" +
+                          "answer ok Changer Setup Failed\n",
+                      {"/S", dos}),
+                  {"dialog 3001 open", "message 0x10 Buffer Overflow -> ok", setupFailedLine});
+}
+
+// The demo of ./run: Config on its first server, ENG, installs from the demo installation disk.
+TEST(DemoConfig, InstallsFromTheDemoDisk) {
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("demo-config-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(DEMO_FOLDER, copy, std::filesystem::copy_options::recursive);
+    ProgramRun run = test_support::RunSetup(
+        (copy / "NET.CFG").string(), std::string(confirm) + "answer ok Changer Setup Succeeded\n",
+        (copy / "disk").string());
+    EXPECT_EQ(0, run.status) << run.errors;
+    EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+    const std::filesystem::path eng = copy / "network/ENG";
+    for (const char* module : {"AUTOLDR5.NLM", "AUTOLDR5.MSG"})
+        EXPECT_EQ(test_support::ReadHostFile((copy / "disk" / module).string()),
+                  test_support::ReadHostFile((eng / "VOL1/KEELVANE/NLM" / module).string()));
+    const std::string script =
+        test_support::ReadHostFile((eng / "SYS/SYSTEM/kstop.ncf").string()).value_or("");
+    EXPECT_NE(std::string::npos, script.find("UNLOAD AUTOLDR5\r\nUNLOAD MEDIASVC"));
+    std::filesystem::remove_all(copy);
+}

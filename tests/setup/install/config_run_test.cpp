@@ -1,0 +1,410 @@
+// The Config run on the real Changer Setup dialog, driven by scripts, on real files of a
+// throw-away network: every failing step that can be made to happen, and the success path.
+#include "setup/install/config_run.h"
+
+#include "setup/shell/changer_setup_app.h"
+#include "setup/ui/changer_setup_dialog.h"
+#include "tests/setup/install/install_fixture.h"
+#include "tests/support/program_environment.h"
+
+#include "platform/setupkit/install.h"
+#include "platform/win/automation.h"
+#include "platform/win/cursor.h"
+#include "platform/win/drives.h"
+#include "platform/win/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using test_support::InstallWorld;
+using test_support::NetworkFixture;
+using test_support::stopScript;
+using Strings = std::vector<std::string>;
+
+constexpr std::array<int, 7> commandControls = {1001, 1002, 1022, 1023, 1025, 1026, 1027};
+
+const char* const snapshot = "close\nanswer no\n";
+const char* const closeDialog = "close\nanswer yes\n";
+const char* const confirm = "click 1025\nanswer yes Are you sure\n";
+
+const std::string confirmLine =
+    "message 0x24 Are you sure the changer is configured properly?  The software configuration "
+    "must match the hardware configuration.  If you are not sure, verify your hardware "
+    "configuration before continuing.\\nContinue? -> yes";
+const std::string succeededLine = "message 0x40 Changer Setup Succeeded !\\n\\nDown the server, "
+                                  "install the hardware, and restart Keelvane to activate "
+                                  "changer option. -> ok";
+
+// What the dialog shows each time the script closes it and answers No.
+struct Snapshot {
+    std::array<bool, commandControls.size()> enabled{};
+    win::HCURSOR cursor = nullptr;
+    int16_t typeIndex = 0;
+    int typeSelected = -1;
+    std::string serverName;
+};
+
+class ConfigProbe : public ChangerSetupDialog {
+public:
+    ConfigProbe() : ChangerSetupDialog(nullptr) {}
+    void OnClose() override {
+        Snapshot s;
+        for (size_t i = 0; i < commandControls.size(); ++i)
+            s.enabled[i] = win::IsWindowEnabled(GetDlgItem(commandControls[i]));
+        s.cursor = win::GetCursor();
+        s.typeIndex = typeIndex;
+        s.typeSelected = typeList.GetCurSel();
+        s.serverName = serverName;
+        snapshots.push_back(s);
+        if (change)
+            change(*this, snapshots.size() - 1);
+        ChangerSetupDialog::OnClose();
+    }
+
+    std::vector<Snapshot> snapshots;
+    // Called after each snapshot, to change the dialog or the world before the next step.
+    std::function<void(ConfigProbe&, size_t)> change;
+};
+
+struct ConfigRun {
+    int result = 0;
+    Strings transcript;
+    std::vector<Snapshot> snapshots;
+    win::HCURSOR cursorBefore = nullptr;
+    win::HCURSOR cursorAfter = nullptr;
+};
+
+// Files larger than limit cannot be written while it is in place.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit next = previous;
+        next.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &next);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+// The messages and wait boxes of a transcript, without the close questions of the snapshots.
+Strings Messages(const Strings& transcript) {
+    Strings lines;
+    for (const std::string& line : transcript)
+        if ((line.rfind("message ", 0) == 0 &&
+             line.find("has not been completed") == std::string::npos) ||
+            line.rfind("dialog 3001", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+class ConfigRunTest : public ::testing::Test {
+protected:
+    ~ConfigRunTest() override {
+        setupkit::ResetInstallState();
+        sourceDirectory.clear();
+    }
+
+    void Start(const InstallWorld& world = InstallWorld(), bool build = true) {
+        if (build)
+            world.Build(net);
+        net.Start();
+        // What start-up does: the start-up folder A:\ and the toolkit's source symbol.
+        sourceDirectory = "A:\\";
+        setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
+    }
+
+    ConfigRun RunDialog(const std::string& script,
+                        std::function<void(ConfigProbe&, size_t)> change = nullptr) {
+        ConfigRun run;
+        ConfigProbe dialog;
+        dialog.change = std::move(change);
+        run.cursorBefore = win::GetCursor();
+        win::automation::StartScript(script);
+        run.result = dialog.DoModal();
+        run.transcript = win::automation::FinishScript();
+        run.cursorAfter = win::GetCursor();
+        run.snapshots = dialog.snapshots;
+        return run;
+    }
+
+    std::optional<std::string> Sys(const std::string& path) const {
+        return net.ReadFile("SALES", "SYS", path);
+    }
+
+    // The letters without a drive: every temporary mapping released leaves them as before.
+    static std::vector<int> FreeDrives() {
+        std::vector<int> free;
+        for (int drive = 1; drive <= 26; ++drive)
+            if (win::DriveAt(drive).kind == win::DriveKind::Free)
+                free.push_back(drive);
+        return free;
+    }
+
+    // The server as the world left it: nothing written by a run.
+    void ExpectServerUnchanged(const InstallWorld& world = InstallWorld()) const {
+        if (world.configuration) {
+            EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configFile));
+        }
+        EXPECT_FALSE(Sys(test_support::configBackup));
+        EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+        if (world.withScript && world.systemFolder) {
+            EXPECT_EQ(world.script, Sys(test_support::stopScriptFile));
+        }
+        EXPECT_FALSE(Sys(test_support::stopScriptBackup));
+    }
+
+    // Config refused before the server changes: the messages shown after "click 1025", and a
+    // dialog left open with its controls enabled, the normal cursor and no mapping.
+    void ExpectRefused(const std::string& script, const Strings& messages,
+                       std::function<void(ConfigProbe&)> change = nullptr) {
+        const std::vector<int> freeBefore = FreeDrives();
+        ConfigRun run =
+            RunDialog(std::string(snapshot) + "click 1025\n" + script + snapshot + closeDialog,
+                      [&](ConfigProbe& dialog, size_t index) {
+                          if (index == 0 && change)
+                              change(dialog);
+                      });
+        EXPECT_EQ(2, run.result);
+        EXPECT_EQ(messages, Messages(run.transcript));
+        ASSERT_EQ(3u, run.snapshots.size()); // the last close too
+        ExpectControlsEnabled(run.snapshots[1]);
+        EXPECT_EQ(freeBefore, FreeDrives());
+    }
+
+    static void ExpectControlsEnabled(const Snapshot& s) {
+        for (size_t i = 0; i < commandControls.size(); ++i)
+            EXPECT_TRUE(s.enabled[i]) << "control " << commandControls[i];
+        EXPECT_NE(win::LoadCursor(0, win::IDC_WAIT), s.cursor);
+    }
+
+    NetworkFixture net;
+    test_support::ProgramEnvironment program;
+};
+
+} // namespace
+
+TEST_F(ConfigRunTest, WithoutAServerNothingChanges) {
+    Start();
+    ExpectRefused("answer ok No server\n",
+                  {"message 0x10 No server selected !\\nA server must be selected to configure. "
+                   "-> ok"},
+                  [](ConfigProbe& dialog) { dialog.serverName.clear(); });
+    ExpectServerUnchanged();
+}
+
+TEST_F(ConfigRunTest, WithoutAHomeDirectoryNothingChanges) {
+    Start();
+    ExpectRefused("answer ok Unable to access\n",
+                  {"message 0x10 Unable to access Keelvane's home directory ! -> ok"},
+                  [](ConfigProbe& dialog) { dialog.homePath.clear(); });
+    ExpectServerUnchanged();
+}
+
+TEST_F(ConfigRunTest, AnActiveBackupServerChangesNothing) {
+    InstallWorld world;
+    world.Build(net);
+    net.Semaphore("SALES", "K50State", 2, 1);
+    Start(world, false);
+    const std::string active = "Cannot install changer option while Keelvane is activated "
+                               "!\\nDeactivate Keelvane before continuing with the installation.";
+    const std::vector<int> freeBefore = FreeDrives();
+    ConfigRun run = RunDialog(std::string("answer ok Cannot install\n") + "click 1025\n" +
+                              "answer ok Cannot install\n" + snapshot + closeDialog);
+    // The notice when the server is loaded, then the refusal.
+    EXPECT_EQ((Strings{"message 0x40 " + active + " -> ok", "message 0x10 " + active + " -> ok"}),
+              Messages(run.transcript));
+    ExpectControlsEnabled(run.snapshots.at(0));
+    EXPECT_EQ(freeBefore, FreeDrives());
+    ExpectServerUnchanged();
+}
+
+TEST_F(ConfigRunTest, NoToTheConfirmationChangesNothing) {
+    Start();
+    ExpectRefused("answer no Are you sure\n",
+                  {confirmLine.substr(0, confirmLine.size() - 3) + "no"});
+    ExpectServerUnchanged();
+}
+
+TEST_F(ConfigRunTest, AHomeDirectoryWithoutItsNlmFolderCannotBeMapped) {
+    Start();
+    ExpectRefused("answer yes Are you sure\nanswer ok Error constructing\n",
+                  {confirmLine, "message 0x10 Error constructing network path ! -> ok"},
+                  [this](ConfigProbe&) {
+                      std::filesystem::remove_all(
+                          net.HostPath("SALES", "SYS", test_support::nlmFolder));
+                  });
+    EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
+    EXPECT_FALSE(Sys(test_support::stopScriptBackup));
+}
+
+TEST_F(ConfigRunTest, AMissingConfigurationStopsAtTheBackupBeforeAnythingIsWritten) {
+    Start();
+    ExpectRefused("answer yes Are you sure\nanswer ok Error making a copy of configuration\n",
+                  {confirmLine, "message 0x10 Error making a copy of configuration file "
+                                "!\\nOperation cancelled. -> ok"},
+                  [this](ConfigProbe&) {
+                      std::filesystem::remove(
+                          net.HostPath("SALES", "SYS", test_support::configFile));
+                  });
+    EXPECT_FALSE(Sys(test_support::configFile));
+    EXPECT_FALSE(Sys(test_support::configBackup));
+    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
+}
+
+// A write of the configuration that fails ends the run without a message of its own; the
+// backup keeps the previous file.
+TEST_F(ConfigRunTest, AFailedConfigurationWriteStopsTheRun) {
+    Start();
+    const std::string original = test_support::installedConfiguration;
+    std::optional<FileSizeLimit> limit;
+    ExpectRefused("answer yes Are you sure\n", {confirmLine},
+                  [&](ConfigProbe&) { limit.emplace(original.size() + 1); });
+    limit.reset();
+    EXPECT_EQ(original, Sys(test_support::configBackup));
+    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
+    EXPECT_FALSE(Sys(test_support::stopScriptBackup));
+}
+
+TEST_F(ConfigRunTest, WithoutSysSystemTheSystemPhaseCannotBeMapped) {
+    InstallWorld world;
+    world.systemFolder = false;
+    Start(world);
+    ExpectRefused("answer yes Are you sure\nanswer ok Error constructing\n",
+                  {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
+                   "message 0x10 Error constructing network path ! -> ok"});
+    // The home phase is done.
+    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+}
+
+TEST_F(ConfigRunTest, AMissingStopScriptStopsAtItsBackup) {
+    InstallWorld world;
+    world.withScript = false;
+    Start(world);
+    ExpectRefused("answer yes Are you sure\nanswer ok Error making a copy of KSTOP\n",
+                  {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
+                   "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok"});
+    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_FALSE(Sys(test_support::stopScriptFile));
+    EXPECT_FALSE(Sys(test_support::stopScriptBackup));
+}
+
+// The edit cannot write the script 17 bytes longer: the stop script is put back from the backup.
+TEST_F(ConfigRunTest, AFailedStopScriptEditRestoresTheScript) {
+    InstallWorld world;
+    world.script = std::string("unload mediasvc\r\n") + std::string(2000, ';') + "\r\n";
+    Start(world);
+    std::optional<FileSizeLimit> limit;
+    ExpectRefused("answer yes Are you sure\nanswer ok Error modifying\n",
+                  {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
+                   "message 0x10 Error modifying KSTOP.NCF !\\nOperation cancelled. -> ok"},
+                  [&](ConfigProbe&) { limit.emplace(world.script.size() + 5); });
+    limit.reset();
+    EXPECT_EQ(world.script, Sys(test_support::stopScriptBackup));
+    EXPECT_EQ(world.script, Sys(test_support::stopScriptFile));
+    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+}
+
+TEST_F(ConfigRunTest, APendingChangerAnsweredNoEndsAtOnce) {
+    Start();
+    ConfigRun run = RunDialog(std::string("select 1002 ADIC 1200 DAT\n") + "click 1025\n" +
+                              "answer no Changer not added\n" + snapshot + closeDialog);
+    EXPECT_EQ((Strings{"message 0x24 Changer not added to scsi list yet !\\nContinue? -> no"}),
+              Messages(run.transcript));
+    const Snapshot& after = run.snapshots.at(0);
+    EXPECT_EQ(1, after.typeIndex);
+    EXPECT_EQ(1, after.typeSelected);
+    ExpectControlsEnabled(after);
+    ExpectServerUnchanged();
+}
+
+TEST_F(ConfigRunTest, APendingChangerAnsweredYesGoesOnAndStaysInTheEditor) {
+    Start();
+    ConfigRun run = RunDialog(std::string("select 1002 ADIC 1200 DAT\n") + "click 1025\n" +
+                              "answer yes Changer not added\n" + "answer no Are you sure\n" +
+                              snapshot + closeDialog);
+    EXPECT_EQ(2u, Messages(run.transcript).size());
+    const Snapshot& after = run.snapshots.at(0);
+    EXPECT_EQ(1, after.typeIndex);
+    EXPECT_EQ(1, after.typeSelected);
+    ExpectControlsEnabled(after);
+}
+
+// The whole run: the server changes in their order, the success message, the dialog's end.
+TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
+    Start();
+    const std::vector<int> freeBefore = FreeDrives();
+    // Every file completed in the two folders, in the order the system saw them.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
+        ASSERT_GE(::inotify_add_watch(watch, net.HostPath("SALES", "SYS", folder).c_str(),
+                                      IN_CLOSE_WRITE | IN_MOVED_TO),
+                  0);
+    ConfigRun run = RunDialog(std::string(confirm) + "answer ok Changer Setup Succeeded\n");
+    std::vector<std::string> order;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            const std::string name = event->len ? event->name : "";
+            if (name.rfind(".", 0) != 0 && (order.empty() || order.back() != name))
+                order.push_back(name);
+            p += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ((Strings{confirmLine, "dialog 3001 open", "dialog 3001 destroyed", succeededLine}),
+              Messages(run.transcript));
+    EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+    // The profile writes replace mediasvc.cfg once per key; only the first counts for the order.
+    std::vector<std::string> firsts;
+    for (const std::string& name : order)
+        if (std::find(firsts.begin(), firsts.end(), name) == firsts.end())
+            firsts.push_back(name);
+    EXPECT_EQ((Strings{"mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM", "AUTOLDR5.MSG", "kstop.hsi",
+                       "kstop.ncf"}),
+              firsts);
+
+    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    const std::string written = Sys(test_support::configFile).value_or("");
+    EXPECT_NE(std::string::npos, written.find("NLM1=standard group-TAPES scsiid-01\r\n"));
+    EXPECT_NE(std::string::npos, written.find("GROUP=CHGB\r\nSCSIID=5\r\n"));
+    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(test_support::driverMessages, Sys("KEELVANE\\NLM\\AUTOLDR5.MSG"));
+    EXPECT_FALSE(Sys("SYSTEM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(stopScript, Sys(test_support::stopScriptBackup));
+    EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
+    EXPECT_EQ(freeBefore, FreeDrives());
+    EXPECT_EQ(run.cursorBefore, run.cursorAfter);
+}
+
+TEST_F(ConfigRunTest, ASecondRunAddsTheUnloadLineOnce) {
+    Start();
+    const std::string success = std::string(confirm) + "answer ok Changer Setup Succeeded\n";
+    ASSERT_EQ(1, RunDialog(success).result);
+    ASSERT_EQ(1, RunDialog(success).result);
+    EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptBackup));
+    EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
+}

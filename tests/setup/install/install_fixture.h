@@ -1,0 +1,67 @@
+// The world of the Config run tests: server SALES with the backup server's home SYS:\KEELVANE, a
+// configuration of a standard group and a changer, and a stop script; the installation disk A:
+// with KVSETUP.INF and two changer modules.
+#pragma once
+
+#include "tests/support/network_fixture.h"
+
+#include <string>
+
+namespace test_support {
+
+inline const char* const installedConfiguration =
+    "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\nNLM2=autoldr5 section-NLM2\r\n"
+    "NLM3=autoldr5 section-NLM3\r\nNLM4=\r\n"
+    "[NLM2]\r\nGROUP=CHGA\r\nSCSIID=4\r\nCHANGER=3\r\nCSLOTS=1 30\r\nSCSILIST=45\r\n"
+    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n"
+    "[NLM3]\r\nGROUP=CHGB\r\nSCSIID=5\r\nCHANGER=3\r\nCSLOTS=31 30\r\nSCSILIST=45\r\n"
+    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n";
+
+inline const char* const stopScript = "rem kstop.ncf\r\nunload kvsched\r\nunload mediasvc\r\n"
+                                      "unload kvdb\r\n";
+inline const char* const editedStopScript = "REM KSTOP.NCF\r\nUNLOAD KVSCHED\r\nUNLOAD AUTOLDR5\r\n"
+                                            "UNLOAD MEDIASVC\r\nUNLOAD KVDB\r\n";
+
+inline const char* const setupInf = "; the changer modules\r\n[KVNLMS]\r\n1, AUTOLDR5.NLM\r\n"
+                                    "1, AUTOLDR5.MSG\r\n";
+inline const char* const driverModule = "stand-in driver module\r\n";
+inline const char* const driverMessages = "stand-in message file\r\n";
+
+inline const char* const nlmFolder = "KEELVANE\\NLM";
+inline const char* const configFile = "KEELVANE\\NLM\\mediasvc.cfg";
+inline const char* const configBackup = "KEELVANE\\NLM\\mediasvc.hsi";
+inline const char* const stopScriptFile = "SYSTEM\\kstop.ncf";
+inline const char* const stopScriptBackup = "SYSTEM\\kstop.hsi";
+
+// Builds the world into net (not started). Parts can be left out to make a step fail.
+struct InstallWorld {
+    bool configuration = true;
+    bool systemFolder = true;
+    std::string script = stopScript;
+    bool withScript = true;
+
+    void Build(NetworkFixture& net) const {
+        VolumeBuilder sys = net.Server("SALES")
+                                .Volume("SYS")
+                                .File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE")
+                                .Dir(nlmFolder)
+                                .Dir("PUBLIC\\DOS");
+        if (configuration)
+            sys.File(configFile, installedConfiguration);
+        if (systemFolder)
+            sys.Dir("SYSTEM");
+        if (systemFolder && withScript)
+            sys.File(stopScriptFile, script);
+        net.DefaultServer("SALES")
+            .Attached({"SALES"})
+            .Drive('F', "SALES/SYS:\\")
+            .Drive('Z', "SALES/SYS:\\PUBLIC")
+            .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS")
+            .LocalDrive('A', "removable", "disk");
+        WriteHostFile(net.Root() + "/disk/KVSETUP.INF", setupInf);
+        WriteHostFile(net.Root() + "/disk/AUTOLDR5.NLM", driverModule);
+        WriteHostFile(net.Root() + "/disk/AUTOLDR5.MSG", driverMessages);
+    }
+};
+
+} // namespace test_support
