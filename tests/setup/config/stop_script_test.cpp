@@ -1,6 +1,7 @@
 // The backup copy and the stop-script edit on real files of a local drive, block by block.
 #include "setup/config/server_files.h"
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/network_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +15,7 @@ using test_support::NetworkFixture;
 
 const std::string inserted = "UNLOAD AUTOLDR5\r\n";
 
-// Files larger than limit cannot be written while it is in place; a write that would pass it
-// fails (the process ignores the signal, so the write reports the error).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit next = previous;
-        next.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &next);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
+using test_support::FileSizeLimit;
 
 class ServerFilesTest : public ::testing::Test {
 protected:

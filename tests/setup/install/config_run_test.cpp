@@ -5,6 +5,7 @@
 #include "setup/shell/changer_setup_app.h"
 #include "setup/ui/changer_setup_dialog.h"
 #include "tests/setup/install/install_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/program_environment.h"
 
 #include "platform/setupkit/install.h"
@@ -84,25 +85,7 @@ struct ConfigRun {
     win::HCURSOR cursorAfter = nullptr;
 };
 
-// Files larger than limit cannot be written while it is in place.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit next = previous;
-        next.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &next);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
+using test_support::FileSizeLimit;
 
 // The messages and wait boxes of a transcript, without the close questions of the snapshots.
 Strings Messages(const Strings& transcript) {
