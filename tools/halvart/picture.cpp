@@ -25,22 +25,33 @@ std::string Describe(char c) {
 
 } // namespace
 
-Picture ParseArt(std::string_view text, const std::string& name, Transparency transparency,
-                 int expectedWidth, int expectedHeight) {
-    Picture picture;
-    picture.width = expectedWidth;
-    int lineNumber = 0;
-    int lastRowLine = 0;
+std::vector<TextLine> SplitLines(std::string_view text) {
+    std::vector<TextLine> lines;
     size_t start = 0;
+    int number = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        ++lineNumber;
+        ++number;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
+        lines.push_back({number, line});
+    }
+    return lines;
+}
+
+Picture ParseArt(std::string_view text, const std::string& name, Transparency transparency,
+                 int expectedWidth, int expectedHeight) {
+    Picture picture;
+    picture.width = expectedWidth;
+    int lineNumber = 0;
+    int lastRowLine = 0;
+    for (const TextLine& textLine : SplitLines(text)) {
+        lineNumber = textLine.number;
+        const std::string_view line = textLine.text;
         if (line.empty() || line.front() == '#')
             continue;
 

@@ -68,6 +68,13 @@ public:
 
 enum class Transparency { Allowed, Refused };
 
+// The lines of a text file with their numbers (from 1), line ends and trailing blanks removed.
+struct TextLine {
+    int number;
+    std::string_view text;
+};
+std::vector<TextLine> SplitLines(std::string_view text);
+
 // Parses text art: one character a pixel, rows top to bottom, in the legend above. Lines starting
 // with '#' are comments; blank lines are skipped; trailing blanks and CRs are dropped. All rows
 // must be as wide as the first, or as `expectedWidth` when it is not 0; likewise the number of

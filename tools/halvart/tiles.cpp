@@ -52,16 +52,9 @@ DigitFont ParseDigitFont(std::string_view text, const std::string& name) {
                            std::to_string(rowsRead) + " rows, expected " +
                            std::to_string(kGlyphHeight));
     };
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
+    for (const TextLine& textLine : SplitLines(text)) {
+        lineNumber = textLine.number;
+        const std::string_view line = textLine.text;
         if (line.empty() || line.front() == ';')
             continue;
 
