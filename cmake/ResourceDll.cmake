@@ -17,10 +17,11 @@ function(add_resource_dll target)
     foreach(dir ${ARG_INCLUDES})
         list(APPEND includes /I ${dir})
     endforeach()
-    # llvm-rc does not read "#pragma code_page", so the code page is given here as well.
+    # llvm-rc does not read "#pragma code_page", so the code page is given here as well. "--"
+    # ends the options: an absolute path such as /check/... would otherwise be read as /C.
     add_custom_command(OUTPUT ${res}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
-        COMMAND ${LLVM_RC} /no-preprocess /C 1252 ${includes} /FO ${res} ${ARG_RC}
+        COMMAND ${LLVM_RC} /no-preprocess /C 1252 ${includes} /FO ${res} -- ${ARG_RC}
         DEPENDS ${ARG_RC} ${ARG_DEPENDS}
         COMMENT "Compiling resources ${ARG_RC}"
         VERBATIM)
