@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -390,4 +395,41 @@ TEST_F(ConfigRunTest, ASecondRunAddsTheUnloadLineOnce) {
     ASSERT_EQ(1, RunDialog(success).result);
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptBackup));
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
+}
+
+// While the run works the seven command controls are disabled and the busy cursor shows: seen
+// from inside the real confirmation box, which no script answers here.
+TEST_F(ConfigRunTest, TheCommandControlsWaitWhileTheRunWorks) {
+    Start();
+    ChangerSetupDialog dialog(nullptr);
+    ASSERT_TRUE(dialog.Create());
+    const win::HCURSOR before = win::GetCursor();
+    std::array<bool, commandControls.size()> enabledDuringBox{};
+    enabledDuringBox.fill(true);
+    win::HCURSOR cursorDuringBox = nullptr;
+    // Only a box's loop runs the timer inside the run.
+    bool inRun = false;
+    bool firedInRun = false;
+    QTimer::singleShot(50, [&] {
+        firedInRun = inRun;
+        for (size_t i = 0; i < commandControls.size(); ++i)
+            enabledDuringBox[i] = win::IsWindowEnabled(dialog.GetDlgItem(commandControls[i]));
+        cursorDuringBox = win::GetCursor();
+        QKeyEvent no(QEvent::KeyPress, Qt::Key_N, Qt::AltModifier, "n");
+        QApplication::sendEvent(QApplication::focusWidget(), &no);
+    });
+    inRun = true;
+    dialog.OnConfig();
+    inRun = false;
+
+    EXPECT_TRUE(firedInRun);
+    for (size_t i = 0; i < commandControls.size(); ++i) {
+        EXPECT_FALSE(enabledDuringBox[i]) << "control " << commandControls[i];
+        EXPECT_TRUE(win::IsWindowEnabled(dialog.GetDlgItem(commandControls[i])))
+            << "control " << commandControls[i];
+    }
+    EXPECT_EQ(win::LoadCursor(0, win::IDC_WAIT), cursorDuringBox);
+    EXPECT_EQ(before, win::GetCursor());
+    ExpectServerUnchanged();
+    dialog.DestroyWindow();
 }
