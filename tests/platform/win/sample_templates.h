@@ -1,5 +1,5 @@
-// Dialog templates 1001, 2001 and 3001 as values, as the resource library holds them: the
-// window tests build dialogs from these without the library.
+// Dialog templates 1001, 2001 and 3001 as tabled, as values: the window tests build dialogs
+// from these without the library, and the library's own test compares what it holds with them.
 #pragma once
 
 #include "platform/win/resource_types.h"
