@@ -2,6 +2,7 @@
 #include "platform/netware/semaphore_file.h"
 
 #include "platform/netware/network_path.h"
+#include "platform/win/blanks.h"
 
 #include <cerrno>
 #include <charconv>
@@ -15,20 +16,8 @@
 namespace netware {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 template <typename Number> std::optional<Number> ParseNumber(std::string_view text) {
-    text = Trim(text);
+    text = win::TrimBlanks(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     long long number = 0;
@@ -159,12 +148,12 @@ std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view 
     bool inDuplicate = false;
     while (!text.empty()) {
         size_t end = text.find_first_of("\r\n");
-        std::string_view line = Trim(text.substr(0, end));
+        std::string_view line = win::TrimBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
-            std::string_view name = Trim(line.substr(1, line.find(']') - 1));
+            std::string_view name = win::TrimBlanks(line.substr(1, line.find(']') - 1));
             inDuplicate = false;
             for (const Section& section : sections)
                 inDuplicate = inDuplicate || EqualNoCase(section.record.name, name);
@@ -175,7 +164,7 @@ std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view 
         size_t equals = line.find('=');
         if (equals == std::string_view::npos || sections.empty())
             continue;
-        std::string_view key = Trim(line.substr(0, equals));
+        std::string_view key = win::TrimBlanks(line.substr(0, equals));
         std::string_view value = line.substr(equals + 1);
         Section& section = sections.back();
         if (EqualNoCase(key, "Value")) {
@@ -215,7 +204,8 @@ std::string FormatSemaphoreFile(const std::vector<SemaphoreRecord>& records) {
 }
 
 bool IsValidSemaphoreName(std::string_view name) {
-    if (name.empty() || name.size() > 127 || IsBlank(name.front()) || IsBlank(name.back()))
+    if (name.empty() || name.size() > 127 || win::IsBlank(name.front()) ||
+        win::IsBlank(name.back()))
         return false;
     for (char c : name) {
         unsigned char byte = static_cast<unsigned char>(c);

@@ -2,28 +2,17 @@
 #include "platform/netware/workstation_file.h"
 
 #include "platform/netware/network_path.h"
+#include "platform/win/blanks.h"
 
 #include <algorithm>
 
 namespace netware {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // A ';' at the start or after a blank begins a comment; one inside a word is kept.
 std::string_view StripComment(std::string_view line) {
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == ';' && (i == 0 || IsBlank(line[i - 1])))
+        if (line[i] == ';' && (i == 0 || win::IsBlank(line[i - 1])))
             return line.substr(0, i);
     }
     return line;
@@ -97,7 +86,7 @@ private:
     bool ParseLine(std::string_view raw) {
         if (raw.find('\0') != std::string_view::npos)
             return Fail("a NUL byte in the line");
-        std::string_view line = Trim(StripComment(raw));
+        std::string_view line = win::TrimBlanks(StripComment(raw));
         if (line.empty())
             return true;
         if (line.front() == '[')
@@ -105,8 +94,8 @@ private:
         size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return Fail("expected [SECTION], KEY=VALUE or a comment, found " + Quoted(line));
-        std::string_view key = Trim(line.substr(0, equals));
-        std::string_view value = Trim(line.substr(equals + 1));
+        std::string_view key = win::TrimBlanks(line.substr(0, equals));
+        std::string_view value = win::TrimBlanks(line.substr(equals + 1));
         if (key.empty())
             return Fail("a value without a key");
         switch (section) {
@@ -126,9 +115,9 @@ private:
         size_t close = line.find(']');
         if (close == std::string_view::npos)
             return Fail("section header without ']'");
-        if (!Trim(line.substr(close + 1)).empty())
+        if (!win::TrimBlanks(line.substr(close + 1)).empty())
             return Fail("text after the section header");
-        std::string_view name = Trim(line.substr(1, close - 1));
+        std::string_view name = win::TrimBlanks(line.substr(1, close - 1));
         static constexpr std::string_view names[] = {"Workstation", "Servers", "Drives"};
         for (size_t i = 0; i < std::size(names); ++i) {
             if (EqualNoCase(name, names[i])) {
@@ -162,7 +151,7 @@ private:
         } else if (which == 1) {
             while (!value.empty()) {
                 size_t comma = value.find(',');
-                std::string_view name = Trim(value.substr(0, comma));
+                std::string_view name = win::TrimBlanks(value.substr(0, comma));
                 if (!name.empty())
                     attachedNames.emplace_back(name);
                 value =
@@ -204,7 +193,8 @@ private:
         bool removable = EqualNoCase(type, "removable");
         if (removable || EqualNoCase(type, "fixed")) {
             drive.kind = removable ? DriveLineKind::Removable : DriveLineKind::Fixed;
-            drive.folder = blank == std::string_view::npos ? "" : Trim(value.substr(blank));
+            drive.folder =
+                blank == std::string_view::npos ? "" : win::TrimBlanks(value.substr(blank));
             if (drive.folder.empty())
                 return Fail("drive " + DriveName(drive.drive) + " has no folder");
         } else {

@@ -1,20 +1,12 @@
 // The information file parser.
 #include "platform/setupkit/inf_file.h"
 
+#include "platform/win/blanks.h"
+
 #include <cctype>
 
 namespace setupkit {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    size_t begin = 0;
-    while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
-        ++begin;
-    size_t end = text.size();
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -32,7 +24,7 @@ bool ParseFileLine(std::string_view line, InfFileLine& out) {
     size_t comma = line.find(',');
     if (comma == std::string_view::npos)
         return false;
-    std::string_view disk = Trim(line.substr(0, comma));
+    std::string_view disk = win::TrimBlanks(line.substr(0, comma));
     if (disk.empty() || disk.size() > 4)
         return false;
     int number = 0;
@@ -43,7 +35,7 @@ bool ParseFileLine(std::string_view line, InfFileLine& out) {
     }
     std::string_view rest = line.substr(comma + 1);
     size_t next = rest.find(',');
-    std::string_view name = Trim(rest.substr(0, next));
+    std::string_view name = win::TrimBlanks(rest.substr(0, next));
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
         name = name.substr(1, name.size() - 2);
     if (name.empty())
@@ -77,7 +69,7 @@ std::optional<InfFile> InfFile::Parse(std::string_view text, std::string& error)
             error = "line " + std::to_string(lineNumber) + ": NUL byte";
             return std::nullopt;
         }
-        std::string_view line = Trim(raw);
+        std::string_view line = win::TrimBlanks(raw);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
@@ -86,7 +78,7 @@ std::optional<InfFile> InfFile::Parse(std::string_view text, std::string& error)
                 error = "line " + std::to_string(lineNumber) + ": section header without ']'";
                 return std::nullopt;
             }
-            file.sections.push_back({std::string(Trim(line.substr(1, close - 1))), {}});
+            file.sections.push_back({std::string(win::TrimBlanks(line.substr(1, close - 1))), {}});
             current = static_cast<int>(file.sections.size()) - 1;
             continue;
         }

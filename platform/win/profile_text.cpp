@@ -1,6 +1,8 @@
 // Private profile text: the line grammar, the lookup and the edit.
 #include "platform/win/profile_text.h"
 
+#include "platform/win/blanks.h"
+
 #include <vector>
 
 namespace win {
@@ -28,18 +30,6 @@ std::vector<Line> SplitLines(std::string_view text) {
         lines.push_back(line);
     }
     return lines;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // Upper case as the system's case-blind compare sees it in Windows-1252.
@@ -79,21 +69,21 @@ struct Parsed {
 
 Parsed ParseLine(std::string_view content) {
     Parsed out;
-    std::string_view line = Trim(content);
+    std::string_view line = TrimBlanks(content);
     if (line.empty() || line.front() == ';')
         return out;
     if (line.front() == '[') {
         out.kind = Kind::Section;
         std::string_view name = line.substr(1);
-        out.name = Trim(name.substr(0, name.find(']')));
+        out.name = TrimBlanks(name.substr(0, name.find(']')));
         return out;
     }
     size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return out;
     out.kind = Kind::Key;
-    out.name = Trim(line.substr(0, equals));
-    out.value = Trim(line.substr(equals + 1));
+    out.name = TrimBlanks(line.substr(0, equals));
+    out.value = TrimBlanks(line.substr(equals + 1));
     return out;
 }
 
@@ -114,8 +104,8 @@ struct Place {
 };
 
 Place Find(std::string_view text, std::string_view section, std::string_view key) {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
     Place place;
     place.lines = SplitLines(text);
     bool inSection = false;
@@ -175,7 +165,7 @@ bool IsWritableProfileEntry(std::string_view section, std::string_view key,
         return false;
     if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos)
         return false;
-    std::string_view name = Trim(key);
+    std::string_view name = TrimBlanks(key);
     return name.empty() || (name.front() != '[' && name.front() != ';');
 }
 
@@ -198,15 +188,15 @@ std::optional<std::string> SetProfileValue(std::string_view text, std::string_vi
         out.append(text.substr(0, after.end));
         if (after.end == after.contentEnd)
             out.append("\r\n"); // the last line of the file had no line break
-        out.append(Trim(key)).append("=").append(value).append("\r\n");
+        out.append(TrimBlanks(key)).append("=").append(value).append("\r\n");
         out.append(text.substr(after.end));
         return out;
     }
     out.append(text);
     if (!out.empty() && out.back() != '\n' && out.back() != '\r')
         out.append("\r\n");
-    out.append("[").append(Trim(section)).append("]\r\n");
-    out.append(Trim(key)).append("=").append(value).append("\r\n");
+    out.append("[").append(TrimBlanks(section)).append("]\r\n");
+    out.append(TrimBlanks(key)).append("=").append(value).append("\r\n");
     return out;
 }
 
