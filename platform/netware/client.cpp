@@ -83,6 +83,27 @@ const Server* ServerOfConnection(const Client& client, uint16_t connection) {
     return server.attached ? &server : nullptr;
 }
 
+// A semaphore this client holds open through connection: its server and its entry, or the
+// failure code (INVALID_CONNECTION, INVALID_SEMAPHORE).
+struct HeldOnServer {
+    const Server* server = nullptr;
+    std::map<uint32_t, HeldSemaphore>::iterator held;
+    uint16_t failure = SUCCESSFUL;
+};
+
+HeldOnServer FindHeldSemaphore(Client& client, uint16_t connection, uint32_t semaphoreHandle) {
+    HeldOnServer found;
+    found.server = ServerOfConnection(client, connection);
+    if (!found.server) {
+        found.failure = INVALID_CONNECTION;
+        return found;
+    }
+    found.held = client.semaphores.find(semaphoreHandle);
+    if (found.held == client.semaphores.end() || found.held->second.connection != connection)
+        found.failure = INVALID_SEMAPHORE;
+    return found;
+}
+
 // The entry of folder whose name equals name without regard to case (the exact spelling
 // first), if it is a directory. Only real entries are candidates, so "." or ".." never match.
 std::optional<fs::path> MatchDirectory(const fs::path& folder, std::string_view name) {
@@ -456,16 +477,12 @@ uint16_t OpenSemaphore(uint16_t connection, const std::string& name, int16_t ini
 
 uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t* value,
                           uint16_t* openCount) {
-    const Client& client = Started();
-    const Server* server = ServerOfConnection(client, connection);
-    if (!server)
-        return INVALID_CONNECTION;
-    auto held = client.semaphores.find(semaphoreHandle);
-    if (held == client.semaphores.end() || held->second.connection != connection)
-        return INVALID_SEMAPHORE;
+    const HeldOnServer found = FindHeldSemaphore(Started(), connection, semaphoreHandle);
+    if (found.failure != SUCCESSFUL)
+        return found.failure;
     SemaphoreRecord state;
     SemaphoreResult result =
-        ExamineServerSemaphore(server->folder.string(), held->second.name, state);
+        ExamineServerSemaphore(found.server->folder.string(), found.held->second.name, state);
     if (result != SemaphoreResult::Done)
         return FromSemaphoreResult(result);
     if (value)
@@ -477,15 +494,12 @@ uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t
 
 uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle) {
     Client& client = Started();
-    const Server* server = ServerOfConnection(client, connection);
-    if (!server)
-        return INVALID_CONNECTION;
-    auto held = client.semaphores.find(semaphoreHandle);
-    if (held == client.semaphores.end() || held->second.connection != connection)
-        return INVALID_SEMAPHORE;
-    std::string name = held->second.name;
-    client.semaphores.erase(held);
-    return FromSemaphoreResult(CloseServerSemaphore(server->folder.string(), name));
+    const HeldOnServer found = FindHeldSemaphore(client, connection, semaphoreHandle);
+    if (found.failure != SUCCESSFUL)
+        return found.failure;
+    std::string name = found.held->second.name;
+    client.semaphores.erase(found.held);
+    return FromSemaphoreResult(CloseServerSemaphore(found.server->folder.string(), name));
 }
 
 uint16_t GetDriveStatus(uint16_t drive, uint16_t pathFormat, uint16_t* status, uint16_t* connection,
