@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <utility>
 
 #include <memory>
 #include <unordered_map>
@@ -235,49 +236,37 @@ QImage IconToImage(HICON icon) {
 
 using namespace detail;
 
-COLORREF SetBkColor(HDC h, COLORREF colour) {
+// The state setters and getters: a setter returns the old value, both return 0 for a handle
+// that is not a device context (or, for the modes, a mode this layer does not have).
+template <typename T> T Exchange(HDC h, T DeviceContext::*field, T value, bool valid = true) {
     auto* dc = Context(h);
-    if (!dc)
-        return 0;
-    COLORREF old = dc->bkColour;
-    dc->bkColour = colour;
-    return old;
+    return dc && valid ? std::exchange(dc->*field, value) : T{};
+}
+template <typename T> T Read(HDC h, T DeviceContext::*field) {
+    auto* dc = Context(h);
+    return dc ? dc->*field : T{};
+}
+
+COLORREF SetBkColor(HDC h, COLORREF colour) {
+    return Exchange(h, &DeviceContext::bkColour, colour);
 }
 COLORREF GetBkColor(HDC h) {
-    auto* dc = Context(h);
-    return dc ? dc->bkColour : 0;
+    return Read(h, &DeviceContext::bkColour);
 }
 int SetBkMode(HDC h, int mode) {
-    auto* dc = Context(h);
-    if (!dc || (mode != OPAQUE && mode != TRANSPARENT))
-        return 0;
-    int old = dc->bkMode;
-    dc->bkMode = mode;
-    return old;
+    return Exchange(h, &DeviceContext::bkMode, mode, mode == OPAQUE || mode == TRANSPARENT);
 }
 COLORREF SetTextColor(HDC h, COLORREF colour) {
-    auto* dc = Context(h);
-    if (!dc)
-        return 0;
-    COLORREF old = dc->textColour;
-    dc->textColour = colour;
-    return old;
+    return Exchange(h, &DeviceContext::textColour, colour);
 }
 COLORREF GetTextColor(HDC h) {
-    auto* dc = Context(h);
-    return dc ? dc->textColour : 0;
+    return Read(h, &DeviceContext::textColour);
 }
 int SetMapMode(HDC h, int mode) {
-    auto* dc = Context(h);
-    if (!dc || mode != MM_TEXT)
-        return 0;
-    int old = dc->mapMode;
-    dc->mapMode = mode;
-    return old;
+    return Exchange(h, &DeviceContext::mapMode, mode, mode == MM_TEXT);
 }
 int GetMapMode(HDC h) {
-    auto* dc = Context(h);
-    return dc ? dc->mapMode : 0;
+    return Read(h, &DeviceContext::mapMode);
 }
 bool DPtoLP(HDC h, POINT*, int) {
     return Context(h) != nullptr;
