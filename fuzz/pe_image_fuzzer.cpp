@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the PE reader and, when it takes them, reads every resource it found
 // as each kind the loader knows: string table block, dialog template, icon group, icon, bitmap.
-#include "platform/win/dialog_template_parser.h"
-#include "platform/win/pe_image.h"
-#include "platform/win/resource_images.h"
+#include "platform/win/kernel/dialog_template_parser.h"
+#include "platform/win/kernel/pe_image.h"
+#include "platform/win/kernel/resource_images.h"
 
 #include <cstddef>
 #include <cstdint>

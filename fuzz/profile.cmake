@@ -1,1 +1,1 @@
-add_fuzzer(profile SOURCES platform/win/profile_text.cpp)
+add_fuzzer(profile SOURCES platform/win/kernel/profile_text.cpp)

@@ -1,7 +1,7 @@
 // Feeds arbitrary profile text to the reader and the editor: the first three lines of the input
 // are a section, a key and a value, the rest is the file. Beyond not crashing, a write that is
 // allowed must read back, and must not change what another key reads.
-#include "platform/win/profile_text.h"
+#include "platform/win/kernel/profile_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "platform/netware/network_path.h"
 #include "platform/netware/semaphore_file.h"
 #include "platform/netware/workstation_file.h"
-#include "platform/win/drives.h"
+#include "platform/win/kernel/drives.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "platform/netware/workstation_file.h"
 
 #include "platform/netware/network_path.h"
-#include "platform/win/blanks.h"
+#include "platform/win/kernel/blanks.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 #include "platform/setupkit/frame.h"
 
 #include "platform/setupkit/install.h"
-#include "platform/win/app.h"
-#include "platform/win/call_log.h"
-#include "platform/win/drives.h"
-#include "platform/win/gdi.h"
-#include "platform/win/message_box.h"
-#include "platform/win/window.h"
+#include "platform/win/user/app.h"
+#include "platform/win/kernel/call_log.h"
+#include "platform/win/kernel/drives.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/user/window.h"
 
 #include <algorithm>
 #include <memory>

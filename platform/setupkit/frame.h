@@ -2,8 +2,8 @@
 // box and the busy cursor. The start-up and shutdown calls are recorded (call_log.h).
 #pragma once
 
-#include "platform/win/cursor.h"
-#include "platform/win/messages.h"
+#include "platform/win/user/cursor.h"
+#include "platform/win/user/messages.h"
 
 #include <cstdint>
 #include <string>

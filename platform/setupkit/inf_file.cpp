@@ -1,7 +1,7 @@
 // The information file parser.
 #include "platform/setupkit/inf_file.h"
 
-#include "platform/win/blanks.h"
+#include "platform/win/kernel/blanks.h"
 
 #include <cctype>
 

@@ -2,8 +2,8 @@
 #include "platform/setupkit/install.h"
 
 #include "platform/setupkit/inf_file.h"
-#include "platform/win/drives.h"
-#include "platform/win/host_files.h"
+#include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_files.h"
 
 #include <cstdio>
 #include <map>

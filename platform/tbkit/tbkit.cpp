@@ -1,12 +1,12 @@
 // The tb control kit: its classes are the window layer's controls with the kit's behaviour.
 #include "platform/tbkit/tbkit.h"
 
-#include "platform/win/call_log.h"
+#include "platform/win/kernel/call_log.h"
 
-#include "platform/win/controls_p.h"
-#include "platform/win/dialog_p.h"
-#include "platform/win/look_p.h"
-#include "platform/win/message_box.h"
+#include "platform/win/user/controls_p.h"
+#include "platform/win/user/dialog_p.h"
+#include "platform/win/user/look_p.h"
+#include "platform/win/user/message_box.h"
 
 #include <QPainter>
 

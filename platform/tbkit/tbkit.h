@@ -13,7 +13,7 @@
 // at the end of each dialog's initialisation; Shutdown once after the last dialog has gone.
 #pragma once
 
-#include "platform/win/messages.h"
+#include "platform/win/user/messages.h"
 
 #include <cstdint>
 #include <string>

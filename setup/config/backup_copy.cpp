@@ -1,7 +1,7 @@
 // The byte copy that makes and restores the backups of mediasvc.cfg and kstop.ncf.
 #include "setup/config/server_files.h"
 
-#include "platform/win/file.h"
+#include "platform/win/kernel/file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "setup/ui/changer_setup_dialog.h"
 #include "setup/ui/drive_group_dialog.h"
 
-#include "platform/win/message_box.h"
-#include "platform/win/profile.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/kernel/profile.h"
 
 #include <cctype>
 #include <cstdio>

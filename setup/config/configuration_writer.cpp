@@ -5,7 +5,7 @@
 #include "setup/model/changer_type.h"
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "platform/win/profile.h"
+#include "platform/win/kernel/profile.h"
 
 #include <cstdio>
 #include <string>

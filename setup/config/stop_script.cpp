@@ -2,7 +2,7 @@
 // before the tape server.
 #include "setup/config/server_files.h"
 
-#include "platform/win/file.h"
+#include "platform/win/kernel/file.h"
 
 #include <string_view>
 

@@ -9,8 +9,8 @@
 #include "setup/server/server_discovery.h"
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "platform/win/message_box.h"
-#include "platform/win/window.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/user/window.h"
 
 #include <array>
 

@@ -8,8 +8,8 @@
 #include "platform/setupkit/frame.h"
 #include "platform/setupkit/install.h"
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/message_box.h"
-#include "platform/win/window.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/user/window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // program through AbortSetup instead.
 #pragma once
 
-#include "platform/win/cursor.h"
-#include "platform/win/dialog.h"
+#include "platform/win/user/cursor.h"
+#include "platform/win/user/dialog.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "platform/netware/client.h"
-#include "platform/win/drives.h"
+#include "platform/win/kernel/drives.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "platform/netware/client.h"
-#include "platform/win/dos_file.h"
-#include "platform/win/message_box.h"
+#include "platform/win/kernel/dos_file.h"
+#include "platform/win/user/message_box.h"
 
 #include <cstring>
 

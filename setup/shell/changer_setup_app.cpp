@@ -5,11 +5,11 @@
 
 #include "platform/setupkit/frame.h"
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/dialog.h"
-#include "platform/win/drives.h"
-#include "platform/win/message_box.h"
-#include "platform/win/module.h"
-#include "platform/win/oem.h"
+#include "platform/win/user/dialog.h"
+#include "platform/win/kernel/drives.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/kernel/module.h"
+#include "platform/win/kernel/oem.h"
 
 namespace {
 

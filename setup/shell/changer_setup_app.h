@@ -2,8 +2,8 @@
 // shutdown, and the fatal exit.
 #pragma once
 
-#include "platform/win/app.h"
-#include "platform/win/messages.h"
+#include "platform/win/user/app.h"
+#include "platform/win/user/messages.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include "setup/model/changer_type.h"
 
-#include "platform/win/message_box.h"
+#include "platform/win/user/message_box.h"
 
 #include <algorithm>
 #include <span>

@@ -5,7 +5,7 @@
 #include "setup/model/changer_type.h"
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/message_box.h"
+#include "platform/win/user/message_box.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include "setup/ui/dialog_common.h"
 
-#include "platform/win/message_box.h"
+#include "platform/win/user/message_box.h"
 
 namespace {
 

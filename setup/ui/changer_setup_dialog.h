@@ -5,12 +5,12 @@
 #pragma once
 
 #include "setup/model/scsi_device_table.h"
-#include "setup/ui/drive_row.h"
+#include "setup/model/drive_row.h"
 #include "setup/ui/group_name_edit.h"
 #include "setup/ui/scsi_list_box.h"
 
-#include "platform/win/controls.h"
-#include "platform/win/dialog.h"
+#include "platform/win/user/controls.h"
+#include "platform/win/user/dialog.h"
 
 #include <array>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include "setup/ui/dialog_common.h"
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/help.h"
-#include "platform/win/message_box.h"
-#include "platform/win/module.h"
+#include "platform/win/user/help.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/kernel/module.h"
 
 namespace {
 

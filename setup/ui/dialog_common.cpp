@@ -1,8 +1,8 @@
 // What the program's dialogs share.
 #include "setup/ui/dialog_common.h"
 
-#include "platform/win/message_box.h"
-#include "platform/win/module.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/kernel/module.h"
 
 namespace {
 

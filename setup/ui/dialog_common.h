@@ -1,8 +1,8 @@
 // What the program's dialogs share: the message routine and the light grey control colour.
 #pragma once
 
-#include "platform/win/gdi.h"
-#include "platform/win/messages.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/user/messages.h"
 
 #include <cstdint>
 

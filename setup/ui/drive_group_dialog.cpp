@@ -4,8 +4,8 @@
 #include "setup/ui/dialog_common.h"
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/help.h"
-#include "platform/win/message_box.h"
+#include "platform/win/user/help.h"
+#include "platform/win/user/message_box.h"
 
 namespace {
 

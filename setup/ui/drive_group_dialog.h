@@ -2,8 +2,8 @@
 // whose configuration line names none.
 #pragma once
 
-#include "platform/win/dialog.h"
-#include "platform/win/gdi.h"
+#include "platform/win/user/dialog.h"
+#include "platform/win/gdi/gdi.h"
 
 #include <array>
 #include <cstdint>

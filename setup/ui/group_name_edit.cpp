@@ -1,7 +1,7 @@
 // The group name field's character handling.
 #include "setup/ui/group_name_edit.h"
 
-#include "platform/win/message_box.h"
+#include "platform/win/user/message_box.h"
 
 namespace {
 

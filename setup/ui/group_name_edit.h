@@ -2,7 +2,7 @@
 // and tells its parent whether it holds a usable name.
 #pragma once
 
-#include "platform/win/controls.h"
+#include "platform/win/user/controls.h"
 
 #include <cstdint>
 #include <string>

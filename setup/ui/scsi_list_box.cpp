@@ -6,8 +6,8 @@
 
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "platform/win/module.h"
-#include "platform/win/window_object.h"
+#include "platform/win/kernel/module.h"
+#include "platform/win/user/window_object.h"
 
 #include <cstdio>
 

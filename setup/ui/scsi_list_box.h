@@ -4,8 +4,8 @@
 
 #include "setup/model/scsi_device.h"
 
-#include "platform/win/controls.h"
-#include "platform/win/gdi.h"
+#include "platform/win/user/controls.h"
+#include "platform/win/gdi/gdi.h"
 
 #include <array>
 #include <cstdint>

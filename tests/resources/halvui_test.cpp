@@ -1,9 +1,9 @@
 // HALVUI.DLL as built: every dialog control, string, icon and bitmap the setup program takes from
 // it, compared with the tables the program was written against.
-#include "platform/win/dialog_template_parser.h"
-#include "platform/win/module.h"
-#include "platform/win/pe_image.h"
-#include "platform/win/resource_images.h"
+#include "platform/win/kernel/dialog_template_parser.h"
+#include "platform/win/kernel/module.h"
+#include "platform/win/kernel/pe_image.h"
+#include "platform/win/kernel/resource_images.h"
 #include "tests/platform/win/sample_templates.h"
 
 #include <algorithm>

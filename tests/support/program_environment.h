@@ -2,7 +2,7 @@
 // every resource, and the control kit started. Undone again at the end.
 #pragma once
 
-#include "platform/win/messages.h"
+#include "platform/win/user/messages.h"
 
 namespace test_support {
 

@@ -1,8 +1,8 @@
 // The NetWare client over throw-away networks: start-up from the workstation file, the bindery,
 // connections, semaphores, drive state, mapping and server-qualified paths.
 #include "platform/netware/client.h"
-#include "platform/win/dos_file.h"
-#include "platform/win/drives.h"
+#include "platform/win/kernel/dos_file.h"
+#include "platform/win/kernel/drives.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/semaphore_holder.h"
 

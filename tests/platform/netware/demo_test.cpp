@@ -1,7 +1,7 @@
 // The demo network that ./run starts on: a scratch copy of demo/ seen through the client.
 #include "platform/netware/client.h"
-#include "platform/win/dos_file.h"
-#include "platform/win/drives.h"
+#include "platform/win/kernel/dos_file.h"
+#include "platform/win/kernel/drives.h"
 #include "tests/support/network_fixture.h"
 
 #include <gtest/gtest.h>

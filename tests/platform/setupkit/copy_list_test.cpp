@@ -1,7 +1,7 @@
 // The information file, symbols and the copy list on real folders.
 #include "platform/setupkit/install.h"
 
-#include "platform/win/drives.h"
+#include "platform/win/kernel/drives.h"
 #include "tests/platform/win/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The drive table and the resolution of the program's path forms.
-#include "platform/win/drives.h"
+#include "platform/win/kernel/drives.h"
 
-#include "platform/win/oem.h"
+#include "platform/win/kernel/oem.h"
 #include "temp_folder.h"
 
 #include <filesystem>

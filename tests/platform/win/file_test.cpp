@@ -1,8 +1,8 @@
 // The file object and the handle-based reads.
-#include "platform/win/file.h"
+#include "platform/win/kernel/file.h"
 
-#include "platform/win/dos_file.h"
-#include "platform/win/drives.h"
+#include "platform/win/kernel/dos_file.h"
+#include "platform/win/kernel/drives.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Frame windows, the cursor and the window functions on plain windows.
-#include "platform/win/capture.h"
-#include "platform/win/cursor.h"
-#include "platform/win/gdi.h"
-#include "platform/win/window.h"
+#include "platform/win/automation/capture.h"
+#include "platform/win/user/cursor.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/user/window.h"
 #include "window_test_env.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The GDI over QPainter: pixels of fills, frames, lines, text, icons and bitmap copies.
-#include "platform/win/gdi.h"
-#include "platform/win/module.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/kernel/module.h"
 #include "window_test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // WinHelp's stand-in: the help file format, where the file is found, and the shipped help.
-#include "platform/win/help.h"
+#include "platform/win/user/help.h"
 #include "window_test_env.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Message boxes answered by the automation, the transcript, and the script errors, in-process
 // and as a whole program's exit status.
-#include "platform/win/message_box.h"
+#include "platform/win/user/message_box.h"
 #include "test_dialog.h"
 #include "window_test_env.h"
 

@@ -1,5 +1,5 @@
 // The dialog template parser, on templates built byte by byte.
-#include "platform/win/dialog_template_parser.h"
+#include "platform/win/kernel/dialog_template_parser.h"
 
 #include <gtest/gtest.h>
 

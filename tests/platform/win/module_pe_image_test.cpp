@@ -1,7 +1,7 @@
 // The PE reader: the test library's resource directory, and damaged images that must be refused.
-#include "platform/win/pe_image.h"
+#include "platform/win/kernel/pe_image.h"
 
-#include "platform/win/module.h"
+#include "platform/win/kernel/module.h"
 #include "tests/platform/win/module_test_support.h"
 
 #include <functional>

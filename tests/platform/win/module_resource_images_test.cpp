@@ -1,5 +1,5 @@
 // Icon and bitmap decoding, on DIBs and icon groups built byte by byte.
-#include "platform/win/resource_images.h"
+#include "platform/win/kernel/resource_images.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

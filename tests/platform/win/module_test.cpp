@@ -1,6 +1,6 @@
 // The loader's public face: finding and loading a library, handles, and every kind of resource
 // read back from the test library MODTEST.DLL.
-#include "platform/win/module.h"
+#include "platform/win/kernel/module.h"
 
 #include "tests/platform/win/module_fixture_art.h"
 #include "tests/platform/win/module_test_support.h"

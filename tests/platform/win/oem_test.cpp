@@ -1,5 +1,5 @@
 // Code page 437 conversions.
-#include "platform/win/oem.h"
+#include "platform/win/kernel/oem.h"
 
 #include <gtest/gtest.h>
 

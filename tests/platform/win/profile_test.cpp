@@ -1,7 +1,7 @@
 // The private profile functions on real files.
-#include "platform/win/profile.h"
+#include "platform/win/kernel/profile.h"
 
-#include "platform/win/drives.h"
+#include "platform/win/kernel/drives.h"
 #include "temp_folder.h"
 
 #include <csignal>

@@ -2,7 +2,7 @@
 // from these without the library, and the library's own test compares what it holds with them.
 #pragma once
 
-#include "platform/win/resource_types.h"
+#include "platform/win/kernel/resource_types.h"
 
 #include <initializer_list>
 

@@ -2,8 +2,8 @@
 // dialog and reports what reached the dialog in a last message box. With SCRIPTED_FAIL_INIT set
 // its start-up fails.
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/app.h"
-#include "platform/win/message_box.h"
+#include "platform/win/user/app.h"
+#include "platform/win/user/message_box.h"
 #include "test_dialog.h"
 
 #include <cstdlib>

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/app.h"
-#include "platform/win/controls.h"
-#include "platform/win/dialog.h"
-#include "platform/win/help.h"
-#include "platform/win/message_box.h"
+#include "platform/win/user/app.h"
+#include "platform/win/user/controls.h"
+#include "platform/win/user/dialog.h"
+#include "platform/win/user/help.h"
+#include "platform/win/user/message_box.h"
 #include "sample_templates.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // Windows-1252 conversions.
-#include "platform/win/text.h"
+#include "platform/win/kernel/text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/app.h"
-#include "platform/win/automation.h"
-#include "platform/win/dialog.h"
+#include "platform/win/user/app.h"
+#include "platform/win/automation/automation.h"
+#include "platform/win/user/dialog.h"
 
 #include <gtest/gtest.h>
 

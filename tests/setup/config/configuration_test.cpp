@@ -6,8 +6,8 @@
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 
-#include "platform/win/automation.h"
-#include "platform/win/drives.h"
+#include "platform/win/automation/automation.h"
+#include "platform/win/kernel/drives.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "tests/support/program_environment.h"
 
 #include "platform/setupkit/install.h"
-#include "platform/win/automation.h"
-#include "platform/win/cursor.h"
-#include "platform/win/drives.h"
-#include "platform/win/window.h"
+#include "platform/win/automation/automation.h"
+#include "platform/win/user/cursor.h"
+#include "platform/win/kernel/drives.h"
+#include "platform/win/user/window.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 
 #include "platform/setupkit/install.h"
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/automation.h"
-#include "platform/win/cursor.h"
-#include "platform/win/messages.h"
-#include "platform/win/window.h"
+#include "platform/win/automation/automation.h"
+#include "platform/win/user/cursor.h"
+#include "platform/win/user/messages.h"
+#include "platform/win/user/window.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "tests/support/program_environment.h"
 #include "tests/support/semaphore_holder.h"
 
-#include "platform/win/drives.h"
+#include "platform/win/kernel/drives.h"
 
 #include <gtest/gtest.h>
 

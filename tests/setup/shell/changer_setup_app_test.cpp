@@ -6,12 +6,12 @@
 #include "platform/setupkit/frame.h"
 #include "platform/setupkit/install.h"
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/automation.h"
-#include "platform/win/call_log.h"
-#include "platform/win/dialog.h"
-#include "platform/win/drives.h"
-#include "platform/win/module.h"
-#include "platform/win/window.h"
+#include "platform/win/automation/automation.h"
+#include "platform/win/kernel/call_log.h"
+#include "platform/win/user/dialog.h"
+#include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/module.h"
+#include "platform/win/user/window.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "tests/setup/ui/ui_fixture.h"
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/automation.h"
+#include "platform/win/automation/automation.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "tests/setup/ui/dialog_probe.h"
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/automation.h"
+#include "platform/win/automation/automation.h"
 
 namespace test_support {
 namespace {

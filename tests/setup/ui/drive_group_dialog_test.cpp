@@ -3,7 +3,7 @@
 
 #include "tests/support/program_environment.h"
 
-#include "platform/win/automation.h"
+#include "platform/win/automation/automation.h"
 
 #include <gtest/gtest.h>
 

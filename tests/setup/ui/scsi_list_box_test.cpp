@@ -6,9 +6,9 @@
 
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "platform/win/capture.h"
-#include "platform/win/gdi.h"
-#include "platform/win/module.h"
+#include "platform/win/automation/capture.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/kernel/module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,399 @@
+// The automation player: script, transcript and the script errors.
+#include "platform/win/automation/automation.h"
+
+#include "platform/win/automation/automation_p.h"
+#include "platform/win/user/dialog_p.h"
+#include "platform/win/user/message_box.h"
+#include "platform/win/kernel/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace win::detail::automation {
+
+namespace {
+
+struct Line {
+    int number = 0;
+    std::string text;
+};
+
+struct Player {
+    bool recording = false;
+    bool playing = false;
+    bool inProcess = false;
+    bool aborted = false;
+    std::vector<Line> lines;
+    size_t next = 0;
+    std::vector<std::string> transcript;
+    std::optional<std::string> error;
+    FILE* out = nullptr;
+    bool ownsOut = false;
+};
+
+Player& P() {
+    static Player player;
+    return player;
+}
+
+std::vector<Line> Parse(const std::string& script) {
+    std::vector<Line> lines;
+    std::istringstream in(script);
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos || text[first] == '#')
+            continue;
+        size_t last = text.find_last_not_of(" \t");
+        lines.push_back(Line{number, text.substr(first, last - first + 1)});
+    }
+    return lines;
+}
+
+// "\n" is a line break, "\b" Backspace, "\\" a backslash; the script is UTF-8, the program ANSI.
+std::string Unescape(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\\' && i + 1 < utf8.size()) {
+            char c = utf8[i + 1];
+            if (c == 'n' || c == 'b' || c == '\\') {
+                out += c == 'n' ? '\n' : (c == 'b' ? '\b' : '\\');
+                ++i;
+                continue;
+            }
+        }
+        out += utf8[i];
+    }
+    return AnsiFromUtf8(out);
+}
+
+// The program's text for the transcript: UTF-8, line breaks as \n.
+std::string Shown(const std::string& ansi) {
+    std::string out;
+    for (char c : ansi) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return Utf8FromAnsi(out);
+}
+
+std::string Hex(UINT value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%x", value);
+    return buffer;
+}
+
+// Splits "word rest of line" once.
+std::pair<std::string, std::string> Split(const std::string& s) {
+    size_t space = s.find(' ');
+    if (space == std::string::npos)
+        return {s, {}};
+    size_t rest = s.find_first_not_of(' ', space);
+    return {s.substr(0, space), rest == std::string::npos ? std::string() : s.substr(rest)};
+}
+
+std::string Where(const Line& line) {
+    return "line " + std::to_string(line.number) + ": ";
+}
+
+bool ParseId(const std::string& word, int* id) {
+    if (word.empty())
+        return false;
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 10);
+    if (*end != 0 || value < -32768 || value > 65535)
+        return false;
+    *id = int(value);
+    return true;
+}
+
+void Write(const std::string& line) {
+    Player& p = P();
+    if (!p.out)
+        return;
+    std::fprintf(p.out, "%s\n", line.c_str());
+    std::fflush(p.out);
+}
+
+} // namespace
+
+bool Recording() {
+    return P().recording;
+}
+bool Playing() {
+    return P().playing;
+}
+bool Aborted() {
+    return P().aborted;
+}
+
+void Log(const std::string& line) {
+    Player& p = P();
+    if (!p.recording)
+        return;
+    p.transcript.push_back(line);
+    Write(line);
+}
+
+void Fail(const std::string& reason) {
+    Player& p = P();
+    if (p.error)
+        return;
+    p.error = reason;
+    p.playing = false;
+    p.recording = true;
+    Log("error: " + reason);
+    // Nothing after the error: as in a program, whose transcript ends with it.
+    p.recording = false;
+    if (p.inProcess) {
+        p.aborted = true;
+        return;
+    }
+    if (!p.out) {
+        std::fprintf(stderr, "error: %s\n", reason.c_str());
+        std::fflush(stderr);
+    }
+    std::exit(3);
+}
+
+void Step(DialogImpl* dialog) {
+    Player& p = P();
+    std::string name = "dialog " + std::to_string(dialog->templateId);
+    if (p.next >= p.lines.size()) {
+        Fail("the script ended while " + name + " waits for input");
+        return;
+    }
+    const Line line = p.lines[p.next++];
+    auto [command, rest] = Split(line.text);
+    if (command == "answer") {
+        Fail(Where(line) + "\"" + line.text + "\" but no message box is shown: " + name +
+             " waits for input");
+        return;
+    }
+    if (command == "key") {
+        if (rest == "enter")
+            PressKey(dialog, DialogKey::Enter);
+        else if (rest == "escape")
+            PressKey(dialog, DialogKey::Escape);
+        else
+            Fail(Where(line) + "unknown key \"" + rest + "\" (enter or escape)");
+        return;
+    }
+    if (command == "close") {
+        if (!(dialog->style & WS_SYSMENU)) {
+            Fail(Where(line) + name + " has no close box");
+            return;
+        }
+        dialog->RequestClose();
+        return;
+    }
+    if (command != "select" && command != "click" && command != "type" && command != "clear") {
+        Fail(Where(line) + "unknown command \"" + command + "\"");
+        return;
+    }
+    auto [idWord, text] = Split(rest);
+    int id = 0;
+    if (!ParseId(idWord, &id)) {
+        Fail(Where(line) + "\"" + idWord + "\" is not a control id");
+        return;
+    }
+    WindowImpl* control = nullptr;
+    for (auto& c : dialog->controls)
+        if (c->id == int16_t(id)) {
+            control = c.get();
+            break;
+        }
+    std::string controlName = "control " + std::to_string(int16_t(id)) + " of " + name;
+    if (!control) {
+        Fail(Where(line) + name + " has no control " + std::to_string(int16_t(id)));
+        return;
+    }
+    if (!control->enabled) {
+        Fail(Where(line) + controlName + " is disabled");
+        return;
+    }
+    if (!(control->style & WS_VISIBLE)) {
+        Fail(Where(line) + controlName + " is hidden");
+        return;
+    }
+    std::string reason;
+    bool ok = false;
+    if (command == "click")
+        ok = control->UserClick(&reason);
+    else if (command == "select")
+        ok = control->UserSelect(Unescape(text), &reason);
+    else if (command == "type")
+        ok = control->UserType(Unescape(text), &reason);
+    else
+        ok = control->UserClear(&reason);
+    if (!ok)
+        Fail(Where(line) + reason);
+}
+
+std::optional<int> AnswerBox(UINT style, const std::string& text) {
+    Player& p = P();
+    if (p.aborted)
+        return 0;
+    if (!p.playing)
+        return std::nullopt;
+    std::string box = "message box \"" + Shown(text) + "\"";
+    if (p.next >= p.lines.size()) {
+        Fail("the script ended while " + box + " waits for an answer");
+        return 0;
+    }
+    const Line line = p.lines[p.next++];
+    auto [command, rest] = Split(line.text);
+    if (command != "answer") {
+        Fail(Where(line) + box + " is shown where the script says \"" + line.text + "\"");
+        return 0;
+    }
+    auto [word, prefix] = Split(rest);
+    UINT buttons = style & 0xF;
+    int result = 0;
+    if (word == "ok" && (buttons == MB_OK || buttons == MB_OKCANCEL))
+        result = IDOK;
+    else if (word == "yes" && (buttons == MB_YESNO || buttons == MB_YESNOCANCEL))
+        result = IDYES;
+    else if (word == "no" && (buttons == MB_YESNO || buttons == MB_YESNOCANCEL))
+        result = IDNO;
+    if (result == 0) {
+        bool known = word == "ok" || word == "yes" || word == "no";
+        Fail(Where(line) + (known ? box + " has no " + word + " button"
+                                  : "unknown answer \"" + word + "\" (ok, yes or no)"));
+        return 0;
+    }
+    std::string expected = Unescape(prefix);
+    if (text.compare(0, expected.size(), expected) != 0) {
+        Fail(Where(line) + box + " does not begin with \"" + Shown(expected) + "\"");
+        return 0;
+    }
+    LogBox(style, text, result);
+    return result;
+}
+
+void LogBox(UINT style, const std::string& text, int button) {
+    const char* word = button == IDYES      ? "yes"
+                       : button == IDNO     ? "no"
+                       : button == IDCANCEL ? "cancel"
+                                            : "ok";
+    Log("message " + Hex(style) + " " + Shown(text) + " -> " + word);
+}
+
+} // namespace win::detail::automation
+
+namespace win::automation {
+
+using namespace detail::automation;
+
+namespace {
+
+void Reset(bool inProcess) {
+    auto& p = P();
+    if (p.ownsOut && p.out)
+        std::fclose(p.out);
+    p = {};
+    p.inProcess = inProcess;
+}
+
+} // namespace
+
+void StartScript(const std::string& script) {
+    Reset(true);
+    auto& p = P();
+    p.recording = true;
+    p.playing = true;
+    p.lines = Parse(script);
+}
+
+void StartTranscript() {
+    StartScript("");
+}
+
+std::vector<std::string> FinishScript() {
+    auto& p = P();
+    if (p.playing && p.next < p.lines.size()) {
+        const Line& line = p.lines[p.next];
+        Fail(Where(line) + "left over when the program ended: \"" + line.text + "\"");
+    }
+    std::vector<std::string> transcript = p.transcript;
+    p.playing = false;
+    p.recording = false;
+    p.aborted = false;
+    return transcript;
+}
+
+std::vector<std::string> Transcript() {
+    return P().transcript;
+}
+std::optional<std::string> Error() {
+    return P().error;
+}
+bool Active() {
+    return P().playing;
+}
+
+bool StartFromEnvironment() {
+    const char* script = std::getenv("UI_SCRIPT");
+    const char* transcript = std::getenv("UI_TRANSCRIPT");
+    if (!script && !transcript)
+        return true;
+    Reset(false);
+    auto& p = P();
+    p.recording = true;
+    if (transcript && *transcript) {
+        p.out = std::fopen(transcript, "w");
+        p.ownsOut = p.out != nullptr;
+        if (!p.out) {
+            std::fprintf(stderr, "error: cannot write the transcript %s\n", transcript);
+            p.out = stderr;
+        }
+    } else {
+        p.out = stderr;
+    }
+    if (!script)
+        return true;
+    std::ifstream in(script, std::ios::binary);
+    if (!in) {
+        p.inProcess = true; // report, and let the entry point end with status 3
+        Fail(std::string("cannot read the script ") + script);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    p.lines = Parse(text.str());
+    p.playing = true;
+    return true;
+}
+
+int FinishProcess(int status) {
+    auto& p = P();
+    if (p.playing && p.next < p.lines.size()) {
+        const Line& line = p.lines[p.next];
+        p.inProcess = true; // record it; the caller ends the process
+        Fail(Where(line) + "left over when the program ended: \"" + line.text + "\"");
+    }
+    if (p.error)
+        status = 3;
+    if (p.out)
+        std::fflush(p.out);
+    if (p.ownsOut && p.out) {
+        std::fclose(p.out);
+        p.out = nullptr;
+        p.ownsOut = false;
+    }
+    p.playing = false;
+    p.recording = false;
+    return status;
+}
+
+} // namespace win::automation

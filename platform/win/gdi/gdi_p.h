@@ -1,0 +1,23 @@
+// Inside the window layer: device contexts on images, for the layer's own painting.
+#pragma once
+
+#include "platform/win/gdi/gdi.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+#include <optional>
+
+namespace win::detail {
+
+// A DC that draws into target (which must outlive it) with font as its selected font.
+HDC CreateWindowDC(QImage* target, const QFont& font);
+// A font object for a Qt font (kept until deleted).
+HFONT CreateFontObject(const QFont& font);
+// The brush's colour; none for a null brush or a handle that is not a brush.
+std::optional<QColor> BrushColour(HBRUSH brush);
+QImage IconToImage(HICON icon); // for the message box icons and tests
+QImage* DCTarget(HDC dc);
+
+} // namespace win::detail

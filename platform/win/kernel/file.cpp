@@ -1,0 +1,266 @@
+// The file object on POSIX descriptors.
+#include "platform/win/kernel/file.h"
+
+#include "platform/win/kernel/drives.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace win {
+namespace {
+
+constexpr unsigned accessMask = 0x3;
+constexpr unsigned shareMask = 0x70;
+
+// The program's open files, for the sharing rules.
+struct ShareEntry {
+    bool used = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool reads = false, writes = false;
+    bool deniesRead = false, deniesWrite = false;
+};
+
+std::vector<ShareEntry>& OpenFiles() {
+    static std::vector<ShareEntry> entries;
+    return entries;
+}
+
+ShareEntry EntryFor(const struct stat& info, unsigned access, unsigned share) {
+    ShareEntry entry;
+    entry.used = true;
+    entry.device = info.st_dev;
+    entry.inode = info.st_ino;
+    entry.reads = access != File::modeWrite;
+    entry.writes = access != File::modeRead;
+    entry.deniesRead = share == File::shareExclusive || share == File::shareDenyRead;
+    entry.deniesWrite = share == File::shareExclusive || share == File::shareDenyWrite;
+    return entry;
+}
+
+// The index of the new entry, or -1 when an open of the same file forbids it.
+int AddOpenFile(const ShareEntry& entry) {
+    auto& entries = OpenFiles();
+    for (const ShareEntry& other : entries) {
+        if (!other.used || other.device != entry.device || other.inode != entry.inode)
+            continue;
+        if ((entry.reads && other.deniesRead) || (entry.writes && other.deniesWrite) ||
+            (other.reads && entry.deniesRead) || (other.writes && entry.deniesWrite))
+            return -1;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].used) {
+            entries[i] = entry;
+            return static_cast<int>(i);
+        }
+    }
+    entries.push_back(entry);
+    return static_cast<int>(entries.size() - 1);
+}
+
+void RemoveOpenFile(int index) {
+    auto& entries = OpenFiles();
+    if (index >= 0 && static_cast<size_t>(index) < entries.size())
+        entries[index].used = false;
+}
+
+bool ParentExists(const std::string& hostPath) {
+    size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos)
+        return true;
+    std::string parent = slash == 0 ? "/" : hostPath.substr(0, slash);
+    struct stat info {};
+    return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A pipe opened for writing with no reader fails at once; it is refused like any pipe.
+bool IsPipe(const std::string& hostPath) {
+    struct stat info {};
+    return ::stat(hostPath.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+FileError::Cause CauseOfOpen(int error, const std::string& hostPath) {
+    switch (error) {
+    case ENOENT:
+        return ParentExists(hostPath) ? FileError::fileNotFound : FileError::badPath;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return FileError::badPath;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return FileError::accessDenied;
+    case EMFILE:
+    case ENFILE:
+        return FileError::tooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+        return FileError::diskFull;
+    case EIO:
+    case ENXIO:
+        return IsPipe(hostPath) ? FileError::accessDenied : FileError::hardIO;
+    case ENODEV:
+        return FileError::hardIO;
+    default:
+        return FileError::generic;
+    }
+}
+
+FileError::Cause CauseOfTransfer(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileError::diskFull;
+    case EIO:
+    case ENXIO:
+        return FileError::hardIO;
+    case EBADF:
+        return FileError::invalidFile;
+    case EISDIR:
+    case EACCES:
+    case EPERM:
+        return FileError::accessDenied;
+    default:
+        return FileError::generic;
+    }
+}
+
+} // namespace
+
+File::File() = default;
+
+File::File(const std::string& path, unsigned flags) {
+    Open(path, flags);
+}
+
+File::~File() {
+    if (fd >= 0)
+        ::close(fd);
+    RemoveOpenFile(shareEntry);
+}
+
+void File::Open(const std::string& path, unsigned flags) {
+    if (fd >= 0) {
+        ::close(fd);
+        RemoveOpenFile(shareEntry);
+        fd = -1;
+        shareEntry = -1;
+    }
+    fileName = path;
+    unsigned mode = flags & accessMask;
+    unsigned share = flags & shareMask;
+    if (mode > modeReadWrite || share > shareDenyNone ||
+        (flags & ~(accessMask | shareMask | modeCreate)) != 0)
+        throw FileError(FileError::generic, path);
+    std::optional<std::string> host = ResolvePath(path);
+    if (!host)
+        throw FileError(FileError::badPath, path);
+
+    bool create = (flags & modeCreate) != 0;
+    // Created files are opened for reading too, whatever the access asked: the host leaves
+    // emptying a file opened for reading only undefined. The access asked is still enforced.
+    // Without blocking, so that a pipe cannot hold the open up for ever; DOS has no pipes in
+    // its folders, so one is refused below.
+    int hostFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    if (create)
+        hostFlags |= O_CREAT | (mode == modeRead ? O_RDWR : mode == modeWrite ? O_WRONLY : O_RDWR);
+    else
+        hostFlags |= mode == modeRead ? O_RDONLY : mode == modeWrite ? O_WRONLY : O_RDWR;
+    int handle = ::open(host->c_str(), hostFlags, 0666);
+    if (handle < 0) {
+        int error = errno;
+        throw FileError(CauseOfOpen(error, *host), path, error);
+    }
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) {
+        int error = errno;
+        ::close(handle);
+        throw FileError(FileError::hardIO, path, error);
+    }
+    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        ::close(handle);
+        throw FileError(FileError::accessDenied, path);
+    }
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    int entry = AddOpenFile(EntryFor(info, mode, share));
+    if (entry < 0) {
+        ::close(handle);
+        throw FileError(FileError::sharingViolation, path);
+    }
+    // Emptied only now, after the sharing check: a refused create leaves the file as it was.
+    if (create && S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(handle, 0) != 0) {
+        int error = errno;
+        ::close(handle);
+        RemoveOpenFile(entry);
+        throw FileError(CauseOfTransfer(error), path, error);
+    }
+    fd = handle;
+    accessMode = mode;
+    shareEntry = entry;
+}
+
+unsigned File::Read(void* buffer, unsigned count) {
+    if (fd < 0)
+        throw FileError(FileError::invalidFile, fileName);
+    if (accessMode == modeWrite)
+        throw FileError(FileError::accessDenied, fileName);
+    char* out = static_cast<char*>(buffer);
+    unsigned total = 0;
+    while (total < count) {
+        ssize_t n = ::read(fd, out + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int error = errno;
+            throw FileError(CauseOfTransfer(error), fileName, error);
+        }
+        if (n == 0)
+            break;
+        total += static_cast<unsigned>(n);
+    }
+    return total;
+}
+
+void File::Write(const void* buffer, unsigned count) {
+    if (fd < 0)
+        throw FileError(FileError::invalidFile, fileName);
+    if (accessMode == modeRead)
+        throw FileError(FileError::accessDenied, fileName);
+    const char* in = static_cast<const char*>(buffer);
+    unsigned total = 0;
+    while (total < count) {
+        ssize_t n = ::write(fd, in + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int error = errno;
+            throw FileError(CauseOfTransfer(error), fileName, error);
+        }
+        if (n == 0) // nothing taken and no error: the device is full
+            throw FileError(FileError::diskFull, fileName);
+        total += static_cast<unsigned>(n);
+    }
+}
+
+void File::Close() {
+    if (fd < 0)
+        return;
+    int handle = fd;
+    fd = -1;
+    RemoveOpenFile(shareEntry);
+    shareEntry = -1;
+    // The descriptor is gone after close() whatever it answers, so EINTR is not retried.
+    if (::close(handle) != 0 && errno != EINTR) {
+        int error = errno;
+        throw FileError(CauseOfTransfer(error), fileName, error);
+    }
+}
+
+} // namespace win

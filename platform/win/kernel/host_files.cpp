@@ -1,0 +1,16 @@
+// Whole files on the host, for the other layers.
+#include "platform/win/kernel/host_files.h"
+
+#include "platform/win/kernel/host_fs_p.h"
+
+namespace win {
+
+std::optional<std::string> ReadHostFile(const std::string& hostPath) {
+    return detail::ReadRegularFile(hostPath);
+}
+
+bool ReplaceHostFile(const std::string& hostPath, std::string_view content) {
+    return detail::ReplaceFile(hostPath, content);
+}
+
+} // namespace win
