@@ -7,6 +7,7 @@
 #include "platform/win/kernel/drives.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -303,9 +304,11 @@ void Startup() {
     std::error_code code;
     if (!wasNamed && !fs::exists(path, code))
         return;
+    // C's stream, not std::cerr: the program starts the client while static objects are
+    // built, possibly before the C++ streams are.
     auto complain = [&](const std::string& where, const std::string& message) {
-        std::cerr << "netware: " << where << ": " << message
-                  << "; the workstation has no network connection\n";
+        std::fprintf(stderr, "netware: %s: %s; the workstation has no network connection\n",
+                     where.c_str(), message.c_str());
     };
     std::ifstream in(path, std::ios::binary);
     std::string text;
