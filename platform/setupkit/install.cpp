@@ -126,6 +126,13 @@ int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string
     return 1;
 }
 
+std::vector<std::string> CopyListFiles() {
+    std::vector<std::string> files;
+    for (const CopyEntry& entry : State().copyList)
+        files.push_back(entry.destinationDirectory + entry.name);
+    return files;
+}
+
 int16_t GrcCopyFilesInCopyList(uint16_t) {
     for (const CopyEntry& entry : State().copyList) {
         int16_t result = CopyOne(entry);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace setupkit {
 
@@ -27,6 +28,10 @@ void ResetCopyList();
 // missing, or a name in it is not a plain file name (then nothing of the section is added).
 int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string& sourceDirectory,
                                    const std::string& destinationDirectory);
+
+// The destinations of the list's files, in order ("k:\AUTOLDR5.NLM"): what a copy would
+// write, for a preview. Not a call of the original toolkit.
+std::vector<std::string> CopyListFiles();
 
 // Copies the files of the list, in order. 0 on success; above 0 on failure: 1 a source file is
 // missing or unreadable, 2 the destination folder is missing, 3 a write failed (for example a

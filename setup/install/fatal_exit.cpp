@@ -12,6 +12,16 @@
 
 std::string sourceDirectory;
 
+namespace {
+
+std::function<int()> fatalExitReport;
+
+} // namespace
+
+void SetFatalExitReport(std::function<int()> report) {
+    fatalExitReport = std::move(report);
+}
+
 void ReleaseProgram(win::HINSTANCE resourceLibrary) {
     win::FreeLibrary(resourceLibrary);
     tbkit::Shutdown();
@@ -24,6 +34,11 @@ void TerminateSetupToolkit() {
 }
 
 void AbortSetup() {
+    if (fatalExitReport) {
+        const int status = fatalExitReport();
+        ReleaseProgram(win::GetResourceHandle());
+        win::ExitProcess(status);
+    }
     win::MessageBox(nullptr, win::LoadString(string_id::setupFailed),
                     win::LoadString(string_id::caption),
                     win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);

@@ -4,6 +4,8 @@
 
 #include "platform/win/user/messages.h"
 
+#include <functional>
+
 // Frees the resource library, shuts the control kit down and terminates the setup toolkit.
 void ReleaseProgram(win::HINSTANCE resourceLibrary);
 
@@ -13,3 +15,7 @@ void TerminateSetupToolkit();
 // The fatal exit: message 1037 under caption 1001, task-modal with no owner; then the resource
 // library is freed, the kit shut down and the toolkit terminated; the program ends with status 0.
 [[noreturn]] void AbortSetup();
+
+// Where the fatal exit reports instead of its message box, when it is set: a run with no window
+// tells its own way and gives the status the program ends with.
+void SetFatalExitReport(std::function<int()> report);

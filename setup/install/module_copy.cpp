@@ -22,16 +22,20 @@ const char* const sourceSymbol = "STF_SRCDIR";
 
 int16_t CopyModules(SetupState& state, Prompter& prompter) {
     prompter.ShowWaitBox();
+    QueueModules(state);
+    RunCopyList();
+    ClearCopyList();
+    prompter.HideWaitBox();
+    return 1;
+}
+
+void QueueModules(const SetupState& state) {
     OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
     std::string source;
     ReadSetupSymbol(sourceSymbol, source, sourceBufferSize);
     const std::string destination{static_cast<char>('a' + state.mappedDrive - 1), ':', '\\'};
     ClearCopyList();
     QueueSectionFiles(moduleSection, source, destination);
-    RunCopyList();
-    ClearCopyList();
-    prompter.HideWaitBox();
-    return 1;
 }
 
 std::string JoinPath(const std::string& first, const std::string& second) {

@@ -17,6 +17,11 @@ struct SetupState;
 // ("k:\" for drive 11). Returns 1; every toolkit failure ends the program.
 int16_t CopyModules(SetupState& state, Prompter& prompter);
 
+// The copy's list without the copy: opens the information file, reads the source and puts the
+// section's files on the copy list for the drive mappedDrive. Every toolkit failure ends the
+// program.
+void QueueModules(const SetupState& state);
+
 // The first text followed by the second.
 std::string JoinPath(const std::string& first, const std::string& second);
 
