@@ -1,7 +1,10 @@
 // Start-up and shutdown.
 #include "setup/shell/changer_setup_app.h"
 
+#include "setup/batch/response_file.h"
+#include "setup/batch/unattended_run.h"
 #include "setup/model/string_ids.h"
+#include "setup/shell/command_line.h"
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "platform/setupkit/frame.h"
@@ -11,6 +14,8 @@
 #include "platform/win/kernel/oem.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -35,18 +40,44 @@ bool ChangerSetupApp::InitInstance() {
     const std::string title = win::LoadString(string_id::caption);
     InitSetupFrame(CommandLine());
     SetFrameTitle(title);
+    const RunMode mode = ParseCommandLine(CommandLine());
+    if (!mode.error.empty()) {
+        std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
+        exitStatus = unattendedBadFile;
+        return true;
+    }
+    if (mode.kind == RunMode::Kind::Unattended) {
+        // The frame stays hidden: nothing of this run is shown.
+        exitStatus = RunResponseFile(mode.file, mode.preview);
+        return true;
+    }
     win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);
     win::UpdateWindow(setupkit::HwndFrame());
+    ResponseFile record;
+    int result = 0;
     {
         ChangerSetupDialog dialog(setupkit::HwndFrame());
-        dialog.DoModal();
+        if (mode.kind == RunMode::Kind::Record)
+            dialog.record = &record;
+        result = dialog.DoModal();
+    }
+    // A Config that went through ends the dialog with 1: that run is the one to repeat.
+    if (mode.kind == RunMode::Kind::Record && result == 1 &&
+        !WriteResponseFile(mode.file, record)) {
+        std::fprintf(stderr, "setup: the response file %s could not be written\n",
+                     mode.file.c_str());
+        exitStatus = unattendedServerStopped;
     }
     return true;
 }
 
 int ChangerSetupApp::ExitInstance() {
     ReleaseProgram(resourceLibrary);
-    return 0;
+    return exitStatus;
+}
+
+bool ChangerSetupApp::NeedsDisplay() const {
+    return ParseCommandLine(CommandLine()).kind != RunMode::Kind::Unattended;
 }
 
 int16_t InitSetupFrame(const std::string& commandLine) {

@@ -14,8 +14,13 @@ class ChangerSetupApp : public win::App {
 public:
     bool InitInstance() override;
     int ExitInstance() override;
+    // Only the unattended run goes without windows.
+    bool NeedsDisplay() const override;
 
     win::HINSTANCE resourceLibrary = 0;
+    // The status ExitInstance gives: the unattended run's, or 2 for a command line that cannot
+    // be used, or 1 when record mode could not write its file.
+    int exitStatus = 0;
 };
 
 // The one application object of the program.

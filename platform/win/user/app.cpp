@@ -83,23 +83,25 @@ void EnsureWindowSystem() {
 }
 
 int RunApplication(int argc, char** argv) {
-    if (std::getenv("UI_SCRIPT") && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    SetUpLook();
-    if (!automation::StartFromEnvironment())
-        return automation::FinishProcess(3);
-    App* app = App::Current();
-    if (!app)
-        return automation::FinishProcess(255);
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             line += ' ';
         line += argv[i];
     }
-    app->SetCommandLine(line);
+    App* app = App::Current();
+    if (app)
+        app->SetCommandLine(line);
+    const bool windowless = std::getenv("UI_SCRIPT") || (app && !app->NeedsDisplay());
+    if (windowless && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    SetUpLook();
+    if (!automation::StartFromEnvironment())
+        return automation::FinishProcess(3);
+    if (!app)
+        return automation::FinishProcess(255);
     if (!app->InitInstance())
         return automation::FinishProcess(255); // the class library's failure status, -1
     // The run loop: with no main window it quits as soon as it starts.
