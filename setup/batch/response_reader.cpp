@@ -33,14 +33,14 @@ bool IsNumber(const std::string& text) {
     return true;
 }
 
-// The keys a changer section may hold, upper case.
-std::set<std::string> ChangerKeys() {
-    std::set<std::string> keys = {"TYPE", "SCSIID", "CLEANING", "DRIVES"};
+// The keys a changer section may hold.
+std::vector<std::string> ChangerKeys() {
+    std::vector<std::string> keys = {"Type", "ScsiId", "Cleaning", "Drives"};
     for (int row = 1; row <= driveRowCount; ++row) {
-        const std::string drive = "DRIVE" + std::to_string(row);
-        keys.insert(drive + "SCSIID");
-        keys.insert(drive + "GROUP");
-        keys.insert(drive + "SLOTS");
+        const std::string drive = "Drive" + std::to_string(row);
+        keys.push_back(drive + "ScsiId");
+        keys.push_back(drive + "Group");
+        keys.push_back(drive + "Slots");
     }
     return keys;
 }
@@ -102,7 +102,9 @@ int Reader::SectionLine(const std::string& section) const {
 bool Reader::CheckForm() {
     std::set<std::string> sections;
     std::set<std::string> keys;
-    const std::set<std::string> changerKeys = ChangerKeys();
+    std::set<std::string> changerKeys;
+    for (const std::string& key : ChangerKeys())
+        changerKeys.insert(Upper(key));
     const std::set<std::string> answerKeys = [] {
         std::set<std::string> names;
         for (const auto& [id, name] : AnswerKeys())

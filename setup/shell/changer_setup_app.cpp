@@ -77,7 +77,8 @@ int ChangerSetupApp::ExitInstance() {
 }
 
 bool ChangerSetupApp::NeedsDisplay() const {
-    return ParseCommandLine(CommandLine()).kind != RunMode::Kind::Unattended;
+    const RunMode mode = ParseCommandLine(CommandLine());
+    return mode.error.empty() && mode.kind != RunMode::Kind::Unattended;
 }
 
 int16_t InitSetupFrame(const std::string& commandLine) {

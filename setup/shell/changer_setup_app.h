@@ -14,7 +14,7 @@ class ChangerSetupApp : public win::App {
 public:
     bool InitInstance() override;
     int ExitInstance() override;
-    // Only the unattended run goes without windows.
+    // The unattended run and a command line that cannot be used show no window.
     bool NeedsDisplay() const override;
 
     win::HINSTANCE resourceLibrary = 0;

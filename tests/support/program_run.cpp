@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -33,15 +34,20 @@ std::string ProgramFolder() {
     return SETUP_PROGRAM_FOLDER;
 }
 
-ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
-                    const std::string& workingFolder, const std::vector<std::string>& arguments,
-                    const std::string& programPath, int timeoutSeconds) {
+namespace {
+
+// One run; without a script, no automation and no platform is named.
+ProgramRun Run(const std::string& netCfg, const std::optional<std::string>& script,
+               const std::string& workingFolder, const std::vector<std::string>& arguments,
+               const std::string& programPath, int timeoutSeconds) {
     char scratch[] = "/tmp/setup-run-XXXXXX";
     const std::string folder = ::mkdtemp(scratch);
     const std::string scriptPath = folder + "/script";
     const std::string transcriptPath = folder + "/transcript";
     const std::string errorsPath = folder + "/errors";
-    WriteHostFile(scriptPath, script);
+    const std::string outputPath = folder + "/output";
+    if (script)
+        WriteHostFile(scriptPath, *script);
 
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -55,9 +61,11 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
             environment.push_back(variable);
     }
     environment.push_back("NET_CFG=" + netCfg);
-    environment.push_back("UI_SCRIPT=" + scriptPath);
-    environment.push_back("UI_TRANSCRIPT=" + transcriptPath);
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    if (script) {
+        environment.push_back("UI_SCRIPT=" + scriptPath);
+        environment.push_back("UI_TRANSCRIPT=" + transcriptPath);
+        environment.push_back("QT_QPA_PLATFORM=offscreen");
+    }
     std::vector<char*> envp;
     for (std::string& variable : environment)
         envp.push_back(variable.data());
@@ -74,6 +82,8 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = -1;
@@ -103,8 +113,22 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
         run.status = WEXITSTATUS(status);
     run.transcript = Lines(ReadHostFile(transcriptPath).value_or(""));
     run.errors += ReadHostFile(errorsPath).value_or("");
+    run.output = Lines(ReadHostFile(outputPath).value_or(""));
     std::system(("rm -rf '" + folder + "'").c_str());
     return run;
+}
+
+} // namespace
+
+ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
+                    const std::string& workingFolder, const std::vector<std::string>& arguments,
+                    const std::string& programPath, int timeoutSeconds) {
+    return Run(netCfg, script, workingFolder, arguments, programPath, timeoutSeconds);
+}
+
+ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& workingFolder,
+                              const std::vector<std::string>& arguments, int timeoutSeconds) {
+    return Run(netCfg, std::nullopt, workingFolder, arguments, "", timeoutSeconds);
 }
 
 } // namespace test_support

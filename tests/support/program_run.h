@@ -10,6 +10,7 @@ struct ProgramRun {
     int status = -1;                     // exit status; -1 when it did not end normally
     std::vector<std::string> transcript; // the automation transcript, a line each
     std::string errors;                  // what it wrote to standard error
+    std::vector<std::string> output;     // what it wrote to standard output, a line each
 };
 
 // Starts the program (bin/setup unless named) with NET_CFG = netCfg, the script in a file, the
@@ -19,6 +20,11 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder,
                     const std::vector<std::string>& arguments = {}, const std::string& program = "",
                     int timeoutSeconds = 60);
+
+// Starts the program with NET_CFG = netCfg and the given command line in workingFolder, with no
+// automation script, no display and no platform named: as an administrator's unattended run.
+ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& workingFolder,
+                              const std::vector<std::string>& arguments, int timeoutSeconds = 60);
 
 // The folder of the built programs (bin/).
 std::string ProgramFolder();
