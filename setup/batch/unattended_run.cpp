@@ -154,7 +154,9 @@ int RunResponseFile(const std::string& path, bool preview) {
     std::vector<Outcome> outcomes;
     // A setup toolkit failure ends the program inside a server's run: the servers so far, that
     // one stopped, the rest not run.
-    SetFatalExitReport([&]() {
+    SetFatalExitReport([&](const std::string& toolkitText) {
+        if (!toolkitText.empty())
+            prompter.Print("setup toolkit: " + toolkitText);
         outcomes.push_back(
             {prompter.server, "stopped: message " + std::to_string(string_id::setupFailed)});
         for (size_t i = outcomes.size(); i < targets.size(); ++i)

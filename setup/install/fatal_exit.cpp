@@ -14,12 +14,21 @@ std::string sourceDirectory;
 
 namespace {
 
-std::function<int()> fatalExitReport;
+std::function<int(const std::string&)> fatalExitReport;
+std::string toolkitError;
 
 } // namespace
 
-void SetFatalExitReport(std::function<int()> report) {
+void SetFatalExitReport(std::function<int(const std::string& toolkitText)> report) {
     fatalExitReport = std::move(report);
+    toolkitError.clear();
+}
+
+void ShowToolkitError(const std::string& text, const std::string& caption) {
+    if (fatalExitReport)
+        toolkitError = text;
+    else
+        setupkit::DoMsgBox(text, caption, win::MB_ICONSTOP);
 }
 
 void ReleaseProgram(win::HINSTANCE resourceLibrary) {
@@ -35,7 +44,7 @@ void TerminateSetupToolkit() {
 
 void AbortSetup() {
     if (fatalExitReport) {
-        const int status = fatalExitReport();
+        const int status = fatalExitReport(toolkitError);
         ReleaseProgram(win::GetResourceHandle());
         win::ExitProcess(status);
     }

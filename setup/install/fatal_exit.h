@@ -5,6 +5,7 @@
 #include "platform/win/user/messages.h"
 
 #include <functional>
+#include <string>
 
 // Frees the resource library, shuts the control kit down and terminates the setup toolkit.
 void ReleaseProgram(win::HINSTANCE resourceLibrary);
@@ -17,5 +18,10 @@ void TerminateSetupToolkit();
 [[noreturn]] void AbortSetup();
 
 // Where the fatal exit reports instead of its message box, when it is set: a run with no window
-// tells its own way and gives the status the program ends with.
-void SetFatalExitReport(std::function<int()> report);
+// tells its own way and gives the status the program ends with. The report is handed the text of
+// the toolkit's own box shown just before, if any ("" otherwise).
+void SetFatalExitReport(std::function<int(const std::string& toolkitText)> report);
+
+// The toolkit's message box before a fatal exit; with a report set, its text goes to the report
+// instead, so that no box waits for an answer.
+void ShowToolkitError(const std::string& text, const std::string& caption);

@@ -53,7 +53,7 @@ std::string& ReadSetupSymbol(const std::string& name, std::string& buffer, uint1
     const int16_t length =
         setupkit::CbGetSymbolValue(name, buffer, static_cast<int16_t>(bufferSize));
     if (length >= static_cast<int>(bufferSize)) {
-        setupkit::DoMsgBox("Buffer Overflow", "MS-Setup Error", win::MB_ICONSTOP);
+        ShowToolkitError("Buffer Overflow", "MS-Setup Error");
         AbortSetup();
     }
     return buffer;

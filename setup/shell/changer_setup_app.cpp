@@ -38,9 +38,11 @@ bool ChangerSetupApp::InitInstance() {
     tbkit::Startup(Instance());
     tbkit::SelectOption(kitOption);
     const std::string title = win::LoadString(string_id::caption);
-    InitSetupFrame(CommandLine());
-    SetFrameTitle(title);
     const RunMode mode = ParseCommandLine(CommandLine());
+    // An unattended run that cannot start says so in its status: nothing was configured.
+    InitSetupFrame(CommandLine(),
+                   mode.kind == RunMode::Kind::Unattended ? unattendedServerStopped : 0);
+    SetFrameTitle(title);
     if (!mode.error.empty()) {
         std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
         exitStatus = unattendedBadFile;
@@ -81,15 +83,17 @@ bool ChangerSetupApp::NeedsDisplay() const {
     return mode.error.empty() && mode.kind != RunMode::Kind::Unattended;
 }
 
-int16_t InitSetupFrame(const std::string& commandLine) {
+int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {
     const int16_t frame = setupkit::InitializeFrame(commandLine);
-    if (frame == 0 || frame == -1) {
+    const bool started =
+        frame != 0 && frame != -1 &&
+        setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) != 0;
+    if (!started) {
+        if (failureStatus != 0)
+            std::fprintf(stderr, "setup: the setup frame could not start (a missing source "
+                                 "folder?); nothing was done\n");
         TerminateSetupToolkit();
-        win::ExitProcess(0);
-    }
-    if (setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) == 0) {
-        TerminateSetupToolkit();
-        win::ExitProcess(0);
+        win::ExitProcess(failureStatus);
     }
     const uint16_t previousMode = win::SetErrorMode(win::SEM_FAILCRITICALERRORS);
     if (!win::GetCurrentDirectory(sourceDirectory, directoryReadSize))

@@ -28,6 +28,7 @@ extern ChangerSetupApp changerSetupApp;
 
 // Initialises the setup toolkit's frame and install libraries and records sourceDirectory.
 // Returns the frame initialisation's value; on a failure of either it terminates the toolkit
-// and ends the program with status 0, silently.
-int16_t InitSetupFrame(const std::string& commandLine);
+// and ends the program with failureStatus: 0 silently, as the dialog's start does; any other
+// status after a line on standard error.
+int16_t InitSetupFrame(const std::string& commandLine, int failureStatus = 0);
 void SetFrameTitle(const std::string& title);

@@ -426,3 +426,28 @@ TEST_F(UnattendedTest, AToolkitFailureEndsTheRunWithEveryOutcome) {
               Strings(run.output.end() - 3, run.output.end()));
     EXPECT_EQ(test_support::stopScript, Sys("ENG", test_support::stopScriptFile));
 }
+
+// The toolkit's own box before the fatal exit is a printed line too.
+TEST_F(UnattendedTest, ASourceFolderThatDoesNotFitIsReportedWithoutABox) {
+    Build({"SALES"});
+    std::string dos = "A:";
+    std::string host = Disk();
+    for (size_t length : {50, 50, 50, 50, 47}) {
+        dos += "\\" + std::string(length, 'D');
+        host += "/" + std::string(length, 'D');
+    }
+    fs::create_directories(host);
+    const ProgramRun run = Run(vlsJob, {"/S", dos});
+    EXPECT_EQ(1, run.status) << Show(run);
+    EXPECT_TRUE(HasLine(run, "SALES: setup toolkit: Buffer Overflow")) << Show(run);
+    EXPECT_EQ("SALES: stopped: message 1037", run.output.back());
+}
+
+TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    const ProgramRun run = Run(vlsJob, {"/S", "A:\\NOSUCH"});
+    EXPECT_EQ(1, run.status) << Show(run);
+    EXPECT_NE(std::string::npos, run.errors.find("setup: the setup frame could not start"));
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}
