@@ -5,6 +5,8 @@
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/message_box.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -22,6 +24,13 @@ std::string OneLine(const std::string& text) {
         lastWasBreak = isBreak;
     }
     return line;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
 }
 
 } // namespace
@@ -56,7 +65,10 @@ int ResponsePrompter::ShowMessage(win::UINT style, uint16_t textId) {
 
 std::array<int16_t, scsiIdCount> ResponsePrompter::AskDriveIds(const std::string& groupName) {
     std::array<int16_t, scsiIdCount> ticked{};
-    const auto ids = file.groupDrives.find(groupName);
+    // Keys of a profile file are found without regard to case.
+    const auto ids =
+        std::find_if(file.groupDrives.begin(), file.groupDrives.end(),
+                     [&](const auto& entry) { return EqualsIgnoringCase(entry.first, groupName); });
     if (ids == file.groupDrives.end()) {
         if (unanswered.empty())
             unanswered = "the drives of group " + groupName;
