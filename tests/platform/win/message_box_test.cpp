@@ -185,7 +185,7 @@ TEST_F(ScriptedProgram, AMissingScriptIsAnError) {
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script none.txt"}));
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script none.txt: it does not exist"}));
 }
 
 } // namespace
