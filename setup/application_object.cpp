@@ -3,8 +3,8 @@
 
 namespace {
 
-// The object is defined with its class in the shell, since every part that can end in
-// AbortSetup needs it, in tests too; naming it here links it into the program.
+// The object is defined with its class in the shell, where its tests find it too; naming it
+// here links it into the program.
 [[gnu::used]] ChangerSetupApp* const application = &changerSetupApp;
 
 } // namespace

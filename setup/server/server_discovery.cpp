@@ -3,7 +3,8 @@
 
 #include "setup/server/home_file_text.h"
 
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/model/prompter.h"
+#include "setup/model/string_ids.h"
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/dos_file.h"
@@ -35,11 +36,11 @@ std::optional<std::string> ReadHomeFile(const std::string& serverName) {
 
 } // namespace
 
-int16_t FindBackupServers(ChangerSetupDialog& dialog) {
+int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names) {
     int16_t count = 0;
     uint16_t connection = 0;
     if (netware::GetDefaultConnectionID(&connection) != 0) {
-        dialog.ShowMessage(win::MB_ICONSTOP | win::MB_OK, 1023);
+        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noDefaultConnection);
         return 0;
     }
     uint32_t objectId = 0xFFFFFFFF;
@@ -49,7 +50,7 @@ int16_t FindBackupServers(ChangerSetupDialog& dialog) {
     while (netware::ScanBinderyObject(connection, "*", fileServerType, &objectId, name, &type,
                                       &hasProperties, &flags, &security) == 0) {
         if (HasHomeFile(name)) {
-            dialog.serverList.AddString(name);
+            names.emplace_back(name);
             ++count;
         }
     }
