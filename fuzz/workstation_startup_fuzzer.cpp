@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t id = 0xFFFFFFFF;
         char name[netware::kObjectNameSize];
         while (netware::ScanBinderyObject(connection, "*", netware::OT_FILE_SERVER, &id, name,
-                                          nullptr, nullptr, nullptr, nullptr) ==
-               netware::SUCCESSFUL) {
+                                          nullptr, nullptr, nullptr,
+                                          nullptr) == netware::SUCCESSFUL) {
             win::ResolvePath(std::string(name) + "/SYS:\\PUBLIC");
             for (const char* path : {"/SYS:\\..\\etc", "/OUT:\\etc", "/VOL1:\\UP\\etc"})
                 Check(!win::ResolvePath(std::string(name) + path));

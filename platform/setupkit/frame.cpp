@@ -3,10 +3,10 @@
 
 #include "platform/setupkit/command_line.h"
 #include "platform/setupkit/install.h"
-#include "platform/win/user/app.h"
+#include "platform/win/gdi/gdi.h"
 #include "platform/win/kernel/call_log.h"
 #include "platform/win/kernel/drives.h"
-#include "platform/win/gdi/gdi.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/window.h"
 

@@ -94,8 +94,8 @@ int16_t FOpenInf(const std::string& path, int16_t, int16_t) {
     }
     win::HostRead text = win::ReadOutsideFile(*host, win::kTextFileLimit);
     if (!text.content) {
-        std::fprintf(stderr, "setup toolkit: cannot read the information file %s: %s\n", path.c_str(),
-                     win::DescribeReadFailure(text, win::kTextFileLimit).c_str());
+        std::fprintf(stderr, "setup toolkit: cannot read the information file %s: %s\n",
+                     path.c_str(), win::DescribeReadFailure(text, win::kTextFileLimit).c_str());
         return 0;
     }
     std::string error;

@@ -10,7 +10,6 @@
 #include "platform/win/kernel/dos_file.h"
 #include "platform/win/user/message_box.h"
 
-
 namespace {
 
 constexpr uint16_t fileServerType = 0x0400; // in the byte order the client takes it

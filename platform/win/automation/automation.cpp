@@ -4,9 +4,9 @@
 #include "platform/win/automation/automation_p.h"
 #include "platform/win/automation/script_text.h"
 #include "platform/win/kernel/host_files.h"
+#include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/kernel/text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

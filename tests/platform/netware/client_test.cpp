@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace netware;
@@ -472,7 +472,8 @@ TEST_F(Client, AVolumeThatLeadsOutOfItsServerIsNoVolume) {
     for (const char* volume : {"OUT", "SELF", "OTHER"}) {
         const std::string path = std::string("SALES/") + volume + ":\\";
         EXPECT_FALSE(win::ResolvePath(path + "etc")) << volume;
-        EXPECT_EQ(INVALID_PATH, MapDrive(24, Connection("SALES"), 0, std::string(volume) + ":\\", 0))
+        EXPECT_EQ(INVALID_PATH,
+                  MapDrive(24, Connection("SALES"), 0, std::string(volume) + ":\\", 0))
             << volume;
     }
     EXPECT_EQ(net.HostPath("SALES", "SYS", "PUBLIC"), win::ResolvePath("SALES/ALIAS:\\PUBLIC"));

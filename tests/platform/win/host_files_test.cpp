@@ -1,7 +1,7 @@
 // The one reader of outside files: regular files only, never waiting, never past its bound; and
 // the replace, whose temporary name fits beside any name.
-#include "platform/win/kernel/file.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/file.h"
 #include "platform/win/kernel/host_files.h"
 
 #include "tests/platform/win/temp_folder.h"

@@ -27,13 +27,14 @@ const struct {
     Kind kind;
     const char* name;
 } kinds[] = {
-    {Kind::Fifo, "a pipe"},      {Kind::Device, "a device"},     {Kind::Folder, "a folder"},
-    {Kind::LinkOut, "a link out"}, {Kind::Huge, "a huge file"},  {Kind::Empty, "an empty file"},
-    {Kind::Garbage, "garbage"},  {Kind::Nul, "NUL bytes"},
+    {Kind::Fifo, "a pipe"},        {Kind::Device, "a device"},  {Kind::Folder, "a folder"},
+    {Kind::LinkOut, "a link out"}, {Kind::Huge, "a huge file"}, {Kind::Empty, "an empty file"},
+    {Kind::Garbage, "garbage"},    {Kind::Nul, "NUL bytes"},
 };
 
 // Read as a file of any kind, the garbage holds no line the readers take.
-const std::string garbage = std::string("\x89PNG\r\n\x1a\n\xff\xfe[\x01=\x02]\r\n=", 19) + "\x80=\x7f";
+const std::string garbage =
+    std::string("\x89PNG\r\n\x1a\n\xff\xfe[\x01=\x02]\r\n=", 19) + "\x80=\x7f";
 const std::string nulBytes = std::string("\0SYS:\\KEELVANE\0[NLM]\0", 22);
 
 // A folder beside the network that links point into; the runs must leave it as it was.
@@ -107,7 +108,9 @@ protected:
             test_support::InstallWorld().Build(net);
             net.CurrentDrive('A');
         }
-        std::string Sys(const std::string& path) const { return net.HostPath("SALES", "SYS", path); }
+        std::string Sys(const std::string& path) const {
+            return net.HostPath("SALES", "SYS", path);
+        }
     };
 
     // Runs the program on a fresh world with a hostile file of each kind at the place where()
@@ -115,8 +118,7 @@ protected:
     // and leave a file it could not use as it found it.
     enum class Place { OnTheNetwork, AsTheWorkstationFile };
     template <typename Where, typename Script, typename Check>
-    void ForEachKind(Where where, Script script, Check check,
-                     Place place = Place::OnTheNetwork) {
+    void ForEachKind(Where where, Script script, Check check, Place place = Place::OnTheNetwork) {
         for (const auto& k : kinds) {
             SCOPED_TRACE(k.name);
             World world;
@@ -128,9 +130,9 @@ protected:
             const std::string netCfg = world.net.Write();
             const auto before = outside.Snapshot();
             const auto start = std::chrono::steady_clock::now();
-            ProgramRun run = test_support::RunSetup(
-                place == Place::AsTheWorkstationFile ? path : netCfg, script(k.kind),
-                world.net.Root() + "/disk", {}, "", 20);
+            ProgramRun run =
+                test_support::RunSetup(place == Place::AsTheWorkstationFile ? path : netCfg,
+                                       script(k.kind), world.net.Root() + "/disk", {}, "", 20);
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
             EXPECT_EQ(std::string::npos, run.errors.find("timed out")) << run.errors;
             EXPECT_EQ(0, run.status) << run.errors;
@@ -172,8 +174,7 @@ TEST_F(HostileFiles, TheWorkstationFileLeavesAWorkstationWithoutANetwork) {
                 [](Kind kind, const ProgramRun& run, World&) {
                     EXPECT_EQ("dialog 1001 end 0", run.transcript.back());
                     if (kind != Kind::Empty) {
-                        EXPECT_NE(std::string::npos, run.errors.find("netware: "))
-                            << run.errors;
+                        EXPECT_NE(std::string::npos, run.errors.find("netware: ")) << run.errors;
                         EXPECT_NE(std::string::npos, run.errors.find("HOSTILE.CFG")) << run.errors;
                         EXPECT_NE(std::string::npos,
                                   run.errors.find("the workstation has no network connection"));
@@ -184,13 +185,12 @@ TEST_F(HostileFiles, TheWorkstationFileLeavesAWorkstationWithoutANetwork) {
 
 // Whatever is in the semaphore's place, the backup server counts as not active.
 TEST_F(HostileFiles, TheSemaphoreFileIsNeverWaitedOn) {
-    ForEachKind(
-        [](World& world) { return world.net.ServerFolder("SALES") + "/.semaphores"; },
-        [](Kind) { return closeWithYes; },
-        [](Kind, const ProgramRun& run, World&) {
-            EXPECT_FALSE(Shows(run, "Cannot install changer option"));
-            EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
-        });
+    ForEachKind([](World& world) { return world.net.ServerFolder("SALES") + "/.semaphores"; },
+                [](Kind) { return closeWithYes; },
+                [](Kind, const ProgramRun& run, World&) {
+                    EXPECT_FALSE(Shows(run, "Cannot install changer option"));
+                    EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
+                });
 }
 
 // A home file that cannot be read offers no server; one whose text names no directory shows the
@@ -243,45 +243,47 @@ TEST_F(HostileFiles, TheInformationFileEndsTheRunThroughTheToolkitsFailure) {
 
 // A module is copied when it is a file of a size a module can have, whatever its bytes.
 TEST_F(HostileFiles, AModuleIsCopiedOnlyWhenItIsAFile) {
-    ForEachKind(
-        [](World& world) { return world.net.Root() + "/disk/AUTOLDR5.NLM"; },
-        [](Kind kind) {
-            return std::string(confirm) +
-                   (Unusable(kind) ? "answer ok Changer Setup Failed\n" : succeeded);
-        },
-        [](Kind kind, const ProgramRun& run, World& world) {
-            const std::string copy = world.Sys("KEELVANE\\NLM\\AUTOLDR5.NLM");
-            if (Unusable(kind)) {
-                EXPECT_EQ(setupFailedLine, run.transcript.back());
-                EXPECT_FALSE(fs::exists(fs::symlink_status(copy)));
-            } else {
-                EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
-                EXPECT_EQ(test_support::ReadHostFile(world.net.Root() + "/disk/AUTOLDR5.NLM"),
-                          test_support::ReadHostFile(copy));
-            }
-        });
+    ForEachKind([](World& world) { return world.net.Root() + "/disk/AUTOLDR5.NLM"; },
+                [](Kind kind) {
+                    return std::string(confirm) +
+                           (Unusable(kind) ? "answer ok Changer Setup Failed\n" : succeeded);
+                },
+                [](Kind kind, const ProgramRun& run, World& world) {
+                    const std::string copy = world.Sys("KEELVANE\\NLM\\AUTOLDR5.NLM");
+                    if (Unusable(kind)) {
+                        EXPECT_EQ(setupFailedLine, run.transcript.back());
+                        EXPECT_FALSE(fs::exists(fs::symlink_status(copy)));
+                    } else {
+                        EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+                        EXPECT_EQ(
+                            test_support::ReadHostFile(world.net.Root() + "/disk/AUTOLDR5.NLM"),
+                            test_support::ReadHostFile(copy));
+                    }
+                });
 }
 
 TEST_F(HostileFiles, TheStopScriptIsEditedOnlyWhenItIsAFile) {
-    ForEachKind(
-        [](World& world) { return world.Sys(test_support::stopScriptFile); },
-        [](Kind kind) {
-            return std::string(confirm) +
-                   (Unusable(kind)
-                        ? std::string("answer ok Error making a copy of KSTOP.NCF\n") + closeWithYes
-                        : std::string(succeeded));
-        },
-        [](Kind kind, const ProgramRun& run, World& world) {
-            const std::string backup = world.Sys(test_support::stopScriptBackup);
-            if (Unusable(kind)) {
-                EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
-                EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
-            } else {
-                EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
-                EXPECT_EQ(kind == Kind::Empty ? "" : kind == Kind::Garbage ? garbage : nulBytes,
-                          test_support::ReadHostFile(backup).value_or("?"));
-            }
-        });
+    ForEachKind([](World& world) { return world.Sys(test_support::stopScriptFile); },
+                [](Kind kind) {
+                    return std::string(confirm) +
+                           (Unusable(kind)
+                                ? std::string("answer ok Error making a copy of KSTOP.NCF\n") +
+                                      closeWithYes
+                                : std::string(succeeded));
+                },
+                [](Kind kind, const ProgramRun& run, World& world) {
+                    const std::string backup = world.Sys(test_support::stopScriptBackup);
+                    if (Unusable(kind)) {
+                        EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
+                        EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
+                    } else {
+                        EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+                        EXPECT_EQ(kind == Kind::Empty     ? ""
+                                  : kind == Kind::Garbage ? garbage
+                                                          : nulBytes,
+                                  test_support::ReadHostFile(backup).value_or("?"));
+                    }
+                });
 }
 
 // A volume folder that is a link out of the server's folder is no volume: a home directory on it

@@ -147,11 +147,10 @@ TEST(SetupProgram, ARejectedWorkstationFileLeavesAWorkstationWithoutANetwork) {
         std::filesystem::remove(netCfg);
         if (c.text)
             test_support::WriteHostFile(netCfg, *c.text);
-        ProgramRun run =
-            RunSetup(netCfg,
-                     "answer ok You must have at least one default connection\n"
-                     "answer ok You are currently not logged on\n",
-                     net.Root() + "/disk");
+        ProgramRun run = RunSetup(netCfg,
+                                  "answer ok You must have at least one default connection\n"
+                                  "answer ok You are currently not logged on\n",
+                                  net.Root() + "/disk");
         EXPECT_EQ(0, run.status) << run.errors;
         EXPECT_EQ("dialog 1001 end 0", run.transcript.back());
         EXPECT_NE(std::string::npos, run.errors.find("netware: " + netCfg)) << run.errors;
