@@ -2,7 +2,7 @@
 #include "platform/win/kernel/profile.h"
 
 #include "platform/win/kernel/drives.h"
-#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/host_files.h"
 
 namespace win {
 
@@ -10,7 +10,7 @@ std::optional<std::vector<ProfileLine>> ListPrivateProfile(const std::string& fi
     std::optional<std::string> host = ResolvePath(fileName);
     if (!host)
         return std::nullopt;
-    std::optional<std::string> text = detail::ReadRegularFile(*host);
+    std::optional<std::string> text = ReadHostFile(*host, kTextFileLimit);
     if (!text)
         return std::nullopt;
     return ListProfileLines(*text);
