@@ -19,8 +19,10 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+// "/R", "-R", "/r" or "-r", as the toolkit takes "/S".
 bool Is(const std::string& word, char option) {
-    return word.size() == 2 && word[0] == '/' && (word[1] == option || word[1] == option + 32);
+    return word.size() == 2 && (word[0] == '/' || word[0] == '-') &&
+           (word[1] == option || word[1] == option + 32);
 }
 
 } // namespace
@@ -39,7 +41,8 @@ RunMode ParseCommandLine(const std::string& commandLine) {
                 return mode;
             }
             (Is(words[i], 'R') ? run : record) = true;
-            if (i + 1 == words.size() || words[i + 1].front() == '/') {
+            if (i + 1 == words.size() || words[i + 1].front() == '/' ||
+                words[i + 1].front() == '-') {
                 mode.error = words[i] + " needs the name of a response file";
                 return mode;
             }

@@ -1,6 +1,7 @@
 // The program's modes, chosen by its command line: the dialog (the default), "/R FILE" the
 // unattended run of a response file, "/R FILE /P" its preview, "/W FILE" the dialog recording
-// a response file. "/S folder" belongs to the setup frame and is passed over here.
+// a response file; "-R" and lower case alike. "/S folder" belongs to the setup frame and is
+// passed over here.
 #pragma once
 
 #include <string>
