@@ -90,6 +90,8 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1055, "Error constructing network path !"},
     {1056, "Error making a copy of KSTOP.NCF !\nOperation cancelled."},
     {1057, "Error modifying KSTOP.NCF !\nOperation cancelled."},
+    {1061, "Some scsi ids are claimed twice in the configuration file !\nEach id stays with the "
+           "entry read first; the later claims were left out."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,

@@ -172,8 +172,8 @@ TEST_F(ConfigurationTest, IdTextsCountEachCharacter) {
         ExpectDrive(Entry(id), DeviceKind::StandardDrive, "A");
     ExpectDrive(Entry(5), DeviceKind::StackerDrive, "B");
     ExpectDrive(Entry(6), DeviceKind::StandardDrive, "C");
-    // 1, x (as 0), 2; 5 twice; 6, and 8 names no entry and is passed over.
-    EXPECT_EQ(6, dialog.devices.scsiIdsInUse);
+    // 1, x (as 0), 2; 5 named twice is one drive; 6, and 8 names no entry and is passed over.
+    EXPECT_EQ(5, dialog.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, StandardLineWithoutIdsAskedNoIsSkipped) {
@@ -241,12 +241,14 @@ TEST_F(ConfigurationTest, SlotFormsAndTypeCodes) {
 }
 
 TEST_F(ConfigurationTest, DriveAtItsChangersId) {
-    // A model whose drives have ids of their own: the changer entry is lost to the drive.
+    // A model whose drives have ids of their own: the entry still carries the changer too.
     Start("[NLM]\r\nNLM1=autoldr5 section-A\r\n"
           "[A]\r\nGROUP=G\r\nSCSIID=2\r\nCHANGER=2\r\nCSLOTS=ALL\r\nCHANGERTYPE=13\r\n");
     Load();
-    EXPECT_EQ(DeviceKind::ChangerDrive, Entry(2).kind);
+    EXPECT_EQ(DeviceKind::ChangerAndDrive, Entry(2).kind);
     EXPECT_EQ(2, Entry(2).changerScsiId);
+    EXPECT_EQ(19, Entry(2).typeIndex);
+    EXPECT_EQ(1, Entry(2).driveCount);
     EXPECT_EQ(1, dialog.devices.scsiIdsInUse);
 
     // Without a model the same section is a changer with its drive at one id.
@@ -358,7 +360,7 @@ TEST_F(ConfigurationTest, EmptyTableEmptiesEveryLineAndSection) {
 TEST_F(ConfigurationTest, WrittenValuesOfSpecialTables) {
     Start("");
     ScsiDeviceTable& table = dialog.devices;
-    // A standard and a stacker drive of one group make one standard line.
+    // A standard and a stacker drive of one group keep their drivers: a line each.
     table[2].kind = DeviceKind::StandardDrive;
     table[2].groupName = "NAME";
     table[6].kind = DeviceKind::StackerDrive;
@@ -372,17 +374,17 @@ TEST_F(ConfigurationTest, WrittenValuesOfSpecialTables) {
     table[1].beginSlot = 5;
     table[1].endSlot = -1;
     EXPECT_EQ(0, Write());
-    EXPECT_EQ(std::string::npos, File().find("stacker"));
     EXPECT_NE(std::string::npos, File().find("NLM1=autoldr5 section-NLM1\r\n"));
-    EXPECT_NE(std::string::npos, File().find("NLM2=standard group-NAME scsiid-26\r\n"));
+    EXPECT_NE(std::string::npos, File().find("NLM2=standard group-NAME scsiid-2\r\n"));
+    EXPECT_NE(std::string::npos, File().find("NLM3=stacker group-NAME scsiid-6\r\n"));
     EXPECT_NE(std::string::npos,
               File().find("[NLM1]\r\nGROUP=HP\r\nSCSIID=1\r\nCHANGER=1\r\nCSLOTS=5 -5\r\n"
                           "SCSILIST=1\r\nCLEANTAPE=ENABLED\r\nCHANGERTYPE=15\r\n"));
     Load();
     EXPECT_EQ(5, Entry(1).beginSlot);
     EXPECT_EQ(-1, Entry(1).endSlot);
-    EXPECT_EQ(DeviceKind::StandardDrive, Entry(6).kind); // the stacker drive reads back standard
-    EXPECT_EQ(26, Entry(1).typeIndex);                   // code 15's first model
+    EXPECT_EQ(DeviceKind::StackerDrive, Entry(6).kind);
+    EXPECT_EQ(26, Entry(1).typeIndex); // code 15's first model
 }
 
 TEST_F(ConfigurationTest, SlotRangeFromAFileWithoutSlotsRoundTrips) {
