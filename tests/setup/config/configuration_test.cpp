@@ -222,6 +222,11 @@ TEST_F(ConfigurationTest, SlotFormsAndTypeCodes) {
         {nullptr, "18", 0, -1, 0, "", 0},
         {"5", "99", 5, 4, 0, "", 0},
         {"7  4", "", 7, 10, 0, "", 0},
+        // Type codes are 16-bit: a larger one wraps, as the 16-bit conversion does.
+        {"ALL", "65549", 1, -1, 19, "Exabyte 60i", 1},
+        {"ALL", "-65523", 1, -1, 19, "Exabyte 60i", 1},
+        {"ALL", "65560", 1, -1, 39, "TapeWorks MiniChanger", 9},
+        {"ALL", "9999999", 1, -1, 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slots ? c.slots : "(none)");
