@@ -289,6 +289,22 @@ TEST_F(ConfigurationTest, IdsOutsideTheBusAreSkipped) {
     EXPECT_EQ(0, dialog.devices.scsiIdsInUse);
 }
 
+TEST_F(ConfigurationTest, AnIdClaimedAgainStaysWithTheEntryReadFirst) {
+    Start("[NLM]\r\nNLM1=standard group-A scsiid-3\r\nNLM2=autoldr5 section-C\r\n"
+          "NLM3=standard group-T\r\n"
+          "[C]\r\nGROUP=G\r\nSCSIID=4\r\nCHANGER=3\r\nCHANGERTYPE=13\r\n");
+    // The dialog offers the free ids only: box 2 (id 2) is ticked, the held 3 cannot be.
+    std::vector<std::string> transcript =
+        Load("answer yes\nclick 2005\nclick 1\nanswer ok Some scsi ids are claimed twice\n");
+    EXPECT_EQ("message 0x40 Some scsi ids are claimed twice in the configuration file !\\nEach "
+              "id stays with the entry read first; the later claims were left out. -> ok",
+              transcript.back());
+    ExpectDrive(Entry(3), DeviceKind::StandardDrive, "A");
+    ExpectDrive(Entry(2), DeviceKind::StandardDrive, "T");
+    EXPECT_EQ(DeviceKind::None, Entry(4).kind);
+    EXPECT_EQ(2, dialog.devices.scsiIdsInUse);
+}
+
 TEST_F(ConfigurationTest, TwoSectionsOfOneChanger) {
     Start("[NLM]\r\nNLM1=autoldr5 section-A\r\nNLM2=autoldr5 section-B\r\n"
           "[A]\r\nGROUP=G\r\nSCSIID=4\r\nCHANGER=3\r\nCHANGERTYPE=20\r\nCLEANTAPE=ENABLED\r\n"
