@@ -93,7 +93,7 @@ TEST_F(IdsInUseTest, RandomSequencesOfReadsAddsAndClears) {
     EXPECT_GT(added, 100); // the sequences do reach Add's entry
 }
 
-TEST_F(IdsInUseTest, ReadThenClearLeavesNothingCounted) {
+TEST_F(IdsInUseTest, ReadThenClearCountsWhatStays) {
     world.SetFile("[NLM]\r\nNLM1=standard group-A scsiid-11\r\nNLM2=autoldr5 section-C\r\n"
                   "[C]\r\nGROUP=G\r\nSCSIID=1\r\nCHANGER=3\r\nCHANGERTYPE=13\r\n");
     world.Load();
