@@ -7,11 +7,11 @@
 #include "platform/win/kernel/drives.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -38,6 +38,8 @@ struct HeldSemaphore {
 
 struct Client {
     bool started = false;
+    // Why there is no workstation file, said once when the program first asks for the network.
+    std::string missingFile;
     std::vector<Server> servers;
     int defaultServer = -1;
     std::map<uint32_t, HeldSemaphore> semaphores;
@@ -301,12 +303,21 @@ void Startup() {
     bool wasNamed = named && *named;
     fs::path path = wasNamed ? fs::path(named) : fs::path("NET.CFG");
     std::error_code code;
-    if (!wasNamed && !fs::exists(path, code))
+    if (!wasNamed && !fs::exists(path, code)) {
+        client.missingFile = std::string(named ? "NET_CFG is empty" : "NET_CFG is not set") +
+                             " and the current folder has no NET.CFG";
         return;
+    }
     auto complain = [&](const std::string& where, const std::string& message) {
-        std::cerr << "netware: " << where << ": " << message
-                  << "; the workstation has no network connection\n";
+        // Not std::cerr: the program starts the client from a static object, before the
+        // standard streams may exist.
+        std::fprintf(stderr, "netware: %s: %s; the workstation has no network connection\n",
+                     where.c_str(), message.c_str());
     };
+    if (wasNamed && !fs::exists(path, code)) {
+        complain(path.string(), "NET_CFG names this workstation file, which is not there");
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
     std::string text;
     if (in.is_open() && !fs::is_directory(path, code))
@@ -351,6 +362,13 @@ uint16_t GetDefaultConnectionID(uint16_t* connection) {
     if (!connection)
         return BAD_PARAMETER;
     *connection = 0;
+    if (client.defaultServer < 0 && !client.missingFile.empty()) {
+        std::fprintf(stderr,
+                     "netware: no workstation file: %s; the workstation has no network "
+                     "connection (NET_CFG=FILE names one)\n",
+                     client.missingFile.c_str());
+        TheClient().missingFile.clear();
+    }
     if (client.defaultServer < 0)
         return NO_DEFAULT_CONNECTION;
     *connection = ConnectionOf(client, client.defaultServer);
