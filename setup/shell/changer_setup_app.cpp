@@ -1,15 +1,18 @@
 // Start-up, shutdown and the fatal exit.
 #include "setup/shell/changer_setup_app.h"
 
+#include "setup/shell/usage.h"
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "platform/setupkit/frame.h"
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/user/dialog.h"
 #include "platform/win/kernel/drives.h"
-#include "platform/win/user/message_box.h"
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/oem.h"
+#include "platform/win/user/dialog.h"
+#include "platform/win/user/message_box.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -32,6 +35,14 @@ void ReleaseAll(win::HINSTANCE resourceLibrary) {
 ChangerSetupApp changerSetupApp;
 
 std::string sourceDirectory;
+
+std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::string>& words) {
+    if (!AsksForUsage(words))
+        return std::nullopt;
+    const std::string usage = UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 bool ChangerSetupApp::InitInstance() {
     SetDialogBkColor(win::RGB(192, 192, 192), win::RGB(0, 0, 0));
