@@ -2,9 +2,10 @@
 #include "platform/win/automation/automation.h"
 
 #include "platform/win/automation/automation_p.h"
+#include "platform/win/automation/capture.h"
+#include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/kernel/text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,15 @@ void Step(DialogImpl* dialog) {
             return;
         }
         dialog->RequestClose();
+        return;
+    }
+    if (command == "screenshot") {
+        if (rest.empty())
+            Fail(Where(line) + "screenshot needs a file name");
+        else if (!SaveScreenImage(rest))
+            Fail(Where(line) + "cannot write the picture " + rest);
+        else
+            Log("screenshot " + rest);
         return;
     }
     if (command != "select" && command != "click" && command != "type" && command != "clear") {
