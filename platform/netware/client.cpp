@@ -315,7 +315,8 @@ void Startup() {
                      where.c_str(), message.c_str());
     };
     if (wasNamed && !fs::exists(path, code)) {
-        complain(path.string(), "NET_CFG names this workstation file, which is not there");
+        complain(path.string(),
+                 "cannot read the workstation file: NET_CFG names it, but it is not there");
         return;
     }
     std::ifstream in(path, std::ios::binary);

@@ -202,9 +202,11 @@ TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
         {"NET_CFG=", "netware: no workstation file: NET_CFG is empty and the current folder has "
                      "no NET.CFG; the workstation has no network connection (NET_CFG=FILE names "
                      "one)\n"},
-        {"NET_CFG=" + nowhere, "netware: " + nowhere +
-                                   ": NET_CFG names this workstation file, which is not there; "
-                                   "the workstation has no network connection\n"},
+        {"NET_CFG=" + nowhere,
+         "netware: " + nowhere +
+             ": cannot read the workstation file: NET_CFG names it, but it is not "
+             "there; "
+             "the workstation has no network connection\n"},
     };
     for (const Case& c : cases) {
         ProgramRun run = test_support::RunSetup(
