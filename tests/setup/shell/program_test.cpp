@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +140,18 @@ TEST(SetupProgram, ADamagedResourceLibraryIsNamedWithWhatIsWrong) {
         EXPECT_NE(std::string::npos, run.errors.find("setup: cannot load the library " + alone +
                                                      "/HALVUI.DLL: " + c.reason))
             << run.errors;
+    }
+    // A library the user may not read (root reads every file, so only for others).
+    if (::geteuid() != 0) {
+        std::filesystem::copy_file(test_support::ProgramFolder() + "/HALVUI.DLL",
+                                   alone + "/HALVUI.DLL",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(alone + "/HALVUI.DLL", std::filesystem::perms::none);
+        ProgramRun run = RunProgram(net, "", {}, alone + "/setup");
+        EXPECT_EQ(255, run.status);
+        EXPECT_NE(std::string::npos, run.errors.find(alone + "/HALVUI.DLL: Permission denied"))
+            << run.errors;
+        std::filesystem::permissions(alone + "/HALVUI.DLL", std::filesystem::perms::owner_all);
     }
 }
 
