@@ -63,7 +63,9 @@ int ResponsePrompter::ShowMessage(win::UINT style, uint16_t textId) {
     return answer->second ? win::IDYES : win::IDNO;
 }
 
-std::array<int16_t, scsiIdCount> ResponsePrompter::AskDriveIds(const std::string& groupName) {
+std::array<int16_t, scsiIdCount>
+ResponsePrompter::AskDriveIds(const std::string& groupName,
+                              const std::array<bool, scsiIdCount>& heldIds) {
     std::array<int16_t, scsiIdCount> ticked{};
     // Keys of a profile file are found without regard to case.
     const auto ids =
@@ -75,8 +77,12 @@ std::array<int16_t, scsiIdCount> ResponsePrompter::AskDriveIds(const std::string
         Print("drives of group " + groupName + " -> no answer");
         return ticked;
     }
-    for (char c : ids->second)
-        ticked[c - '0'] = 1;
+    for (char c : ids->second) {
+        if (heldIds[c - '0'])
+            Print("drives of group " + groupName + ": SCSI id " + c + " is not offered (in use)");
+        else
+            ticked[c - '0'] = 1;
+    }
     Print("drives of group " + groupName + " -> " + (ids->second.empty() ? "none" : ids->second));
     return ticked;
 }

@@ -14,7 +14,11 @@ public:
     explicit ResponsePrompter(const ResponseFile& file) : file(file) {}
 
     int ShowMessage(win::UINT style, uint16_t textId) override;
-    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string& groupName) override;
+    // The ids the file gives for the group; a held id is not offered by the dialog, so it is
+    // not taken here either.
+    std::array<int16_t, scsiIdCount>
+    AskDriveIds(const std::string& groupName,
+                const std::array<bool, scsiIdCount>& heldIds) override;
     // The wait box has nothing to show here.
     void ShowWaitBox() override {}
     void HideWaitBox() override {}

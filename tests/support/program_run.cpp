@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -34,20 +33,17 @@ std::string ProgramFolder() {
     return SETUP_PROGRAM_FOLDER;
 }
 
-namespace {
-
-// One run; without a script, no automation and no platform is named.
-ProgramRun Run(const std::string& netCfg, const std::optional<std::string>& script,
-               const std::string& workingFolder, const std::vector<std::string>& arguments,
-               const std::string& programPath, int timeoutSeconds) {
+ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
+                    const std::string& workingFolder, const std::vector<std::string>& arguments,
+                    const std::string& programPath, int timeoutSeconds,
+                    const std::vector<std::string>& changes) {
     char scratch[] = "/tmp/setup-run-XXXXXX";
     const std::string folder = ::mkdtemp(scratch);
     const std::string scriptPath = folder + "/script";
     const std::string transcriptPath = folder + "/transcript";
     const std::string errorsPath = folder + "/errors";
     const std::string outputPath = folder + "/output";
-    if (script)
-        WriteHostFile(scriptPath, *script);
+    WriteHostFile(scriptPath, script);
 
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -61,10 +57,16 @@ ProgramRun Run(const std::string& netCfg, const std::optional<std::string>& scri
             environment.push_back(variable);
     }
     environment.push_back("NET_CFG=" + netCfg);
-    if (script) {
-        environment.push_back("UI_SCRIPT=" + scriptPath);
-        environment.push_back("UI_TRANSCRIPT=" + transcriptPath);
-        environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("UI_SCRIPT=" + scriptPath);
+    environment.push_back("UI_TRANSCRIPT=" + transcriptPath);
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(environment, [&](const std::string& variable) {
+            return variable.rfind(name + "=", 0) == 0;
+        });
+        if (change.find('=') != std::string::npos)
+            environment.push_back(change);
     }
     std::vector<char*> envp;
     for (std::string& variable : environment)
@@ -81,9 +83,9 @@ ProgramRun Run(const std::string& netCfg, const std::optional<std::string>& scri
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = -1;
@@ -113,22 +115,15 @@ ProgramRun Run(const std::string& netCfg, const std::optional<std::string>& scri
         run.status = WEXITSTATUS(status);
     run.transcript = Lines(ReadHostFile(transcriptPath).value_or(""));
     run.errors += ReadHostFile(errorsPath).value_or("");
-    run.output = Lines(ReadHostFile(outputPath).value_or(""));
+    run.output = ReadHostFile(outputPath).value_or("");
     std::system(("rm -rf '" + folder + "'").c_str());
     return run;
 }
 
-} // namespace
-
-ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
-                    const std::string& workingFolder, const std::vector<std::string>& arguments,
-                    const std::string& programPath, int timeoutSeconds) {
-    return Run(netCfg, script, workingFolder, arguments, programPath, timeoutSeconds);
-}
-
 ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& workingFolder,
                               const std::vector<std::string>& arguments, int timeoutSeconds) {
-    return Run(netCfg, std::nullopt, workingFolder, arguments, "", timeoutSeconds);
+    return RunSetup(netCfg, "", workingFolder, arguments, "", timeoutSeconds,
+                    {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM"});
 }
 
 } // namespace test_support

@@ -10,16 +10,17 @@ struct ProgramRun {
     int status = -1;                     // exit status; -1 when it did not end normally
     std::vector<std::string> transcript; // the automation transcript, a line each
     std::string errors;                  // what it wrote to standard error
-    std::vector<std::string> output;     // what it wrote to standard output, a line each
+    std::string output;                  // what it wrote to standard output
 };
 
 // Starts the program (bin/setup unless named) with NET_CFG = netCfg, the script in a file, the
 // offscreen platform and the given command line; the working folder is workingFolder. Waits at
-// most timeoutSeconds.
+// most timeoutSeconds. environment changes the program's environment after that: "NAME=VALUE"
+// sets a variable, "NAME" alone removes it.
 ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder,
                     const std::vector<std::string>& arguments = {}, const std::string& program = "",
-                    int timeoutSeconds = 60);
+                    int timeoutSeconds = 60, const std::vector<std::string>& environment = {});
 
 // Starts the program with NET_CFG = netCfg and the given command line in workingFolder, with no
 // automation script, no display and no platform named: as an administrator's unattended run.

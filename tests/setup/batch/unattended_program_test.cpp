@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -15,6 +16,18 @@ using test_support::NetworkFixture;
 using test_support::ProgramRun;
 using Strings = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
+
+// A run with its standard output in lines.
+struct BatchRun {
+    explicit BatchRun(const ProgramRun& run) : status(run.status), errors(run.errors) {
+        std::istringstream stream(run.output);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+    }
+    int status;
+    std::string errors;
+    Strings lines;
+};
 
 const char* const confirmText = "1052 Are you sure the changer is configured properly?  The "
                                 "software configuration must match the hardware configuration.  "
@@ -62,11 +75,11 @@ protected:
         test_support::WriteHostFile(Disk() + "/AUTOLDR5.MSG", test_support::driverMessages);
     }
 
-    ProgramRun Run(const std::string& job, const Strings& extra = {}) {
+    BatchRun Run(const std::string& job, const Strings& extra = {}) {
         test_support::WriteHostFile(Disk() + "/JOB.INI", job);
         Strings arguments = {"/R", "JOB.INI"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return test_support::RunSetupUnattended(net.Write(), Disk(), arguments);
+        return BatchRun(test_support::RunSetupUnattended(net.Write(), Disk(), arguments));
     }
 
     std::string Disk() const { return net.Root() + "/disk"; }
@@ -99,13 +112,13 @@ protected:
     NetworkFixture net;
 };
 
-bool HasLine(const ProgramRun& run, const std::string& line) {
-    return std::find(run.output.begin(), run.output.end(), line) != run.output.end();
+bool HasLine(const BatchRun& run, const std::string& line) {
+    return std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end();
 }
 
-std::string Show(const ProgramRun& run) {
+std::string Show(const BatchRun& run) {
     std::string text = "status " + std::to_string(run.status) + "\n";
-    for (const std::string& line : run.output)
+    for (const std::string& line : run.lines)
         text += line + "\n";
     return text + run.errors;
 }
@@ -114,13 +127,13 @@ std::string Show(const ProgramRun& run) {
 
 TEST_F(UnattendedTest, OneServerIsConfiguredWithoutAWindow) {
     Build({"SALES"});
-    const ProgramRun run = Run(vlsJob);
+    const BatchRun run = Run(vlsJob);
     EXPECT_EQ(0, run.status) << Show(run);
     EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
                        "SALES: 1038 Changer Setup Succeeded ! Down the server, install the "
                        "hardware, and restart Keelvane to activate changer option. -> ok",
                        "SALES: configured"}),
-              run.output);
+              run.lines);
     ExpectConfigured("SALES");
 }
 
@@ -130,11 +143,11 @@ TEST_F(UnattendedTest, AStoppedServerInTheMiddleLeavesItsFilesAndTheOthersAreCon
     const Files engBefore = ServerFiles("ENG");
     std::string job = vlsJob;
     job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,ACCT");
-    const ProgramRun run = Run(job);
+    const BatchRun run = Run(job);
     EXPECT_EQ(1, run.status) << Show(run);
-    ASSERT_GE(run.output.size(), 3u);
+    ASSERT_GE(run.lines.size(), 3u);
     EXPECT_EQ((Strings{"SALES: configured", "ENG: stopped: message 1024", "ACCT: configured"}),
-              Strings(run.output.end() - 3, run.output.end()));
+              Strings(run.lines.end() - 3, run.lines.end()));
     EXPECT_TRUE(HasLine(run, "ENG: 1024 Cannot install changer option while Keelvane is "
                              "activated ! Deactivate Keelvane before continuing with the "
                              "installation. -> ok"));
@@ -147,11 +160,11 @@ TEST_F(UnattendedTest, EveryServerThatCarriesTheBackupServer) {
     Build({"SALES", "ENG"});
     std::string job = vlsJob;
     job.replace(job.find("Servers=SALES"), 13, "Servers=*");
-    const ProgramRun run = Run(job);
+    const BatchRun run = Run(job);
     EXPECT_EQ(0, run.status) << Show(run);
-    ASSERT_GE(run.output.size(), 2u);
+    ASSERT_GE(run.lines.size(), 2u);
     EXPECT_EQ((Strings{"SALES: configured", "ENG: configured"}),
-              Strings(run.output.end() - 2, run.output.end()));
+              Strings(run.lines.end() - 2, run.lines.end()));
     EXPECT_EQ(ServerFiles("SALES"), ServerFiles("ENG"));
 }
 
@@ -159,12 +172,12 @@ TEST_F(UnattendedTest, AServerNotOnTheListIsStopped) {
     Build({"SALES"});
     std::string job = vlsJob;
     job.replace(job.find("Servers=SALES"), 13, "Servers=NOSUCH,SALES");
-    const ProgramRun run = Run(job);
+    const BatchRun run = Run(job);
     EXPECT_EQ(1, run.status) << Show(run);
-    ASSERT_GE(run.output.size(), 2u);
+    ASSERT_GE(run.lines.size(), 2u);
     EXPECT_EQ((Strings{"NOSUCH: stopped: not a server that carries the backup server",
                        "SALES: configured"}),
-              Strings(run.output.end() - 2, run.output.end()));
+              Strings(run.lines.end() - 2, run.lines.end()));
 }
 
 // Each of Add's refusals stops the server with the refusal's text; nothing is written.
@@ -202,17 +215,17 @@ TEST_F(UnattendedTest, EachRefusalOfAddStopsTheServer) {
     const Files before = ServerFiles("SALES");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramRun run =
+        const BatchRun run =
             Run(std::string("[Setup]\r\nServers=SALES\r\nClear=") + (c.clear ? "Yes" : "No") +
                 "\r\n[Changer1]\r\n" + c.changer + "[Answers]\r\nConfirm=Yes\r\n");
         EXPECT_EQ(1, run.status) << Show(run);
-        ASSERT_GE(run.output.size(), 2u) << Show(run);
-        EXPECT_EQ(0u, run.output[run.output.size() - 2].find("SALES: " + std::to_string(c.refusal) +
-                                                             " " + c.text))
+        ASSERT_GE(run.lines.size(), 2u) << Show(run);
+        EXPECT_EQ(0u, run.lines[run.lines.size() - 2].find("SALES: " + std::to_string(c.refusal) +
+                                                           " " + c.text))
             << Show(run);
         EXPECT_EQ("SALES: stopped: Changer1 refused by Add (message " + std::to_string(c.refusal) +
                       ")",
-                  run.output.back());
+                  run.lines.back());
         EXPECT_EQ(before, ServerFiles("SALES"));
     }
 }
@@ -245,11 +258,11 @@ TEST_F(UnattendedTest, AnUnansweredQuestionStopsTheServer) {
         test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
                                     c.configuration);
         const Files before = ServerFiles("SALES");
-        const ProgramRun run = Run(c.job);
+        const BatchRun run = Run(c.job);
         EXPECT_EQ(1, run.status) << Show(run);
-        ASSERT_FALSE(run.output.empty());
-        EXPECT_EQ("SALES: stopped: " + c.unanswered + " not answered", run.output.back());
-        EXPECT_EQ(1, std::count_if(run.output.begin(), run.output.end(),
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ("SALES: stopped: " + c.unanswered + " not answered", run.lines.back());
+        EXPECT_EQ(1, std::count_if(run.lines.begin(), run.lines.end(),
                                    [](const std::string& line) {
                                        return line.find("-> no answer") != std::string::npos;
                                    }))
@@ -304,15 +317,15 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
     const Files before = ServerFiles("SALES");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.job);
-        const ProgramRun run = Run(c.job);
+        const BatchRun run = Run(c.job);
         EXPECT_EQ(2, run.status) << Show(run);
         EXPECT_NE(std::string::npos, run.errors.find("JOB.INI:" + c.error + "\n")) << run.errors;
-        EXPECT_TRUE(run.output.empty()) << Show(run);
+        EXPECT_TRUE(run.lines.empty()) << Show(run);
         EXPECT_EQ(before, ServerFiles("SALES"));
     }
     fs::remove(Disk() + "/JOB.INI");
-    const ProgramRun missing =
-        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"});
+    const BatchRun missing(
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"}));
     EXPECT_EQ(2, missing.status);
     EXPECT_NE(std::string::npos, missing.errors.find("JOB.INI:0: cannot be read"));
 }
@@ -320,7 +333,7 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
 TEST_F(UnattendedTest, ACommandLineThatCannotBeUsedEndsWithStatusTwo) {
     Build({"SALES"});
     for (const Strings& arguments : {Strings{"/P"}, Strings{"/R"}, Strings{"/R", "A", "/W", "B"}}) {
-        const ProgramRun run = test_support::RunSetupUnattended(net.Write(), Disk(), arguments);
+        const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), arguments));
         EXPECT_EQ(2, run.status) << Show(run);
         EXPECT_NE(std::string::npos, run.errors.find("setup: ")) << run.errors;
     }
@@ -330,7 +343,7 @@ TEST_F(UnattendedTest, ACommandLineThatCannotBeUsedEndsWithStatusTwo) {
 TEST_F(UnattendedTest, APreviewListsTheChangesAndWritesNothing) {
     Build({"SALES"});
     const Files before = ServerFiles("SALES");
-    const ProgramRun run = Run(vlsJob, {"/P"});
+    const BatchRun run = Run(vlsJob, {"/P"});
     EXPECT_EQ(0, run.status) << Show(run);
     EXPECT_EQ(before, ServerFiles("SALES"));
     for (const char* line :
@@ -377,7 +390,7 @@ TEST_F(UnattendedTest, ARecordedRunPlayedBackOnAnotherServerGivesTheSameFiles) {
               "[Answers]\r\nScsiId6=Yes\r\nConfirm=Yes\r\n",
               job);
     job.replace(job.find("Servers=ENG"), 11, "Servers=SALES");
-    const ProgramRun played = Run(job);
+    const BatchRun played = Run(job);
     EXPECT_EQ(0, played.status) << Show(played);
     EXPECT_TRUE(HasLine(played, "SALES: 1035 Some adapter cards are assigned scsi id 6. Are you "
                                 "sure you want to assign a device to scsi id 6? -> yes"));
@@ -404,7 +417,7 @@ TEST_F(UnattendedTest, TheDrivesOfAGroupWithoutIdsAreRecordedAndPlayedBack) {
     EXPECT_NE(std::string::npos, job.find("[GroupDrives]\r\nTAPES=13\r\n")) << job;
     EXPECT_NE(std::string::npos, job.find("OtherDrives=Yes\r\n")) << job;
     job.replace(job.find("Servers=ENG"), 11, "Servers=SALES");
-    const ProgramRun played = Run(job);
+    const BatchRun played = Run(job);
     EXPECT_EQ(0, played.status) << Show(played);
     EXPECT_TRUE(HasLine(played, "SALES: drives of group TAPES -> 13"));
     EXPECT_EQ(ServerFiles("SALES"), ServerFiles("ENG"));
@@ -417,13 +430,13 @@ TEST_F(UnattendedTest, AToolkitFailureEndsTheRunWithEveryOutcome) {
     fs::remove(Disk() + "/KVSETUP.INF");
     std::string job = vlsJob;
     job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG");
-    const ProgramRun run = Run(job);
+    const BatchRun run = Run(job);
     EXPECT_EQ(1, run.status) << Show(run);
-    ASSERT_GE(run.output.size(), 3u);
+    ASSERT_GE(run.lines.size(), 3u);
     EXPECT_EQ((Strings{"SALES: 1037 Changer Setup Failed ! Please contact Halvard Software Inc. "
                        "at 1-800-HALV-TEC. -> ok",
                        "SALES: stopped: message 1037", "ENG: not run"}),
-              Strings(run.output.end() - 3, run.output.end()));
+              Strings(run.lines.end() - 3, run.lines.end()));
     EXPECT_EQ(test_support::stopScript, Sys("ENG", test_support::stopScriptFile));
 }
 
@@ -437,16 +450,16 @@ TEST_F(UnattendedTest, ASourceFolderThatDoesNotFitIsReportedWithoutABox) {
         host += "/" + std::string(length, 'D');
     }
     fs::create_directories(host);
-    const ProgramRun run = Run(vlsJob, {"/S", dos});
+    const BatchRun run = Run(vlsJob, {"/S", dos});
     EXPECT_EQ(1, run.status) << Show(run);
     EXPECT_TRUE(HasLine(run, "SALES: setup toolkit: Buffer Overflow")) << Show(run);
-    EXPECT_EQ("SALES: stopped: message 1037", run.output.back());
+    EXPECT_EQ("SALES: stopped: message 1037", run.lines.back());
 }
 
 TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
     Build({"SALES"});
     const Files before = ServerFiles("SALES");
-    const ProgramRun run = Run(vlsJob, {"/S", "A:\\NOSUCH"});
+    const BatchRun run = Run(vlsJob, {"/S", "A:\\NOSUCH"});
     EXPECT_EQ(1, run.status) << Show(run);
     EXPECT_NE(std::string::npos, run.errors.find("setup: the setup frame could not start"));
     EXPECT_EQ(before, ServerFiles("SALES"));
