@@ -56,8 +56,9 @@ int16_t CopyOne(const CopyEntry& entry) {
     std::optional<std::string> content = win::ReadHostFile(*source);
     if (!content)
         return grcSourceMissing;
+    // The entry itself: a link at the module's name is replaced, never written through.
     std::optional<std::string> destination =
-        win::ResolvePath(entry.destinationDirectory + entry.name);
+        win::ResolveEntryPath(entry.destinationDirectory + entry.name);
     if (!destination || !IsDirectory(ParentOf(*destination)))
         return grcDestinationMissing;
 

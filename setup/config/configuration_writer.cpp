@@ -102,6 +102,10 @@ void Writer::EmptyLine(int k) {
 } // namespace
 
 int16_t WriteConfiguration(SetupState& state) {
+    // The writes are held and reach the disk in one replace: the file is wholly old or wholly
+    // new, never a part of the new keys.
+    if (!win::HoldPrivateProfileWrites(state.configPath))
+        return -1;
     Writer writer(state);
     int n = 1;
     for (int i = 0; i < scsiIdCount && writer.ok; ++i) {
@@ -114,5 +118,9 @@ int16_t WriteConfiguration(SetupState& state) {
     }
     for (int k = n; k <= 7 && writer.ok; ++k)
         writer.EmptyLine(k);
-    return writer.ok ? 0 : -1;
+    if (!writer.ok) {
+        win::DiscardPrivateProfileWrites();
+        return -1;
+    }
+    return win::WritePrivateProfileString(nullptr, nullptr, nullptr, state.configPath) ? 0 : -1;
 }

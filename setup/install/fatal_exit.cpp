@@ -10,6 +10,8 @@
 #include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 
+#include <utility>
+
 std::string sourceDirectory;
 
 void ReleaseProgram(win::HINSTANCE resourceLibrary) {
@@ -23,7 +25,22 @@ void TerminateSetupToolkit() {
     setupkit::TerminateInstall();
 }
 
+namespace {
+
+std::function<void()>& AbortCleanup() {
+    static std::function<void()> cleanup;
+    return cleanup;
+}
+
+} // namespace
+
+void SetAbortCleanup(std::function<void()> cleanup) {
+    AbortCleanup() = std::move(cleanup);
+}
+
 void AbortSetup() {
+    if (std::function<void()> cleanup = std::exchange(AbortCleanup(), nullptr))
+        cleanup();
     win::MessageBox(nullptr, win::LoadString(string_id::setupFailed),
                     win::LoadString(string_id::caption),
                     win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);

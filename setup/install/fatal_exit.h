@@ -4,6 +4,8 @@
 
 #include "platform/win/user/messages.h"
 
+#include <functional>
+
 // Frees the resource library, shuts the control kit down and terminates the setup toolkit.
 void ReleaseProgram(win::HINSTANCE resourceLibrary);
 
@@ -12,4 +14,7 @@ void TerminateSetupToolkit();
 
 // The fatal exit: message 1037 under caption 1001, task-modal with no owner; then the resource
 // library is freed, the kit shut down and the toolkit terminated; the program ends with status 0.
+// A step that sets the server right must run before the fatal exit shows its message: the
+// cleanup is run once, first; an empty one clears it.
 [[noreturn]] void AbortSetup();
+void SetAbortCleanup(std::function<void()> cleanup);

@@ -12,9 +12,10 @@ namespace win {
 // unreadable.
 std::optional<std::string> ReadHostFile(const std::string& hostPath);
 
-// Replaces (or creates) the regular file at hostPath with content: a temporary file beside it
-// is written, flushed and renamed over it, keeping the old file's permissions. On failure (a
-// full disk, a missing folder) the old file is as it was and no temporary file is left.
+// Replaces (or creates) the file at hostPath with content: a temporary file beside it is
+// written, flushed and renamed over it, keeping the old file's permissions; a link there is
+// itself replaced. On failure (a full disk, a missing folder, a folder at hostPath) the old file
+// is as it was and no temporary file is left; one that a killed program left is removed.
 bool ReplaceHostFile(const std::string& hostPath, std::string_view content);
 
 } // namespace win
