@@ -74,14 +74,15 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
         prompter.ShowMessage(stopBox, string_id::backupServerActive);
         return -1;
     }
-    // Held until the run returns; a killed program holds it no more.
+    if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
+        return -1;
+    // Held until the run returns, from before the first change on the server; a killed program
+    // holds it no more.
     ConfigLock lock;
     if (lock.Take(state.serverName) != 0) {
         prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
         return -1;
     }
-    if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
-        return -1;
     if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
         return -1;
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
