@@ -217,11 +217,10 @@ std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view 
         } else if (EqualNoCase(key, "Holder")) {
             std::string_view holder = win::TrimBlanks(value);
             size_t blank = holder.find_first_of(" \t");
-            std::optional<long long> process =
-                ParseNumber<long long>(holder.substr(0, blank));
+            std::optional<long long> process = ParseNumber<long long>(holder.substr(0, blank));
             std::optional<long long> start = blank == std::string_view::npos
-                                                  ? std::nullopt
-                                                  : ParseNumber<long long>(holder.substr(blank + 1));
+                                                 ? std::nullopt
+                                                 : ParseNumber<long long>(holder.substr(blank + 1));
             if (!process || !start || *process <= 0 || *start < 0)
                 return std::nullopt;
             if (!inDuplicate)

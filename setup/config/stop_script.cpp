@@ -81,7 +81,8 @@ std::string Edit(const std::string& script) {
     bool unloadsChanger = false;
     size_t tapeServerLine = std::string::npos;
     ForEachLine(script, [&](Line line) {
-        const std::string_view text = std::string_view(script).substr(line.begin, line.end - line.begin);
+        const std::string_view text =
+            std::string_view(script).substr(line.begin, line.end - line.begin);
         unloadsChanger = unloadsChanger || UnloadsModule(text, changerModule);
         if (tapeServerLine == std::string::npos && UnloadsModule(text, tapeServerModule))
             tapeServerLine = line.begin;

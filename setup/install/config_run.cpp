@@ -41,7 +41,8 @@ bool RunHomePhase(SetupState& state, Prompter& prompter) {
         prompter.ShowMessage(stopBox, string_id::homePathFailed);
         return false;
     }
-    const bool done = BackupConfigFile(state, prompter) == 0 && WriteNewConfiguration(state, prompter) == 0 &&
+    const bool done = BackupConfigFile(state, prompter) == 0 &&
+                      WriteNewConfiguration(state, prompter) == 0 &&
                       CopyModulesOverConfiguration(state, prompter) == 0;
     ReleaseTemporaryDrive(state);
     return done;

@@ -111,8 +111,8 @@ int CreateTemporary(const std::string& directory, const std::string& name, std::
     static std::atomic<unsigned> counter{0};
     const std::string prefix = directory == "/" ? "/." : directory + "/.";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = prefix + name + "." + std::to_string(::getpid()) + "." +
-               std::to_string(counter++) + ".tmp";
+        path = prefix + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
+               ".tmp";
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -46,11 +46,11 @@ bool IsRecent(const Stamp& stamp) {
 struct Cache {
     bool valid = false;
     std::string hostPath;
-    Stamp stamp;         // of the file the copy was read from (or last written)
-    std::string onDisk;  // its bytes, while IsRecent(stamp) may need them
+    Stamp stamp;        // of the file the copy was read from (or last written)
+    std::string onDisk; // its bytes, while IsRecent(stamp) may need them
     ProfileDocument document;
     bool holding = false;
-    bool held = false;   // the document holds writes the disk has not seen
+    bool held = false; // the document holds writes the disk has not seen
 };
 
 Cache& TheCache() {

@@ -44,8 +44,8 @@ std::optional<std::string> ProfileDocument::Find(std::string_view section,
     if (!range)
         return std::nullopt;
     // A section runs from its header to the next one: its lines alone decide the lookup.
-    return FindProfileValue(std::string_view(text).substr(range->first, range->second - range->first),
-                            section, key);
+    return FindProfileValue(
+        std::string_view(text).substr(range->first, range->second - range->first), section, key);
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -70,7 +70,8 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     text.replace(begin, end - begin, *edited);
     // Only the lines of the section changed, and a key line never becomes a header.
     const size_t i = first.find(FoldedProfileName(section))->second;
-    const ptrdiff_t delta = static_cast<ptrdiff_t>(edited->size()) - static_cast<ptrdiff_t>(end - begin);
+    const ptrdiff_t delta =
+        static_cast<ptrdiff_t>(edited->size()) - static_cast<ptrdiff_t>(end - begin);
     for (size_t j = i + 1; j < headers.size(); ++j)
         headers[j] = static_cast<size_t>(static_cast<ptrdiff_t>(headers[j]) + delta);
     return true;

@@ -31,8 +31,8 @@ private:
     std::optional<std::pair<size_t, size_t>> Range(std::string_view section) const;
 
     std::string text;
-    std::vector<size_t> headers;                     // where each section header line begins
-    std::unordered_map<std::string, size_t> first;   // folded name -> its first header
+    std::vector<size_t> headers;                   // where each section header line begins
+    std::unordered_map<std::string, size_t> first; // folded name -> its first header
 };
 
 } // namespace win

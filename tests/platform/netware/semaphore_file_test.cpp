@@ -218,7 +218,8 @@ TEST_F(SemaphoreFolder, AKilledHolderNoLongerCounts) {
         EXPECT_EQ(SemaphoreResult::NotFound,
                   netware::ExamineServerSemaphore(folder, "K50State", state));
         // A new holder starts the semaphore afresh, with its own value.
-        ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
+        ASSERT_EQ(SemaphoreResult::Done,
+                  netware::OpenServerSemaphore(folder, "K50State", 0, state));
         EXPECT_EQ(1, state.openCount);
         EXPECT_EQ(0, state.value);
         EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
@@ -227,7 +228,8 @@ TEST_F(SemaphoreFolder, AKilledHolderNoLongerCounts) {
     // A holder line of a process that runs no more, written by anyone, is dropped the same way.
     WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\nHolder=1 999999999999\r\n");
     SemaphoreRecord state;
-    EXPECT_EQ(SemaphoreResult::NotFound, netware::ExamineServerSemaphore(folder, "K50State", state));
+    EXPECT_EQ(SemaphoreResult::NotFound,
+              netware::ExamineServerSemaphore(folder, "K50State", state));
 }
 
 TEST_F(SemaphoreFolder, HeldByAnotherProcessUntilItIsStopped) {

@@ -410,7 +410,7 @@ TEST(ProfileDocument, AgreesWithThePlainText) {
         "[A]\r\n[B]\r\nX=1\r\n[A]\r\nY=2\r\n",
     };
     const std::pair<const char*, const char*> names[] = {
-        {"NLM", "NLM1"}, {"nlm2", "group"}, {"S", "K"}, {"T", "K"},  {"A", "Y"},
+        {"NLM", "NLM1"}, {"nlm2", "group"}, {"S", "K"},   {"T", "K"},  {"A", "Y"},
         {"A", "Z"},      {"B", "X"},        {"new", "K"}, {"", "top"}, {"NLM9", "GROUP"}};
     for (const std::string& start : texts) {
         SCOPED_TRACE(start);

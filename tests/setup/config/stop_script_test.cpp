@@ -171,8 +171,7 @@ TEST_F(ServerFilesTest, InsertChangerUnloadPutsTheLineBeforeTheTapeServersOnly) 
         {"no line end", "unload mediasvc", inserted + "unload mediasvc"},
         {"twice: before the first only", "UNLOAD MEDIASVC\r\nUNLOAD MEDIASVC\r\n",
          inserted + "UNLOAD MEDIASVC\r\nUNLOAD MEDIASVC\r\n"},
-        {"a remark is not the command",
-         "rem do not UNLOAD MEDIASVC by hand\r\nunload mediasvc\r\n",
+        {"a remark is not the command", "rem do not UNLOAD MEDIASVC by hand\r\nunload mediasvc\r\n",
          "rem do not UNLOAD MEDIASVC by hand\r\n" + inserted + "unload mediasvc\r\n"},
         {"other bytes kept", std::string("\xe9t\xe9\0\r\nunload mediasvc\r\n\x1a", 24),
          std::string("\xe9t\xe9\0\r\n", 6) + inserted + "unload mediasvc\r\n\x1a"},
@@ -192,11 +191,10 @@ TEST_F(ServerFilesTest, InsertChangerUnloadPutsTheLineBeforeTheTapeServersOnly) 
 TEST_F(ServerFilesTest, InsertChangerUnloadLeavesOtherScriptsAlone) {
     auto block = [](const std::string& tail) { return std::string(255 - tail.size(), ';') + tail; };
     // The changer already unloaded, anywhere, in any case: byte for byte.
-    for (const std::string& script :
-         {std::string("UNLOAD AUTOLDR5\r\nunload mediasvc\r\n"),
-          std::string("unload mediasvc\r\n unload autoldr5\r\n"),
-          block("\r\nUNLOAD AUTOLDR5\r\n") + "unload mediasvc\r\n",
-          block("\r\nunload") + " autoldr5\r\nunload mediasvc\n"}) {
+    for (const std::string& script : {std::string("UNLOAD AUTOLDR5\r\nunload mediasvc\r\n"),
+                                      std::string("unload mediasvc\r\n unload autoldr5\r\n"),
+                                      block("\r\nUNLOAD AUTOLDR5\r\n") + "unload mediasvc\r\n",
+                                      block("\r\nunload") + " autoldr5\r\nunload mediasvc\n"}) {
         SCOPED_TRACE(script);
         EXPECT_EQ(script, Edited(script));
     }
@@ -207,10 +205,9 @@ TEST_F(ServerFilesTest, InsertChangerUnloadLeavesOtherScriptsAlone) {
 }
 
 TEST_F(ServerFilesTest, InsertChangerUnloadTwiceAddsTheLineOnce) {
-    for (const std::string& script :
-         {std::string("unload kvsched\r\nunload mediasvc\r\n"),
-          // The first run's line lands across the block boundary.
-          std::string(245, ';') + "\r\nunload mediasvc\r\n"}) {
+    for (const std::string& script : {std::string("unload kvsched\r\nunload mediasvc\r\n"),
+                                      // The first run's line lands across the block boundary.
+                                      std::string(245, ';') + "\r\nunload mediasvc\r\n"}) {
         const std::string once = Edited(script);
         EXPECT_EQ(script.size() + inserted.size(), once.size());
         EXPECT_EQ(once, Edited(once));

@@ -24,7 +24,7 @@ const char* const confirm = "click 1025\nanswer yes Are you sure\n";
 const char* const succeeded = "answer ok Changer Setup Succeeded\n";
 
 const std::vector<std::string> serverFiles = {
-    test_support::configFile,     test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
+    test_support::configFile,      test_support::configBackup,   "KEELVANE\\NLM\\AUTOLDR5.NLM",
     "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptFile, test_support::stopScriptBackup};
 
 using Files = std::map<std::string, std::optional<std::string>>;
@@ -32,8 +32,8 @@ using Files = std::map<std::string, std::optional<std::string>>;
 // A server with its files large enough that a file-size limit can stop any one step alone:
 // configuration < module < stop script, each larger than the program's transcript.
 struct LargeWorld {
-    std::string configuration = std::string(test_support::installedConfiguration) + "; " +
-                                std::string(4000, 'c') + "\r\n";
+    std::string configuration =
+        std::string(test_support::installedConfiguration) + "; " + std::string(4000, 'c') + "\r\n";
     std::string script = "rem " + std::string(12000, 's') + "\r\n" + test_support::stopScript;
     std::string module = std::string(8000, 'm');
 
@@ -82,8 +82,8 @@ protected:
 Files FilesOfACleanRun() {
     NetworkFixture net;
     LargeWorld().Build(net);
-    ProgramRun run = test_support::RunSetup(net.Write(), std::string(confirm) + succeeded,
-                                            net.Root() + "/disk");
+    ProgramRun run =
+        test_support::RunSetup(net.Write(), std::string(confirm) + succeeded, net.Root() + "/disk");
     EXPECT_EQ("dialog 1001 end 1", run.transcript.empty() ? "" : run.transcript.back());
     Files files;
     for (const std::string& path : serverFiles)
@@ -107,20 +107,32 @@ TEST_F(ConfigFaultsTest, AFileTheDiskCannotTakeAtEachStep) {
         std::string rest = "close\nanswer yes\n";
     };
     const Case cases[] = {
-        {"configuration backup", 3000, "answer ok Error making a copy of configuration",
-         "message 0x10 Error making a copy of configuration file !", {}},
-        {"configuration", world.configuration.size() + 1, "answer ok Error writing configuration",
+        {"configuration backup",
+         3000,
+         "answer ok Error making a copy of configuration",
+         "message 0x10 Error making a copy of configuration file !",
+         {}},
+        {"configuration",
+         world.configuration.size() + 1,
+         "answer ok Error writing configuration",
          "message 0x10 Error writing configuration file !\\nOperation cancelled.",
          {test_support::configBackup}},
         // The toolkit ends the program: the configuration is put back first.
-        {"modules", 6000, "answer ok Changer Setup Failed", "message 0x2010 Changer Setup Failed",
+        {"modules",
+         6000,
+         "answer ok Changer Setup Failed",
+         "message 0x2010 Changer Setup Failed",
          {test_support::configBackup},
          ""},
-        {"stop script backup", 10000, "answer ok Error making a copy of KSTOP",
+        {"stop script backup",
+         10000,
+         "answer ok Error making a copy of KSTOP",
          "message 0x10 Error making a copy of KSTOP.NCF",
          {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
           "KEELVANE\\NLM\\AUTOLDR5.MSG"}},
-        {"stop script edit", world.script.size() + 5, "answer ok Error modifying KSTOP",
+        {"stop script edit",
+         world.script.size() + 5,
+         "answer ok Error modifying KSTOP",
          "message 0x10 Error modifying KSTOP.NCF",
          {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
           "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptBackup}},
@@ -139,13 +151,14 @@ TEST_F(ConfigFaultsTest, AFileTheDiskCannotTakeAtEachStep) {
         EXPECT_TRUE(HasLine(run, c.message)) << testing::PrintToString(run.transcript);
         EXPECT_FALSE(HasLine(run, "message 0x40 Changer Setup Succeeded"));
         for (const std::string& path : serverFiles) {
-            const bool isNew = std::find(c.changed.begin(), c.changed.end(), path) != c.changed.end();
-            EXPECT_EQ(isNew ? after.at(path) : before.at(path), fresh.ReadFile("SALES", "SYS", path))
+            const bool isNew =
+                std::find(c.changed.begin(), c.changed.end(), path) != c.changed.end();
+            EXPECT_EQ(isNew ? after.at(path) : before.at(path),
+                      fresh.ReadFile("SALES", "SYS", path))
                 << path;
         }
         for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
-            EXPECT_EQ(std::string::npos,
-                      (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
+            EXPECT_EQ(std::string::npos, (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
                 << folder;
     }
 }
@@ -163,8 +176,8 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
         world.Build(fresh);
         const std::string netCfg = fresh.Write();
         ::setenv("SETUP_KILL_AT_WRITE", std::to_string(step).c_str(), 1);
-        ProgramRun killed =
-            test_support::RunSetup(netCfg, std::string(confirm) + succeeded, fresh.Root() + "/disk");
+        ProgramRun killed = test_support::RunSetup(netCfg, std::string(confirm) + succeeded,
+                                                   fresh.Root() + "/disk");
         ::unsetenv("SETUP_KILL_AT_WRITE");
         finished = killed.status == 0;
         if (finished) {
@@ -176,20 +189,20 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
         for (const std::string& path : serverFiles) {
             const std::optional<std::string> now = fresh.ReadFile("SALES", "SYS", path);
             // A backup made again over a backup holds the file it copies: old or new too.
-            EXPECT_TRUE(now == before.at(path) || now == after.at(path) ||
-                        (path == test_support::configBackup && now == after.at(test_support::configFile)))
+            EXPECT_TRUE(
+                now == before.at(path) || now == after.at(path) ||
+                (path == test_support::configBackup && now == after.at(test_support::configFile)))
                 << path;
         }
-        ProgramRun again =
-            test_support::RunSetup(netCfg, std::string(confirm) + succeeded, fresh.Root() + "/disk");
+        ProgramRun again = test_support::RunSetup(netCfg, std::string(confirm) + succeeded,
+                                                  fresh.Root() + "/disk");
         ASSERT_EQ("dialog 1001 end 1", again.transcript.empty() ? "" : again.transcript.back())
             << testing::PrintToString(again.transcript);
         for (const char* path : {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",
                                  "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptFile})
             EXPECT_EQ(after.at(path), fresh.ReadFile("SALES", "SYS", path)) << path;
         for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
-            EXPECT_EQ(std::string::npos,
-                      (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
+            EXPECT_EQ(std::string::npos, (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
                 << folder;
     }
     EXPECT_TRUE(finished);

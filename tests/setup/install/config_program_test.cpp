@@ -124,6 +124,7 @@ TEST(DemoConfig, InstallsFromTheDemoDisk) {
                   test_support::ReadHostFile((eng / "VOL1/KEELVANE/NLM" / module).string()));
     const std::string script =
         test_support::ReadHostFile((eng / "SYS/SYSTEM/kstop.ncf").string()).value_or("");
-    EXPECT_NE(std::string::npos, script.find("unload kvsched\r\nUNLOAD AUTOLDR5\r\nunload mediasvc"));
+    EXPECT_NE(std::string::npos,
+              script.find("unload kvsched\r\nUNLOAD AUTOLDR5\r\nunload mediasvc"));
     std::filesystem::remove_all(copy);
 }
