@@ -50,5 +50,6 @@ inline constexpr uint16_t stopScriptBackupFailed = 1056;
 inline constexpr uint16_t stopScriptEditFailed = 1057;
 inline constexpr uint16_t configWriteFailed = 1058;
 inline constexpr uint16_t serverBeingConfigured = 1059;
+inline constexpr uint16_t configUnreadable = 1060;
 
 } // namespace string_id

@@ -92,6 +92,8 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1057, "Error modifying KSTOP.NCF !\nOperation cancelled."},
     {1058, "Error writing configuration file !\nOperation cancelled."},
     {1059, "Another program is configuring this server !\nOperation cancelled."},
+    {1060, "Cannot read the tape server configuration file MEDIASVC.CFG !\nThe changers configured "
+           "on this server cannot be shown."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -215,7 +217,7 @@ TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
     }
     std::string text;
     EXPECT_EQ(0, win::LoadString(module, 1000, text));
-    EXPECT_EQ(0, win::LoadString(module, 1060, text));
+    EXPECT_EQ(0, win::LoadString(module, 1061, text));
 }
 
 TEST_F(HalvuiTest, StringEdgesSurvive) {
@@ -281,7 +283,7 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     std::set<std::pair<uint16_t, uint16_t>> expected;
     for (uint16_t id : {1001, 2001, 3001})
         expected.insert({win::RT_DIALOG, id});
-    for (uint16_t block = (1001 >> 4) + 1; block <= (1059 >> 4) + 1; ++block)
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1060 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,40 +66,33 @@ std::string NameOf(const std::string& hostPath) {
     return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
-// The process id of a temporary file of name (".NAME.PID.N.tmp"), or 0 when entry is none.
-pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
-    const std::string_view suffix = ".tmp";
-    if (entry.size() < name.size() + 1 + 2 + suffix.size() || entry[0] != '.' ||
-        entry.substr(1, name.size()) != name || entry[1 + name.size()] != '.' ||
-        entry.substr(entry.size() - suffix.size()) != suffix)
+constexpr size_t temporaryNameSize = 18; // ".~", the writer's process id and a number, in hex
+
+// The process that wrote a temporary file of this layer's form, or 0 when entry is none.
+pid_t TemporaryOwner(std::string_view entry) {
+    if (entry.size() != temporaryNameSize || entry.substr(0, 2) != ".~")
         return 0;
-    std::string_view middle =
-        entry.substr(name.size() + 2, entry.size() - name.size() - 2 - suffix.size());
-    size_t dot = middle.find('.');
-    if (dot == 0 || dot == std::string_view::npos)
-        return 0;
-    long pid = 0;
-    for (char c : middle.substr(0, dot)) {
-        if (c < '0' || c > '9' || pid > 1 << 22)
+    unsigned long pid = 0;
+    for (size_t i = 2; i < temporaryNameSize; ++i) {
+        const char c = entry[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
             return 0;
-        pid = pid * 10 + (c - '0');
+        if (i < 10)
+            pid = pid * 16 + static_cast<unsigned long>(digit);
     }
-    for (char c : middle.substr(dot + 1)) {
-        if (c < '0' || c > '9')
-            return 0;
-    }
-    return static_cast<pid_t>(pid);
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
-// A killed writer leaves its temporary file behind; the next writer of the name removes it. A
-// file whose process still runs may still be on its way to being renamed, and stays.
-void RemoveLeftTemporaries(const std::string& directory, const std::string& name) {
+// A killed writer leaves its temporary file behind; the next replace in the folder removes it.
+// A file whose process still runs may be on its way to its place, and stays.
+void RemoveLeftTemporaries(const std::string& directory) {
     DIR* listing = ::opendir(directory.c_str());
     if (!listing)
         return;
     std::vector<std::string> left;
     while (const dirent* entry = ::readdir(listing)) {
-        pid_t owner = TemporaryOwner(entry->d_name, name);
+        pid_t owner = TemporaryOwner(entry->d_name);
         if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
             left.push_back(entry->d_name);
     }
@@ -106,13 +101,17 @@ void RemoveLeftTemporaries(const std::string& directory, const std::string& name
         ::unlink((directory == "/" ? "/" + entry : directory + "/" + entry).c_str());
 }
 
-// A new file beside target that no one else has: ".NAME.PID.N.tmp".
-int CreateTemporary(const std::string& directory, const std::string& name, std::string& path) {
+// A new file beside target that no one else has: ".~", the process id and a number, in hex;
+// the same length whatever the target's name, so a target name of any length the folder allows
+// has one.
+int CreateTemporary(const std::string& directory, std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const std::string prefix = directory == "/" ? "/." : directory + "/.";
+    static const unsigned seed = static_cast<unsigned>(::time(nullptr)) * 2654435761u;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = prefix + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
-               ".tmp";
+        char name[temporaryNameSize + 1];
+        std::snprintf(name, sizeof name, ".~%08x%08x", static_cast<unsigned>(::getpid()),
+                      seed + 0x9E3779B9u * counter++);
+        path = (directory == "/" ? "" : directory) + "/" + name;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -172,35 +171,65 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
     return best;
 }
 
-std::optional<std::string> ReadRegularFile(const std::string& hostPath, struct ::stat* status) {
-    // Without blocking, so that a pipe in the folder cannot hold the open up for ever.
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
+HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks) {
+    HostRead result;
+    auto fail = [&](HostReadFailure failure, int error = 0) {
+        result.failure = failure;
+        result.osError = error;
+        return result;
+    };
+    // Without blocking, so that a pipe cannot hold the open up for ever; it is refused below.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
+    int fd = ::open(hostPath.c_str(), flags);
+    if (fd < 0) {
+        int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return fail(HostReadFailure::Missing, error);
+        if (error == ELOOP && !followLinks)
+            return fail(HostReadFailure::Link, error);
+        if (error == ENXIO || error == ENODEV)
+            return fail(HostReadFailure::NotAFile, error);
+        return fail(HostReadFailure::Unreadable, error);
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
         ::close(fd);
-        return std::nullopt;
+        return fail(HostReadFailure::Unreadable, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(info.st_mode) ? HostReadFailure::Folder : HostReadFailure::NotAFile);
+    }
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > limit) {
+        ::close(fd);
+        return fail(HostReadFailure::TooLarge);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
     char buffer[8192];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            int error = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(HostReadFailure::Unreadable, error);
         }
         if (n == 0)
             break;
+        // A file that grows while it is read is still held to the limit.
+        if (text.size() + static_cast<size_t>(n) > limit) {
+            ::close(fd);
+            return fail(HostReadFailure::TooLarge);
+        }
         text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    if (status)
-        *status = info;
-    return text;
+    result.content = std::move(text);
+    return result;
 }
 
 bool BeginReplace(const std::string& hostPath, Replacement& replacement) {
@@ -230,8 +259,8 @@ bool BeginReplace(const std::string& hostPath, Replacement& replacement) {
         return false;
     }
     const std::string directory = DirectoryOf(hostPath);
-    RemoveLeftTemporaries(directory, name);
-    replacement.fd = CreateTemporary(directory, name, replacement.temporary);
+    RemoveLeftTemporaries(directory);
+    replacement.fd = CreateTemporary(directory, replacement.temporary);
     return replacement.fd >= 0;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/win/kernel/profile.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/profile_document.h"
 #include "platform/win/kernel/profile_text.h"
@@ -66,19 +67,26 @@ std::optional<std::string>& LostWrites() {
 
 enum class Disk { Read, Missing, Unreadable };
 
-// The file's bytes and stamp as they are now.
+// The file's bytes and stamp as they are now: the stamp before and after the read must agree,
+// or the file changed while it was read and is read again.
 Disk ReadDisk(const std::string& host, std::string& text, Stamp& stamp) {
-    struct stat info {};
-    if (::lstat(host.c_str(), &info) != 0) {
-        stamp = Stamp();
-        return errno == ENOENT ? Disk::Missing : Disk::Unreadable;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat info {};
+        if (::lstat(host.c_str(), &info) != 0) {
+            stamp = Stamp();
+            return errno == ENOENT ? Disk::Missing : Disk::Unreadable;
+        }
+        std::optional<std::string> content = ReadHostFile(host, kTextFileLimit);
+        if (!content)
+            return Disk::Unreadable;
+        struct stat after {};
+        if (::lstat(host.c_str(), &after) != 0 || !(StampOf(after) == StampOf(info)))
+            continue;
+        text = std::move(*content);
+        stamp = StampOf(info);
+        return Disk::Read;
     }
-    std::optional<std::string> content = detail::ReadRegularFile(host, &info);
-    if (!content)
-        return Disk::Unreadable;
-    text = std::move(*content);
-    stamp = StampOf(info);
-    return Disk::Read;
+    return Disk::Unreadable;
 }
 
 // Whether the file on the disk is still the one the cache was read from.
