@@ -34,21 +34,25 @@ Stamp StampOf(const struct stat& info) {
     return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
-// A file changed twice within the file system's clock tick keeps its time, and may keep its
-// size: while its time is this recent, the copy is checked against the file's bytes too.
-bool IsRecent(const Stamp& stamp) {
-    if (!stamp.exists)
-        return false;
+timespec Now() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - stamp.modified.tv_sec < 2;
+    return now;
+}
+
+// A file changed twice within one tick of the file system's clock (up to two seconds on some)
+// keeps its time, and may keep its size: the stamp alone answers only once the bytes were seen
+// that long after the file's time; until then they are compared too.
+bool Settled(const Stamp& stamp, const timespec& seen) {
+    return !stamp.exists || seen.tv_sec - stamp.modified.tv_sec > 2;
 }
 
 struct Cache {
     bool valid = false;
     std::string hostPath;
     Stamp stamp;        // of the file the copy was read from (or last written)
-    std::string onDisk; // its bytes, while IsRecent(stamp) may need them
+    std::string onDisk; // its bytes, while the stamp has not settled
+    timespec seen{};    // when they were last read or compared
     ProfileDocument document;
     bool holding = false;
     bool held = false; // the document holds writes the disk has not seen
@@ -90,7 +94,7 @@ Disk ReadDisk(const std::string& host, std::string& text, Stamp& stamp) {
 }
 
 // Whether the file on the disk is still the one the cache was read from.
-bool Unchanged(const Cache& cache) {
+bool Unchanged(Cache& cache) {
     struct stat info {};
     Stamp now;
     if (::lstat(cache.hostPath.c_str(), &info) == 0)
@@ -99,12 +103,16 @@ bool Unchanged(const Cache& cache) {
         return false;
     if (!(now == cache.stamp))
         return false;
-    if (!IsRecent(now))
+    if (Settled(now, cache.seen))
         return true;
+    const timespec seen = Now();
     std::string text;
     Stamp again;
-    return ReadDisk(cache.hostPath, text, again) == Disk::Read && again == now &&
-           text == cache.onDisk;
+    if (ReadDisk(cache.hostPath, text, again) != Disk::Read || !(again == now) ||
+        text != cache.onDisk)
+        return false;
+    cache.seen = seen;
+    return true;
 }
 
 bool Flush(Cache& cache);
@@ -121,6 +129,7 @@ ProfileDocument* Load(const std::string& host) {
     if (cache.valid && cache.hostPath == host && (cache.held || Unchanged(cache)))
         return &cache.document;
     cache = Cache();
+    const timespec seen = Now();
     std::string text;
     Stamp stamp;
     Disk disk = ReadDisk(host, text, stamp);
@@ -129,6 +138,7 @@ ProfileDocument* Load(const std::string& host) {
     cache.valid = true;
     cache.hostPath = host;
     cache.stamp = stamp;
+    cache.seen = seen;
     cache.onDisk = text;
     cache.document = ProfileDocument(std::move(text));
     return &cache.document;
@@ -136,6 +146,7 @@ ProfileDocument* Load(const std::string& host) {
 
 // Puts the document on the disk in one replace; the cache then describes the new file.
 bool Store(Cache& cache) {
+    const timespec seen = Now();
     if (!detail::ReplaceFile(cache.hostPath, cache.document.Text())) {
         cache = Cache();
         return false;
@@ -146,6 +157,7 @@ bool Store(Cache& cache) {
         return true;
     }
     cache.stamp = StampOf(info);
+    cache.seen = seen;
     cache.onDisk = cache.document.Text();
     cache.held = false;
     return true;

@@ -7,6 +7,7 @@
 #include "temp_folder.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -430,6 +431,31 @@ TEST(ProfileDocument, AgreesWithThePlainText) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A file system too small for the new file beside the old one (a tmpfs of 64 KiB, which only
+// root may mount): the flush fails and the old file stays whole.
+TEST_F(Profile, AFlushOnAFullFileSystemLeavesTheFileAsItWas) {
+    const std::string small = folder.MakeFolder("k/small");
+    if (::geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=64k tmpfs '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "needs root and a tmpfs mount";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { (void)!std::system(("umount '" + path + "'").c_str()); }
+    } unmount{small};
+    const std::string old = "[S]\r\nK=" + std::string(40000, 'o') + "\r\n";
+    folder.Write("k/small/mediasvc.cfg", old);
+    const std::string file = "k:small\\mediasvc.cfg";
+    ASSERT_TRUE(win::HoldPrivateProfileWrites(file));
+    EXPECT_TRUE(win::WritePrivateProfileString("S", "K", std::string(40000, 'n'), file));
+    EXPECT_FALSE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, file));
+    EXPECT_EQ(old, folder.Read("k/small/mediasvc.cfg"));
+    EXPECT_EQ("mediasvc.cfg", folder.Listing("k/small"));
 }
 
 } // namespace
