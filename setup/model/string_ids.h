@@ -51,5 +51,6 @@ inline constexpr uint16_t stopScriptEditFailed = 1057;
 inline constexpr uint16_t configWriteFailed = 1058;
 inline constexpr uint16_t serverBeingConfigured = 1059;
 inline constexpr uint16_t configUnreadable = 1060;
+inline constexpr uint16_t idClaimedTwice = 1061;
 
 } // namespace string_id
