@@ -140,6 +140,13 @@ void Step(DialogImpl* dialog) {
         dialog->RequestClose();
         return;
     }
+    if (command == "sysmenu") {
+        if (rest.size() != 1)
+            Fail(Where(line) + "sysmenu needs the letter of an item");
+        else if (!dialog->ChooseSystemMenuItem(rest[0]))
+            Fail(Where(line) + name + " has no system menu item with the letter \"" + rest + "\"");
+        return;
+    }
     if (command == "screenshot") {
         if (rest.empty())
             Fail(Where(line) + "screenshot needs a file name");

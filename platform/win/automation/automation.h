@@ -17,6 +17,8 @@
 //     clear ID                 empty field ID as a user would (select all, Delete)
 //     key enter|escape         press Enter or Escape in the active dialog
 //     close                    the active dialog's close box
+//     sysmenu LETTER           open the active dialog's system menu (Alt+Space) and press LETTER:
+//                              the item with that & mnemonic is chosen (c is Close)
 //     screenshot FILE          save a picture of the screen as it is now to FILE (PNG; a path of
 //                              the host, relative to the current folder)
 // Actions run one at a time whenever a modal dialog waits for input, on the innermost one; a

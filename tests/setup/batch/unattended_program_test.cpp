@@ -17,16 +17,17 @@ using test_support::ProgramRun;
 using Strings = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 
-// A run with its standard output in lines.
+// A run with its standard output in lines; the preview's lines ("SALES: preview: ...") apart.
 struct BatchRun {
     explicit BatchRun(const ProgramRun& run) : status(run.status), errors(run.errors) {
         std::istringstream stream(run.output);
         for (std::string line; std::getline(stream, line);)
-            lines.push_back(line);
+            (line.find(": preview: ") != std::string::npos ? preview : lines).push_back(line);
     }
     int status;
     std::string errors;
     Strings lines;
+    Strings preview;
 };
 
 const char* const confirmText = "1052 Are you sure the changer is configured properly?  The "
@@ -376,6 +377,7 @@ TEST_F(UnattendedTest, ARecordedRunPlayedBackOnAnotherServerGivesTheSameFiles) {
                                "type 1019 VLSB\n"
                                "click 1022\n"
                                "click 1025\n"
+                               "click 1\n"
                                "answer yes Are you sure\n"
                                "answer ok Changer Setup Succeeded\n";
     const ProgramRun recorded =
@@ -408,6 +410,7 @@ TEST_F(UnattendedTest, TheDrivesOfAGroupWithoutIdsAreRecordedAndPlayedBack) {
                                "click 2006\n"
                                "click 1\n"
                                "click 1025\n"
+                               "click 1\n"
                                "answer yes Are you sure\n"
                                "answer ok Changer Setup Succeeded\n";
     const ProgramRun recorded =
