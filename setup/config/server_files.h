@@ -23,9 +23,9 @@ int16_t InsertChangerUnload(const std::string& source, const std::string& destin
 
 // What the stop-script edit finds in a script.
 enum class StopScriptEdit {
-    AddsUnload,     // the unload line goes in before the tape server's
-    HasUnload,      // the script unloads the changer driver already: copied byte for byte
-    NoTapeServer,   // no tape server line: copied in upper case
+    AddsUnload,   // the unload line goes in before the tape server's
+    HasUnload,    // the script unloads the changer driver already: copied byte for byte
+    NoTapeServer, // no tape server line: copied in upper case
 };
 
 // The script at source and the script InsertChangerUnload would write from it, by the same

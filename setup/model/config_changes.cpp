@@ -17,8 +17,8 @@ void Append(std::vector<std::string>& lines, std::vector<std::string> more) {
 std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
     using namespace string_id;
     const std::string now = win::LoadString(previewNow);
-    const std::string then = win::LoadString(preview.restore ? previewAfterRestore
-                                                             : previewAfterConfig);
+    const std::string then =
+        win::LoadString(preview.restore ? previewAfterRestore : previewAfterConfig);
     std::vector<std::string> lines;
     if (!preview.configKnown) {
         lines.push_back(win::LoadString(previewConfigUnknown));

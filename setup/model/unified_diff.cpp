@@ -38,7 +38,7 @@ std::vector<Line> SplitLines(const std::string& text) {
 }
 
 struct Op {
-    char kind; // ' ', '-', '+'
+    char kind;     // ' ', '-', '+'
     size_t before; // index in before (for ' ' and '-')
     size_t after;  // index in after (for ' ' and '+')
 };
@@ -97,8 +97,7 @@ std::string Range(size_t first, size_t count) {
 } // namespace
 
 std::vector<std::string> UnifiedDiff(const std::string& before, const std::string& after,
-                                     const std::string& beforeName,
-                                     const std::string& afterName) {
+                                     const std::string& beforeName, const std::string& afterName) {
     const std::vector<Line> a = SplitLines(before);
     const std::vector<Line> b = SplitLines(after);
     const std::vector<Op> ops = EditScript(a, b);

@@ -71,13 +71,13 @@ int16_t MapAndPutLetter(SetupState& state, const std::string& path,
 } // namespace
 
 int16_t MapHomeDrive(SetupState& state) {
-    return MapAndPutLetter(state, state.homePath + "\\NLM",
-                           {&state.configPath, &state.configBackupPath,
-                            &state.configFirstBackupPath});
+    return MapAndPutLetter(
+        state, state.homePath + "\\NLM",
+        {&state.configPath, &state.configBackupPath, &state.configFirstBackupPath});
 }
 
 int16_t MapSystemDrive(SetupState& state) {
-    return MapAndPutLetter(state, state.serverName + "/SYS:\\SYSTEM",
-                           {&state.stopScriptPath, &state.stopScriptBackupPath,
-                            &state.stopScriptFirstBackupPath});
+    return MapAndPutLetter(
+        state, state.serverName + "/SYS:\\SYSTEM",
+        {&state.stopScriptPath, &state.stopScriptBackupPath, &state.stopScriptFirstBackupPath});
 }

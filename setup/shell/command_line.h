@@ -10,7 +10,7 @@
 struct RunMode {
     enum class Kind { Dialog, Unattended, Record, Restore };
     Kind kind = Kind::Dialog;
-    std::string file;   // the response file; with Restore, the server
+    std::string file; // the response file; with Restore, the server
     bool preview = false;
     std::string error; // not empty: the command line cannot be used, and why
 };

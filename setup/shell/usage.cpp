@@ -99,9 +99,9 @@ std::string UsageText() {
         if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
             row.term != "/R FILE" && row.term != "/P" && row.term != "/U SERVER")
             synopsis += " [" + std::string(row.term) + "]";
-    std::string text =
-        synopsis + "\n       setup /R FILE [/P] [/S FOLDER]\n       setup /U SERVER\n"
-                   "       setup --help\n\n";
+    std::string text = synopsis +
+                       "\n       setup /R FILE [/P] [/S FOLDER]\n       setup /U SERVER\n"
+                       "       setup --help\n\n";
     text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"
             "them there (the tape server configuration mediasvc.cfg, the changer driver\n"

@@ -4,9 +4,9 @@
 
 #include "platform/win/automation/automation_p.h"
 #include "platform/win/automation/capture_p.h"
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog_p.h"
-#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/resource_link_p.h"
 

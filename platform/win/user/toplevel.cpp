@@ -170,7 +170,6 @@ bool TopLevelImpl::ChooseSystemMenuItem(char letter) {
     return false;
 }
 
-
 void TopLevelWidget::closeEvent(QCloseEvent* e) {
     // The window manager's close is the close box: WM_CLOSE, and the program decides.
     e->ignore();

@@ -1,5 +1,6 @@
 // The built program's unattended runs (/R FILE, /R FILE /P) and record mode (/W FILE), each a
 // separate process on a throw-away network of servers that carry the backup server.
+#include "setup/model/unified_diff.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
 
@@ -466,4 +467,43 @@ TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
     EXPECT_EQ(1, run.status) << Show(run);
     EXPECT_NE(std::string::npos, run.errors.find("setup: the setup frame could not start"));
     EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// The preview printed before the run is the run: its diffs are those of the files before and
+// after, line for line, and the modules it names are those copied.
+TEST_F(UnattendedTest, ThePreviewPrintedIsWhatTheRunWrites) {
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    const BatchRun run = Run(vlsJob);
+    ASSERT_EQ(0, run.status) << Show(run);
+    const Files after = ServerFiles("SALES");
+    Strings expected;
+    const auto section = [&](const std::string& path, const std::string& name) {
+        for (const std::string& line : UnifiedDiff(before.at(path), after.at(path), name + " (now)",
+                                                   name + " (after Config)"))
+            expected.push_back("SALES: preview: " + line);
+    };
+    section("SYS/KEELVANE/NLM/mediasvc.cfg", "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg");
+    expected.push_back("SALES: preview: ");
+    expected.push_back("SALES: preview: KSTOP.NCF gains the line UNLOAD AUTOLDR5.");
+    section("SYS/SYSTEM/kstop.ncf", "SALES/SYS:\\SYSTEM\\kstop.ncf");
+    expected.push_back("SALES: preview: ");
+    expected.push_back("SALES: preview: Modules copied to the server:");
+    expected.push_back("SALES: preview:   AUTOLDR5.NLM  (new file)");
+    expected.push_back("SALES: preview:   AUTOLDR5.MSG  (new file)");
+    EXPECT_EQ(expected, run.preview);
+    EXPECT_FALSE(before.count("SYS/KEELVANE/NLM/AUTOLDR5.NLM"));
+    EXPECT_TRUE(after.count("SYS/KEELVANE/NLM/AUTOLDR5.NLM"));
+}
+
+// With /P the same preview is printed, and nothing is written.
+TEST_F(UnattendedTest, PreviewModePrintsTheSamePreview) {
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    const BatchRun previewed = Run(vlsJob, {"/P"});
+    EXPECT_EQ(0, previewed.status) << Show(previewed);
+    EXPECT_EQ(before, ServerFiles("SALES"));
+    const BatchRun run = Run(vlsJob);
+    EXPECT_EQ(run.preview, previewed.preview);
+    EXPECT_FALSE(run.preview.empty());
 }

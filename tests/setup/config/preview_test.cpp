@@ -87,8 +87,8 @@ TEST(Preview, TheStopScriptWrittenIsThePreview) {
         ASSERT_EQ(0, PreviewChangerUnload(world.state.stopScriptBackupPath, before, after, edit));
         EXPECT_EQ(c.script, before);
         EXPECT_EQ(c.edit, edit);
-        EXPECT_EQ(0, InsertChangerUnload(world.state.stopScriptBackupPath,
-                                         world.state.stopScriptPath));
+        EXPECT_EQ(
+            0, InsertChangerUnload(world.state.stopScriptBackupPath, world.state.stopScriptPath));
         ReleaseTemporaryDrive(world.state);
         EXPECT_EQ(after, world.net.ReadFile("SALES", "SYS", "SYSTEM\\kstop.ncf").value_or("-"));
     }
@@ -104,15 +104,17 @@ TEST(UnifiedDiff, AsDiffUPrintsIt) {
         {"a\nb\n", "a\nb\n", {}},
         {"", "x\r\n", {"--- old", "+++ new", "@@ -0,0 +1 @@", "+x"}},
         {"x\n", "", {"--- old", "+++ new", "@@ -1 +0,0 @@", "-x"}},
-        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n", "1\n2\n3\n4\nV\n6\n7\n8\n9\n",
-         {"--- old", "+++ new", "@@ -2,7 +2,7 @@", " 2", " 3", " 4", "-5", "+V", " 6", " 7",
-          " 8"}},
-        {"a\nb", "a\nb\n",
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n",
+         "1\n2\n3\n4\nV\n6\n7\n8\n9\n",
+         {"--- old", "+++ new", "@@ -2,7 +2,7 @@", " 2", " 3", " 4", "-5", "+V", " 6", " 7", " 8"}},
+        {"a\nb",
+         "a\nb\n",
          {"--- old", "+++ new", "@@ -1,2 +1,2 @@", " a", "-b", "\\ No newline at end of file",
           "+b"}},
         {"k=1\r\n", "k=1\n", {"--- old", "+++ new", "@@ -1 +1 @@", "-k=1", "+k=1"}},
         // Two changes far apart make two hunks.
-        {"A\n1\n2\n3\n4\n5\n6\n7\nB\n", "a\n1\n2\n3\n4\n5\n6\n7\nb\n",
+        {"A\n1\n2\n3\n4\n5\n6\n7\nB\n",
+         "a\n1\n2\n3\n4\n5\n6\n7\nb\n",
          {"--- old", "+++ new", "@@ -1,4 +1,4 @@", "-A", "+a", " 1", " 2", " 3", "@@ -6,4 +6,4 @@",
           " 5", " 6", " 7", "-B", "+b"}},
     };

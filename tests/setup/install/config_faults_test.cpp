@@ -195,8 +195,9 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
                 << path;
         }
         // The first state's backups are not there yet, or whole.
-        for (const auto& [first, of] : {std::pair{"KEELVANE\\NLM\\mediasvc.hs0", test_support::configFile},
-                                        std::pair{"SYSTEM\\kstop.hs0", test_support::stopScriptFile}}) {
+        for (const auto& [first, of] :
+             {std::pair{"KEELVANE\\NLM\\mediasvc.hs0", test_support::configFile},
+              std::pair{"SYSTEM\\kstop.hs0", test_support::stopScriptFile}}) {
             const std::optional<std::string> now = fresh.ReadFile("SALES", "SYS", first);
             EXPECT_TRUE(!now || now == before.at(of)) << first;
         }

@@ -89,14 +89,16 @@ TEST_F(ConfigProgramTest, AWholeConfigInstallsTheChangerOption) {
 
 TEST_F(ConfigProgramTest, AMissingInformationFileEndsTheProgram) {
     std::filesystem::remove(Disk() + "/KVSETUP.INF");
-    ExpectAbortedBeforeAnyChange(Run(std::string(configButton) + "answer ok Changer Setup Failed\n"),
-                                 {"dialog 1001 open", setupFailedLine});
+    ExpectAbortedBeforeAnyChange(
+        Run(std::string(configButton) + "answer ok Changer Setup Failed\n"),
+        {"dialog 1001 open", setupFailedLine});
 }
 
 TEST_F(ConfigProgramTest, AnInformationFileWithoutTheModuleSectionEndsTheProgram) {
     test_support::WriteHostFile(Disk() + "/KVSETUP.INF", "[OTHER]\r\n1, AUTOLDR5.NLM\r\n");
-    ExpectAbortedBeforeAnyChange(Run(std::string(configButton) + "answer ok Changer Setup Failed\n"),
-                                 {"dialog 1001 open", setupFailedLine});
+    ExpectAbortedBeforeAnyChange(
+        Run(std::string(configButton) + "answer ok Changer Setup Failed\n"),
+        {"dialog 1001 open", setupFailedLine});
 }
 
 TEST_F(ConfigProgramTest, AModuleMissingFromTheDiskEndsTheProgram) {
@@ -117,11 +119,11 @@ TEST_F(ConfigProgramTest, ASourceFolderThatDoesNotFitShowsBufferOverflowAndEndsT
     }
     ASSERT_EQ(254u, dos.size());
     std::filesystem::create_directories(host);
-    ExpectAbortedBeforeAnyChange(Run(std::string(configButton) + "answer ok Buffer Overflow\n" +
-                                         "answer ok Changer Setup Failed\n",
-                                     {"/S", dos}),
-                                 {"dialog 1001 open", "message 0x10 Buffer Overflow -> ok",
-                                  setupFailedLine});
+    ExpectAbortedBeforeAnyChange(
+        Run(std::string(configButton) + "answer ok Buffer Overflow\n" +
+                "answer ok Changer Setup Failed\n",
+            {"/S", dos}),
+        {"dialog 1001 open", "message 0x10 Buffer Overflow -> ok", setupFailedLine});
 }
 
 // The demo of ./run: Config on its first server, ENG, installs from the demo installation disk.

@@ -245,13 +245,13 @@ TEST_F(ConfigRunTest, AHomeDirectoryWithoutItsNlmFolderCannotBeMapped) {
 
 TEST_F(ConfigRunTest, AMissingConfigurationStopsAtTheBackupBeforeAnythingIsWritten) {
     Start();
-    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error making a copy of configuration\n",
-                  {confirmLine, "message 0x10 Error making a copy of configuration file "
-                                "!\\nOperation cancelled. -> ok"},
-                  [this](ConfigProbe&) {
-                      std::filesystem::remove(
-                          net.HostPath("SALES", "SYS", test_support::configFile));
-                  });
+    ExpectRefused(
+        "click 1\nanswer yes Are you sure\nanswer ok Error making a copy of configuration\n",
+        {confirmLine, "message 0x10 Error making a copy of configuration file "
+                      "!\\nOperation cancelled. -> ok"},
+        [this](ConfigProbe&) {
+            std::filesystem::remove(net.HostPath("SALES", "SYS", test_support::configFile));
+        });
     EXPECT_FALSE(Sys(test_support::configFile));
     EXPECT_FALSE(Sys(test_support::configBackup));
     EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
@@ -336,8 +336,7 @@ TEST_F(ConfigRunTest, APendingChangerAnsweredYesGoesOnAndStaysInTheEditor) {
     Start();
     ConfigRun run = RunDialog(std::string("select 1002 ADIC 1200 DAT\n") + "click 1025\n" +
                               "answer yes Changer not added\n" + "click 1\n" +
-                              "answer no Are you sure\n" +
-                              snapshot + closeDialog);
+                              "answer no Are you sure\n" + snapshot + closeDialog);
     EXPECT_EQ(2u, Messages(run.transcript).size());
     const Snapshot& after = run.snapshots.at(0);
     EXPECT_EQ(1, after.typeIndex);

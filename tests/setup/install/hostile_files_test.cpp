@@ -317,9 +317,9 @@ TEST_F(HostileFiles, AModuleNamedLikeTheProgramsOwnFilesIsRefused) {
                                     std::string("[KVNLMS]\r\n1, AUTOLDR5.NLM\r\n1, ") + name +
                                         "\r\n");
         // Refused while the preview builds the copy list: nothing on the server is written.
-        ProgramRun run = test_support::RunSetup(
-            world.net.Write(), "click 1025\nanswer ok Changer Setup Failed\n",
-            world.net.Root() + "/disk", {}, "", 20);
+        ProgramRun run = test_support::RunSetup(world.net.Write(),
+                                                "click 1025\nanswer ok Changer Setup Failed\n",
+                                                world.net.Root() + "/disk", {}, "", 20);
         EXPECT_EQ(0, run.status) << run.errors;
         EXPECT_EQ(setupFailedLine, run.transcript.back());
         EXPECT_FALSE(test_support::ReadHostFile(world.Sys(test_support::configBackup)));
