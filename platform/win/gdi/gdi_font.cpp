@@ -8,6 +8,32 @@
 
 namespace win {
 
+namespace detail {
+
+QFont SystemFont() {
+    // DejaVu Sans Condensed Bold at 12 pixels has about the System font's widths, so texts fit
+    // the template's boxes as they did.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+QFont AnsiVarFont() {
+    // Narrow, as the variable-pitch font of the platform was: the list's short texts fit.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setStretch(QFont::Condensed);
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+} // namespace detail
+
+
 HFONT CreateFont(int height, int weight, bool italic, const std::string& faceName) {
     QFont font(QString::fromStdString(Utf8FromAnsi(faceName)));
     font.setPixelSize(height > 0 ? height : 16);

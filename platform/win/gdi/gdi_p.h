@@ -19,5 +19,9 @@ HFONT CreateFontObject(const QFont& font);
 std::optional<QColor> BrushColour(HBRUSH brush);
 QImage IconToImage(HICON icon); // for the message box icons and tests
 QImage* DCTarget(HDC dc);
+// The System font: a bold sans serif whose cell is 8 x 16 pixels, like the VGA System font.
+QFont SystemFont();
+// The ANSI variable-pitch font.
+QFont AnsiVarFont();
 
 } // namespace win::detail

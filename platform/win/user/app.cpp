@@ -1,8 +1,8 @@
 // The application object, the entry point's body and the process's end.
 #include "platform/win/user/app.h"
 
-#include "platform/win/automation/automation.h"
 #include "platform/win/user/dialog.h"
+#include "platform/win/user/player_p.h"
 #include "platform/win/user/window_p.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ App* App::Current() {
 }
 
 void ExitProcess(int status) {
-    std::exit(automation::FinishProcess(status));
+    std::exit(detail::CurrentPlayer().FinishProcess(status));
 }
 
 void EnsureWindowSystem() {
@@ -88,11 +88,11 @@ int RunApplication(int argc, char** argv) {
     static int qtArgc = 1;
     QApplication application(qtArgc, argv);
     SetUpLook();
-    if (!automation::StartFromEnvironment())
-        return automation::FinishProcess(3);
+    if (!detail::CurrentPlayer().StartProcess())
+        return detail::CurrentPlayer().FinishProcess(3);
     App* app = App::Current();
     if (!app)
-        return automation::FinishProcess(255);
+        return detail::CurrentPlayer().FinishProcess(255);
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
@@ -101,11 +101,11 @@ int RunApplication(int argc, char** argv) {
     }
     app->SetCommandLine(line);
     if (!app->InitInstance())
-        return automation::FinishProcess(255); // the class library's failure status, -1
+        return detail::CurrentPlayer().FinishProcess(255); // the class library's failure status, -1
     // The run loop: with no main window it quits as soon as it starts.
     QCoreApplication::processEvents();
     int status = app->ExitInstance();
-    return automation::FinishProcess(status);
+    return detail::CurrentPlayer().FinishProcess(status);
 }
 
 } // namespace win

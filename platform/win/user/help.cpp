@@ -1,9 +1,9 @@
 // WinHelp's stand-in: the plain-text help file and its window.
 #include "platform/win/user/help.h"
 
-#include "platform/win/automation/automation_p.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/kernel/text.h"
+#include "platform/win/user/player_p.h"
 #include "platform/win/user/window_p.h"
 
 #include <QCoreApplication>
@@ -84,10 +84,10 @@ bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) 
     }
     if (command != HELP_CONTEXT)
         return false;
-    detail::automation::Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
+    detail::CurrentPlayer().Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
     std::optional<std::string> path = FindHelpFile(file);
     std::optional<std::string> topic = path ? ReadHelpTopic(*path, unsigned(data)) : std::nullopt;
-    if (detail::automation::Playing() || detail::automation::Aborted())
+    if (detail::CurrentPlayer().Playing() || detail::CurrentPlayer().Aborted())
         return topic.has_value();
     if (!path) {
         MessageBox(owner, "Cannot find the help file " + file + ".\nHelp is not available.", "Help",

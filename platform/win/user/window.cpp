@@ -227,28 +227,11 @@ const ControlFactory* FindControlClass(const std::string& name) {
     return it == classes.end() ? nullptr : &it->second;
 }
 
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-COLORREF FromQColor(const QColor& c) {
-    return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-}
 QColor DialogBackground() {
     return ToQColor(dialogBackground);
 }
 QColor DialogText() {
     return ToQColor(dialogText);
-}
-
-QFont SystemFont() {
-    // DejaVu Sans Condensed Bold at 12 pixels has about the System font's widths, so texts fit
-    // the template's boxes as they did.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
 }
 
 QFont DialogFont(const DialogTemplate& t) {
@@ -264,31 +247,11 @@ QFont DialogFont(const DialogTemplate& t) {
     return font;
 }
 
-QFont AnsiVarFont() {
-    // Narrow, as the variable-pitch font of the platform was: the list's short texts fit.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setStretch(QFont::Condensed);
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
 void Activate(QWidget* window) {
     if (!window || !window->isVisible())
         return;
     window->activateWindow();
     QApplication::setActiveWindow(window);
-}
-
-QString ToQString(const std::string& ansi) {
-    std::u16string u = Utf16FromAnsi(ansi);
-    return QString::fromUtf16(u.data(), qsizetype(u.size()));
-}
-
-std::string FromQString(const QString& text) {
-    return AnsiFromUtf16(
-        std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
 }
 
 } // namespace detail
