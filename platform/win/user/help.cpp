@@ -2,6 +2,7 @@
 #include "platform/win/user/help.h"
 
 #include "platform/win/user/message_box.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/player_p.h"
 #include "platform/win/user/window_p.h"
@@ -27,7 +28,7 @@ std::optional<std::string> FindIn(const QString& folder, const QString& name) {
         return dir.filePath(name).toStdString();
     // DOS names: any letter case.
     for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (EqualNoCase(entry.toStdString(), name.toStdString()))
             return dir.filePath(entry).toStdString();
     return std::nullopt;
 }

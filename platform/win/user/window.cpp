@@ -1,6 +1,7 @@
 // Window records and handles, the functions every window answers, and the Wnd object.
 #include "platform/win/user/window.h"
 
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/toplevel_p.h"
 
@@ -50,12 +51,6 @@ std::vector<WindowImpl*>& Order() {
     return order;
 }
 uintptr_t nextHandle = 0x1000;
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::map<std::string, ControlFactory>& Classes() {
     static std::map<std::string, ControlFactory> classes;
@@ -214,16 +209,16 @@ LRESULT Send(WindowImpl* window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterControlClass(const std::string& name, ControlFactory factory) {
-    Classes()[Lower(name)] = std::move(factory);
+    Classes()[LowerAscii(name)] = std::move(factory);
 }
 
 void UnregisterControlClass(const std::string& name) {
-    Classes().erase(Lower(name));
+    Classes().erase(LowerAscii(name));
 }
 
 const ControlFactory* FindControlClass(const std::string& name) {
     auto& classes = Classes();
-    auto it = classes.find(Lower(name));
+    auto it = classes.find(LowerAscii(name));
     return it == classes.end() ? nullptr : &it->second;
 }
 
@@ -237,7 +232,7 @@ QColor DialogText() {
 QFont DialogFont(const DialogTemplate& t) {
     if ((t.style & DS_SETFONT) == 0)
         return SystemFont();
-    std::string face = Lower(t.faceName);
+    std::string face = LowerAscii(t.faceName);
     if (face == "system" || face.empty())
         return SystemFont();
     QFont font(ToQString(t.faceName));
