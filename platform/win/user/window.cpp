@@ -4,6 +4,7 @@
 #include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/toplevel_p.h"
+#include "platform/win/user/unhandled_message_p.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -99,7 +100,23 @@ LRESULT WindowImpl::ClassProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
         return LRESULT(Text().size());
+    // The system's notifications: a window may leave them to the default, which does nothing.
+    case WM_DESTROY:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_PAINT:
+    case WM_CLOSE:
+    case WM_CTLCOLOR:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_INITDIALOG:
+    case WM_COMMAND:
+        return 0;
     default:
+        ReportUnhandledMessage(message, className, id);
         return 0;
     }
 }
