@@ -2,6 +2,7 @@
 // tools/nwsem.
 #include "platform/netware/semaphore_file.h"
 #include "tests/support/semaphore_holder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,8 @@ namespace {
 
 class SemaphoreFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "semaphores-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    TempFolder scratch{"semaphores"};
+    const std::string folder = scratch.Path();
 
     std::string FilePath() const { return folder + "/.semaphores"; }
     std::string FileText() const {
@@ -40,7 +37,6 @@ protected:
         return state;
     }
 
-    std::string folder;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // WinHelp's stand-in: the help file format, where the file is found, and the shipped help.
 #include "platform/win/user/help.h"
 #include "window_test_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <QCoreApplication>
 
@@ -16,16 +17,14 @@ namespace {
 class Help : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("help_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
         saved = std::filesystem::current_path();
         std::filesystem::current_path(folder);
     }
     void TearDown() override {
         std::filesystem::current_path(saved);
-        std::filesystem::remove_all(folder);
     }
-    std::filesystem::path folder, saved;
+    TempFolder scratch{"help"};
+    std::filesystem::path folder = scratch.Path(), saved;
 };
 
 TEST_F(Help, TopicsRunFromTheirHeaderToTheNext) {

@@ -3,6 +3,7 @@
 #include "platform/win/user/message_box.h"
 #include "test_dialog.h"
 #include "window_test_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -111,13 +112,8 @@ TEST(ScriptErrors, EachKindIsReportedClearly) {
 // The whole program: UI_SCRIPT plays, UI_TRANSCRIPT receives the lines, the exit status tells.
 class ScriptedProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("scripted_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    TempFolder scratch{"scripted"};
+    const std::filesystem::path folder = scratch.Path();
 
     int Run(const std::string& script, const std::string& extraEnvironment = "") {
         std::ofstream(folder / "script.txt") << script;
@@ -135,7 +131,6 @@ protected:
             lines.push_back(line);
         return lines;
     }
-    std::filesystem::path folder;
 };
 
 TEST_F(ScriptedProgram, PlaysTheScriptAndEndsWithStatusZero) {

@@ -2,7 +2,7 @@
 #include "platform/win/kernel/profile.h"
 
 #include "platform/win/kernel/drives.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <csignal>
 #include <filesystem>

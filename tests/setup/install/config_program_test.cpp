@@ -2,6 +2,7 @@
 // toolkit ends it from inside the run (AbortSetup), as separate processes.
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -109,9 +110,8 @@ TEST_F(ConfigProgramTest, ASourceFolderThatDoesNotFitShowsBufferOverflowAndEndsT
 
 // The demo of ./run: Config on its first server, ENG, installs from the demo installation disk.
 TEST(DemoConfig, InstallsFromTheDemoDisk) {
-    const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("demo-config-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(copy);
+    TempFolder scratch("demo-config");
+    const std::filesystem::path copy = scratch / "demo";
     std::filesystem::copy(DEMO_FOLDER, copy, std::filesystem::copy_options::recursive);
     ProgramRun run = test_support::RunSetup(
         (copy / "NET.CFG").string(), std::string(confirm) + "answer ok Changer Setup Succeeded\n",
@@ -125,5 +125,4 @@ TEST(DemoConfig, InstallsFromTheDemoDisk) {
     const std::string script =
         test_support::ReadHostFile((eng / "SYS/SYSTEM/kstop.ncf").string()).value_or("");
     EXPECT_NE(std::string::npos, script.find("UNLOAD AUTOLDR5\r\nUNLOAD MEDIASVC"));
-    std::filesystem::remove_all(copy);
 }
