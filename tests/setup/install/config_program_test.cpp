@@ -41,7 +41,7 @@ protected:
         ASSERT_GE(run.transcript.size(), lastLines.size());
         EXPECT_EQ(lastLines,
                   Strings(run.transcript.end() - lastLines.size(), run.transcript.end()));
-        EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+        EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
         EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
         EXPECT_FALSE(Sys(test_support::stopScriptBackup));
     }
@@ -60,7 +60,7 @@ TEST_F(ConfigProgramTest, AWholeConfigInstallsTheChangerOption) {
               run.transcript[run.transcript.size() - 2]);
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
 
-    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
     const std::string written = Sys(test_support::configFile).value_or("");
     EXPECT_EQ(0u, written.find("[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n")) << written;
     EXPECT_NE(std::string::npos, written.find("[NLM3]\r\nGROUP=CHGB\r\n"));
