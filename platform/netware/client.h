@@ -100,9 +100,9 @@ uint16_t ParseNetworkPath(const std::string& path, char* serverName, uint16_t* c
 
 // Maps drive (1 = A) to a directory VOLUME:\DIRECTORY of the connection's server, which becomes
 // the drive's base: its root and its current directory, so "k:mediasvc.cfg" and "k:\NAME" both
-// name files in it and nothing on the drive reaches above it. The volume and every directory name must exist (case
-// ignored) and the path may not leave the volume. Refused for a letter already in use. The
-// directory handle must be 0; every scope is the workstation's.
+// name files in it and nothing on the drive reaches above it. The volume and every directory name
+// must exist (case ignored) and the path may not leave the volume. Refused for a letter already in
+// use. The directory handle must be 0; every scope is the workstation's.
 uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
                   const std::string& directory, uint16_t scope);
 // Frees a mapped drive's letter. INVALID_DRIVE for a free letter or a local drive, which stays.

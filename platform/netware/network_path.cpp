@@ -2,9 +2,7 @@
 #include "platform/netware/network_path.h"
 
 namespace netware {
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 std::optional<NetworkPath> SplitNetworkPath(std::string_view path) {
     NetworkPath result;

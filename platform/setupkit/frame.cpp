@@ -2,10 +2,10 @@
 #include "platform/setupkit/frame.h"
 
 #include "platform/setupkit/install.h"
-#include "platform/win/user/app.h"
+#include "platform/win/gdi/gdi.h"
 #include "platform/win/kernel/call_log.h"
 #include "platform/win/kernel/drives.h"
-#include "platform/win/gdi/gdi.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/window.h"
 

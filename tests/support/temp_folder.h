@@ -17,10 +17,12 @@ class TempFolder {
 public:
     // prefix names the folder, to tell whose it is when one is left behind.
     explicit TempFolder(const std::string& prefix = "test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
-            throw std::filesystem::filesystem_error("cannot make a temporary folder", pattern,
-                                                    std::error_code(errno, std::generic_category()));
+            throw std::filesystem::filesystem_error(
+                "cannot make a temporary folder", pattern,
+                std::error_code(errno, std::generic_category()));
         root = pattern;
     }
     ~TempFolder() {

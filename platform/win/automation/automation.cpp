@@ -3,10 +3,10 @@
 
 #include "platform/win/automation/automation_p.h"
 #include "platform/win/automation/capture_p.h"
+#include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/player_p.h"
-#include "platform/win/kernel/text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -33,7 +33,6 @@ QFont AnsiVarFont() {
 
 } // namespace detail
 
-
 HFONT CreateFont(int height, int weight, bool italic, const std::string& faceName) {
     QFont font(QString::fromStdString(Utf8FromAnsi(faceName)));
     font.setPixelSize(height > 0 ? height : 16);

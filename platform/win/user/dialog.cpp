@@ -2,9 +2,9 @@
 // the dialog keyboard.
 #include "platform/win/user/dialog.h"
 
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog_p.h"
-#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/player_p.h"
 #include "platform/win/user/resource_link_p.h"
@@ -397,7 +397,7 @@ int Dialog::DoModal() {
     }
     if (templateId != 0)
         detail::CurrentPlayer().Log("dialog " + std::to_string(templateId) + " end " +
-                                std::to_string(result));
+                                    std::to_string(result));
     if (parentWindow)
         win::SetFocus(parentWindow);
     return result;

@@ -1,9 +1,9 @@
 // WinHelp's stand-in: the plain-text help file and its window.
 #include "platform/win/user/help.h"
 
-#include "platform/win/user/message_box.h"
 #include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
+#include "platform/win/user/message_box.h"
 #include "platform/win/user/player_p.h"
 #include "platform/win/user/window_p.h"
 

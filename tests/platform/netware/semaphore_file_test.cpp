@@ -36,7 +36,6 @@ protected:
         EXPECT_EQ(SemaphoreResult::Done, netware::ExamineServerSemaphore(folder, name, state));
         return state;
     }
-
 };
 
 } // namespace

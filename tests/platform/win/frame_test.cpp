@@ -1,7 +1,7 @@
 // Frame windows, the cursor and the window functions on plain windows.
 #include "platform/win/automation/capture.h"
-#include "platform/win/user/cursor.h"
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/user/cursor.h"
 #include "platform/win/user/window.h"
 #include "window_test_env.h"
 

@@ -1,7 +1,7 @@
 // WinHelp's stand-in: the help file format, where the file is found, and the shipped help.
 #include "platform/win/user/help.h"
-#include "window_test_env.h"
 #include "tests/support/temp_folder.h"
+#include "window_test_env.h"
 
 #include <QCoreApplication>
 
@@ -20,9 +20,7 @@ protected:
         saved = std::filesystem::current_path();
         std::filesystem::current_path(folder);
     }
-    void TearDown() override {
-        std::filesystem::current_path(saved);
-    }
+    void TearDown() override { std::filesystem::current_path(saved); }
     TempFolder scratch{"help"};
     std::filesystem::path folder = scratch.Path(), saved;
 };

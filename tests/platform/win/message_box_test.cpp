@@ -2,8 +2,8 @@
 // and as a whole program's exit status.
 #include "platform/win/user/message_box.h"
 #include "test_dialog.h"
-#include "window_test_env.h"
 #include "tests/support/temp_folder.h"
+#include "window_test_env.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -10,8 +10,8 @@
 
 #include "platform/setupkit/install.h"
 #include "platform/win/automation/automation.h"
-#include "platform/win/user/cursor.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/user/cursor.h"
 #include "platform/win/user/window.h"
 
 #include <gtest/gtest.h>

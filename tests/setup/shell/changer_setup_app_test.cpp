@@ -8,9 +8,9 @@
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/automation/automation.h"
 #include "platform/win/kernel/call_log.h"
-#include "platform/win/user/dialog.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/module.h"
+#include "platform/win/user/dialog.h"
 #include "platform/win/user/window.h"
 #include "tests/support/temp_folder.h"
 

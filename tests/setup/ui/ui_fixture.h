@@ -4,8 +4,8 @@
 #pragma once
 
 #include "tests/support/network_fixture.h"
-#include "tests/support/sample_configuration.h"
 #include "tests/support/program_environment.h"
+#include "tests/support/sample_configuration.h"
 
 #include <gtest/gtest.h>
 

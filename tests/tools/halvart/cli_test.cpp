@@ -1,8 +1,8 @@
 // The halvart program as the build runs it: exit status, messages and the files it writes.
+#include "tests/support/temp_folder.h"
 #include "tools/halvart/dib.h"
 #include "tools/halvart/files.h"
 #include "tools/halvart/tiles.h"
-#include "tests/support/temp_folder.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 // Text art: the legend, comments, the badge overlay and the messages for malformed files.
-#include "tools/halvart/picture.h"
 #include "tests/support/param_name.h"
+#include "tools/halvart/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -43,7 +43,7 @@ TEST_F(UnhandledMessage, AMessageNoOneKnowsPrintsOneLine) {
 
 TEST_F(UnhandledMessage, HandledMessagesAndTheSystemsNotificationsPrintNothing) {
     HWND list = GetDlgItem(dialog.GetSafeHwnd(), 202);
-    EXPECT_EQ(Printed(list, LB_GETCOUNT), "");              // the list's class knows it
+    EXPECT_EQ(Printed(list, LB_GETCOUNT), "");                      // the list's class knows it
     EXPECT_EQ(Printed(dialog.GetSafeHwnd(), WM_GETTEXTLENGTH), ""); // every window knows it
     EXPECT_EQ(Printed(dialog.GetSafeHwnd(), WM_SETFOCUS), "");      // the default does nothing
     EXPECT_EQ(Printed(dialog.GetSafeHwnd(), WM_COMMAND), "");       // no line in its table
