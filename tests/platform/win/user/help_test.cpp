@@ -1,7 +1,7 @@
 // WinHelp's stand-in: the help file format, where the file is found, and the shipped help.
 #include "platform/win/user/help.h"
+#include "tests/platform/win/window_test_env.h"
 #include "tests/support/temp_folder.h"
-#include "window_test_env.h"
 
 #include <QCoreApplication>
 

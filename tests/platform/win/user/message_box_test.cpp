@@ -1,9 +1,9 @@
 // Message boxes answered by the automation, the transcript, and the script errors, in-process
 // and as a whole program's exit status.
 #include "platform/win/user/message_box.h"
-#include "test_dialog.h"
+#include "tests/platform/win/test_dialog.h"
+#include "tests/platform/win/window_test_env.h"
 #include "tests/support/temp_folder.h"
-#include "window_test_env.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,9 +4,9 @@
 #include "platform/win/kernel/module.h"
 #include "platform/win/user/controls.h"
 #include "platform/win/user/dialog.h"
-#include "sample_templates.h"
-#include "test_dialog.h"
-#include "window_test_env.h"
+#include "tests/platform/win/sample_templates.h"
+#include "tests/platform/win/test_dialog.h"
+#include "tests/platform/win/window_test_env.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The GDI over QPainter: pixels of fills, frames, lines, text, icons and bitmap copies.
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/kernel/module.h"
-#include "window_test_env.h"
+#include "tests/platform/win/window_test_env.h"
 
 #include <gtest/gtest.h>
 

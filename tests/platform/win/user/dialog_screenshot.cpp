@@ -6,7 +6,7 @@
 #include "platform/win/user/app.h"
 #include "platform/win/user/controls.h"
 #include "platform/win/user/dialog.h"
-#include "sample_templates.h"
+#include "tests/platform/win/sample_templates.h"
 
 #include <QApplication>
 
