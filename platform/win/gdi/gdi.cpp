@@ -4,7 +4,6 @@
 
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/gdi/qt_convert_p.h"
-#include "platform/win/kernel/text.h"
 
 #include <QFontMetrics>
 #include <QPainter>

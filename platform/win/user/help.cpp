@@ -5,7 +5,6 @@
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/player_p.h"
-#include "platform/win/user/window_p.h"
 
 #include <QCoreApplication>
 #include <QDir>

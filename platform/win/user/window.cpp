@@ -2,7 +2,6 @@
 #include "platform/win/user/window.h"
 
 #include "platform/win/kernel/no_case.h"
-#include "platform/win/kernel/text.h"
 #include "platform/win/user/toplevel_p.h"
 #include "platform/win/user/unhandled_message_p.h"
 
