@@ -38,7 +38,7 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder, const std::vector<std::string>& arguments,
                     const std::string& programPath, int timeoutSeconds) {
     TempFolder scratch("setup-run");
-    const std::string folder = scratch.Path();
+    const std::string& folder = scratch.Path();
     const std::string scriptPath = folder + "/script";
     const std::string transcriptPath = folder + "/transcript";
     const std::string errorsPath = folder + "/errors";

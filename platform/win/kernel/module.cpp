@@ -176,7 +176,7 @@ HINSTANCE LoadLibrary(const std::string& fileName) {
     for (int tries = 0; tries <= 0xFFFF - kFirstHandle; ++tries) {
         HINSTANCE handle = registry.nextHandle;
         registry.nextHandle = handle == 0xFFFF ? kFirstHandle : handle + 1;
-        if (registry.modules.count(handle) == 0) {
+        if (!registry.modules.contains(handle)) {
             registry.modules[handle] =
                 LoadedModule{key, std::make_shared<const PeImage>(std::move(*image)), 1};
             return handle;

@@ -128,8 +128,8 @@ TEST_F(SemaphoreFolder, DamagedFileIsNeverRewritten) {
 
 TEST_F(SemaphoreFolder, RefusesBadNamesAndMissingFolders) {
     SemaphoreRecord state;
-    for (std::string name : {std::string(), std::string(" K50State"), std::string("a]b"),
-                             std::string("a\nb"), std::string(128, 'x')}) {
+    for (const std::string& name : {std::string(), std::string(" K50State"), std::string("a]b"),
+                                    std::string("a\nb"), std::string(128, 'x')}) {
         EXPECT_EQ(SemaphoreResult::BadName, netware::OpenServerSemaphore(folder, name, 0, state))
             << name;
     }
