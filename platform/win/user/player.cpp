@@ -18,6 +18,10 @@ Player& CurrentPlayer() {
     return player ? *player : none;
 }
 
+bool PlayerInstalled() {
+    return Installed() != nullptr;
+}
+
 void InstallPlayer(Player* player) {
     Installed() = player;
 }

@@ -37,6 +37,7 @@ public:
 
 // The installed player, else one that does nothing.
 Player& CurrentPlayer();
+bool PlayerInstalled();
 // Installs player (which must live as long as the process); null goes back to none.
 void InstallPlayer(Player* player);
 
