@@ -89,7 +89,8 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (type == QtFatalMsg)
         NoDisplay();
     if (type == QtDebugMsg) {
-        startup.previous(type, context, message);
+        if (startup.previous)
+            startup.previous(type, context, message);
         return;
     }
     startup.notes.push_back(message.toStdString());
