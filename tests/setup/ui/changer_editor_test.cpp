@@ -221,11 +221,20 @@ TEST_F(ChangerEditorTest, NoToTheIdQuestionsKeepsTheChoiceBefore) {
                         "select 1016 6\nanswer no Some adapter cards\n" +
                         snapshot);
     const DialogState& changer = run.states.at(0);
-    EXPECT_EQ(2, changer.changerScsiId); // the changer keeps its previous id
+    EXPECT_EQ(2, changer.changerScsiId);               // the changer keeps its previous id
+    EXPECT_EQ("2", changer.changerIds.SelectedText()); // and its list shows it, not the 7
     const DialogState& rows = run.states.at(1);
     EXPECT_EQ(-1, rows.rows[1].ids.selected);
     EXPECT_EQ(-1, rows.rows[2].ids.selected);
     EXPECT_EQ(255, rows.readRows[1].scsiId);
+}
+
+TEST_F(ChangerEditorTest, NoToTheFirstIdLeavesTheChangersListWithoutASelection) {
+    DialogRun run = Run(std::string("select 1002 Exabyte 480\n"
+                                    "select 1004 6\nanswer no Some adapter cards\n") +
+                        snapshot);
+    EXPECT_EQ(255, run.states.at(0).changerScsiId);
+    EXPECT_EQ(-1, run.states.at(0).changerIds.selected);
 }
 
 TEST_F(ChangerEditorTest, CleaningCheckBoxFollowsItsState) {
