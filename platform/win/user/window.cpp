@@ -121,8 +121,13 @@ void WindowImpl::Refresh() {
 
 void WindowImpl::SetEnabled(bool enable) {
     enabled = enable;
+    auto* top = dynamic_cast<TopLevelImpl*>(parent);
+    if (top && !enable)
+        top->ControlDisabled(this);
     if (widget)
         widget->setEnabled(enable);
+    if (top && enable)
+        top->ControlEnabled(this);
 }
 
 bool WindowImpl::UserClick(std::string* reason) {
