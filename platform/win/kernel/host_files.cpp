@@ -9,8 +9,9 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath) {
     return detail::ReadRegularFile(hostPath);
 }
 
-bool ReplaceHostFile(const std::string& hostPath, std::string_view content) {
-    return detail::ReplaceFile(hostPath, content);
+bool ReplaceHostFile(const std::string& hostPath, std::string_view content,
+                     const std::function<void(size_t written)>& progress) {
+    return detail::ReplaceFile(hostPath, content, progress);
 }
 
 } // namespace win

@@ -144,7 +144,8 @@ std::optional<std::string> ReadRegularFile(const std::string& hostPath) {
     return text;
 }
 
-bool ReplaceFile(const std::string& hostPath, std::string_view content) {
+bool ReplaceFile(const std::string& hostPath, std::string_view content,
+                 const std::function<void(size_t written)>& progress) {
     struct stat old {};
     bool exists = ::lstat(hostPath.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
@@ -164,7 +165,16 @@ bool ReplaceFile(const std::string& hostPath, std::string_view content) {
     int fd = CreateTemporary(directory == "/" ? "" : directory, name, temporary);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+    // In blocks, so that a caller can show how far a large file has come.
+    constexpr size_t block = 256 * 1024;
+    bool ok = true;
+    for (size_t at = 0; ok && at < content.size(); at += block) {
+        size_t n = std::min(block, content.size() - at);
+        ok = WriteAll(fd, content.data() + at, n);
+        if (ok && progress)
+            progress(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
     if (ok && exists) {
         // The owner stays only where we may give the file away (as root); else it becomes ours.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())

@@ -1,6 +1,7 @@
 // The host's file system as the drive table and the profile functions need it (POSIX).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ std::optional<std::string> ReadRegularFile(const std::string& hostPath);
 // Replaces (or creates) the regular file at hostPath with content, atomically: a temporary file
 // beside it is written, flushed to the disk and renamed over it, keeping the old file's
 // permissions. On failure the old file is as it was and no temporary file is left.
-bool ReplaceFile(const std::string& hostPath, std::string_view content);
+bool ReplaceFile(const std::string& hostPath, std::string_view content,
+                 const std::function<void(size_t written)>& progress = {});
 
 } // namespace win::detail
