@@ -3,11 +3,14 @@
 #include "screen_test_env.h"
 #include "test_dialog.h"
 
+#include "platform/win/user/controls.h"
 #include "platform/win/user/message_box.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -97,6 +100,140 @@ TEST_F(MessageBoxOnScreen, AButtonDisabledMeanwhileGetsTheFocusBackWhenEnabled) 
     EnableWindow(go, true);
     EXPECT_TRUE(WaitFor([&] { return GetFocus() == go; }))
         << "the focus is on control " << GetDlgCtrlID(GetFocus());
+}
+
+} // namespace
+} // namespace win::testing
+
+namespace win::testing {
+namespace {
+
+// The Changer Setup dialog's template with its type list filled, recording the choices.
+class ListDialog : public Dialog {
+public:
+    explicit ListDialog(DialogTemplate t = ChangerSetupTemplate()) : Dialog(std::move(t), 1001) {}
+    std::vector<int> chosen;
+    ComboBox types;
+    bool OnInitDialog() override {
+        types.Attach(GetDlgItem(1002));
+        for (const char* name : {"<No Type Specified>",  "ADIC 1200 DAT",    "ADIC VLS 11 SLOTS",
+                                 "Cipher Mini Library",  "Exabyte 10e",      "Exabyte 10h",
+                                 "Exabyte 10i",          "Exabyte 120i",     "Exabyte 210",
+                                 "Exabyte 220",          "Exabyte 400",      "Exabyte 440",
+                                 "Exabyte 480",          "Exabyte 60i",      "HP SureStore 12000E",
+                                 "HP SureStore 24",      "Quantum DLT 2500", "Quantum DLT 2700",
+                                 "Quantum DLT 4700",     "Sony TSL-7000",    "Spectra 4000",
+                                 "TapeWorks MiniChanger"})
+            types.AddString(name);
+        types.SetCurSel(0);
+        return true;
+    }
+    void OnType() { chosen.push_back(types.GetCurSel()); }
+    static const MessageMap messageMap;
+    const MessageMap* GetMessageMap() const override { return &messageMap; }
+};
+
+const MessageMap ListDialog::messageMap{
+    CommandEntry(CBN_SELCHANGE, 1002, &ListDialog::OnType),
+};
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    ASSERT_NE(nullptr, target);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+}
+
+class DropDownOnScreen : public ScreenTest {};
+
+TEST_F(DropDownOnScreen, OpensBelowItsFieldAtTheTemplatesHeightWithAScrollBar) {
+    ListDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
+    HWND types = dialog.GetDlgItem(1002);
+    SetFocus(types);
+    ASSERT_TRUE(WaitFor([&] { return GetFocus() == types; }));
+    Key(Qt::Key_F4);
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(nullptr, list) << "F4 opens the list";
+    RECT field{};
+    GetWindowRect(types, &field);
+    QRect dropped = list->geometry();
+    EXPECT_EQ(field.bottom, dropped.top()) << "the list starts under the field";
+    EXPECT_EQ(field.left, dropped.left());
+    EXPECT_EQ(field.right - field.left, dropped.width());
+    // The template gives the box 165 units (330 pixels), the field included.
+    int templateBottom = field.top + 330;
+    EXPECT_LE(dropped.bottom() + 1, templateBottom);
+    EXPECT_GT(dropped.bottom() + 1, templateBottom - 20);
+    auto* bar = list->findChild<QScrollBar*>();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_TRUE(bar->isVisible()) << "22 items do not fit";
+    if (const char* pictures = std::getenv("SCREEN_TEST_PICTURES")) {
+        Settle();
+        list->screen()->grabWindow(0).save(QString(pictures) + "/drop-down.png");
+    }
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    EXPECT_TRUE(dialog.chosen.empty()) << "Escape chooses nothing";
+    dialog.DestroyWindow();
+}
+
+TEST_F(DropDownOnScreen, FlipsAboveTheFieldWhenTheScreenHasNoRoomBelow) {
+    DialogTemplate t = MakeTemplate(0x80C800C0, 10, 10, 150, 40, "Low",
+                                    {{"COMBOBOX", 1002, "", 10, 10, 120, 165, 0x50210003}});
+    ListDialog dialog(t);
+    ASSERT_TRUE(dialog.Create());
+    ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
+    RECT r{};
+    GetWindowRect(dialog.GetSafeHwnd(), &r);
+    QWidget* top = QApplication::topLevelAt(QPoint(r.left + 5, r.top + 5));
+    ASSERT_NE(nullptr, top);
+    QRect screen = top->screen()->geometry();
+    top->move(top->x(), screen.bottom() - top->height() - 10);
+    Settle();
+    HWND types = dialog.GetDlgItem(1002);
+    SetFocus(types);
+    ASSERT_TRUE(WaitFor([&] { return GetFocus() == types; }));
+    Key(Qt::Key_Down, Qt::AltModifier);
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(nullptr, list) << "Alt+Down opens the list";
+    RECT field{};
+    GetWindowRect(types, &field);
+    EXPECT_EQ(field.top, list->geometry().bottom() + 1) << "the list ends over the field";
+    EXPECT_LE(list->geometry().bottom(), screen.bottom());
+    Key(Qt::Key_Escape);
+    dialog.DestroyWindow();
+}
+
+TEST_F(DropDownOnScreen, LettersStepThroughTheItemsWithThatLetterAndEnterChooses) {
+    ListDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
+    HWND types = dialog.GetDlgItem(1002);
+    SetFocus(types);
+    ASSERT_TRUE(WaitFor([&] { return GetFocus() == types; }));
+    // Closed: each letter chooses the next item with it at once.
+    Key(Qt::Key_E, Qt::NoModifier, "e");
+    Key(Qt::Key_E, Qt::NoModifier, "e");
+    Key(Qt::Key_E, Qt::NoModifier, "E");
+    EXPECT_EQ((std::vector<int>{4, 5, 6}), dialog.chosen);
+    Key(Qt::Key_Q, Qt::NoModifier, "q");
+    Key(Qt::Key_Q, Qt::NoModifier, "q");
+    EXPECT_EQ(17, dialog.types.GetCurSel()); // Quantum DLT 2700
+    // Dropped down: letters move the highlight, Enter makes it the choice.
+    dialog.chosen.clear();
+    Key(Qt::Key_F4);
+    ASSERT_NE(nullptr, QApplication::activePopupWidget());
+    Key(Qt::Key_H, Qt::NoModifier, "h");
+    Key(Qt::Key_H, Qt::NoModifier, "h");
+    EXPECT_TRUE(dialog.chosen.empty());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    EXPECT_EQ((std::vector<int>{15}), dialog.chosen); // HP SureStore 24
+    dialog.DestroyWindow();
 }
 
 } // namespace
