@@ -247,17 +247,6 @@ QColor DialogText() {
     return ToQColor(dialogText);
 }
 
-QFont SystemFont() {
-    // DejaVu Sans Condensed Bold at 12 pixels has about the System font's widths, so texts fit
-    // the template's boxes as they did.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
 QFont DialogFont(const DialogTemplate& t) {
     if ((t.style & DS_SETFONT) == 0)
         return SystemFont();
@@ -268,16 +257,6 @@ QFont DialogFont(const DialogTemplate& t) {
     // Points at 96 pixels per inch, the VGA's logical resolution.
     font.setPixelSize(std::max(1, t.pointSize * 96 / 72));
     font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
-QFont AnsiVarFont() {
-    // Narrow, as the variable-pitch font of the platform was: the list's short texts fit.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setStretch(QFont::Condensed);
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
