@@ -4,15 +4,16 @@
 
 #include "platform/win/automation/automation_p.h"
 #include "platform/win/automation/capture_p.h"
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog_p.h"
-#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/resource_link_p.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include <cctype>
 #include <optional>
@@ -169,6 +170,21 @@ private:
     }
 };
 
+// As Windows places a dialog: moved so that the whole window is on the screen (its top left
+// corner first when it is larger than the screen), so that on a 640 x 480 screen no button is
+// out of reach.
+void KeepOnScreen(QWidget* window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect s = screen->geometry();
+    QRect r = window->geometry();
+    int x = std::max(s.left(), std::min(r.left(), s.right() + 1 - r.width()));
+    int y = std::max(s.top(), std::min(r.top(), s.bottom() + 1 - r.height()));
+    if (x != r.left() || y != r.top())
+        window->move(x, y);
+}
+
 void InstallKeyboard() {
     static DialogKeyboard* keyboard = nullptr;
     if (!keyboard && qApp) {
@@ -226,6 +242,7 @@ std::unique_ptr<DialogImpl> BuildDialogWindow(const DialogTemplate& t, uint16_t 
     if (t.style & DS_ABSALIGN)
         origin = QPoint(0, 0);
     dialog->outer->Place(origin + QPoint(DluX(t.x), DluY(t.y)), DluX(t.cx), DluY(t.cy));
+    KeepOnScreen(dialog->outer);
     return dialog;
 }
 
