@@ -61,5 +61,41 @@ TEST(ShippedHelp, HasTheTwoTopicsOfTheProgram) {
     EXPECT_EQ(changers->rfind("# Changer Setup", 0), 0u);
 }
 
+// The help is written out: every control of the two dialogs, each refusal of Add by its
+// message, what Config changes and how to undo it from the backups.
+TEST(ShippedHelp, ExplainsTheControlsTheChecksAndTheUndo) {
+    auto path = FindHelpFile("setup.hlp");
+    ASSERT_TRUE(path);
+    struct Case {
+        unsigned context;
+        std::vector<std::string> phrases;
+    };
+    for (const Case& c : {
+             Case{3,
+                  {"Servers", "Changer Type", "Tape Cleaning Cartridge Installed",
+                   "Changer SCSI ID", "# Tape Drives in Changer", "Group Name", "Begin Slot",
+                   "End Slot", "Add", "Clear", "SCSI Assignments", "Config", "Close", "Help"}},
+             Case{2, {"Check the scsi id of the drives", "OK", "Help"}},
+             Case{4,
+                  {"Changer selected with no type specified", "Cannot use all scsi ids",
+                   "No scsi id assigned to the changer",
+                   "All drives in changer are not assigned a scsi id",
+                   "Each drive should have its own scsi id", "Drive has no group assigned",
+                   "Each drive should be in its own group", "Invalid slot range",
+                   "Cannot span magazine boundaries",
+                   "Drives in changer cannot share slots with other drives"}},
+             Case{6,
+                  {"mediasvc.cfg", "mediasvc.hsi", "kstop.ncf", "kstop.hsi", "UNLOAD AUTOLDR5",
+                   "KVSETUP.INF"}},
+             Case{7,
+                  {"mediasvc.hsi over mediasvc.cfg", "kstop.hsi over kstop.ncf", "AUTOLDR5.NLM"}},
+         }) {
+        auto topic = ReadHelpTopic(*path, c.context);
+        ASSERT_TRUE(topic) << c.context;
+        for (const std::string& phrase : c.phrases)
+            EXPECT_NE(std::string::npos, topic->find(phrase)) << c.context << ": " << phrase;
+    }
+}
+
 } // namespace
 } // namespace win::testing

@@ -4,9 +4,12 @@
 #include "test_dialog.h"
 
 #include "platform/win/user/controls.h"
+#include "platform/win/user/gauge.h"
+#include "platform/win/user/help.h"
 #include "platform/win/user/message_box.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
@@ -233,6 +236,56 @@ TEST_F(DropDownOnScreen, LettersStepThroughTheItemsWithThatLetterAndEnterChooses
     Key(Qt::Key_Return);
     EXPECT_EQ(nullptr, QApplication::activePopupWidget());
     EXPECT_EQ((std::vector<int>{15}), dialog.chosen); // HP SureStore 24
+    dialog.DestroyWindow();
+}
+
+} // namespace
+} // namespace win::testing
+
+namespace win::testing {
+namespace {
+
+class HelpOnScreen : public ScreenTest {};
+
+TEST_F(HelpOnScreen, AFramedWindowBesideTheDialogThatGivesTheKeyboardBack) {
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
+    HWND number = dialog.GetDlgItem(104);
+    SetFocus(number);
+    ASSERT_TRUE(WaitFor([&] { return GetFocus() == number; }));
+
+    for (auto closeKey : {Qt::Key_Escape, Qt::Key_F4}) {
+        ASSERT_TRUE(WinHelp(dialog.GetSafeHwnd(), "setup.hlp", HELP_CONTEXT, 3));
+        HWND help = GetActiveWindow();
+        ASSERT_NE(nullptr, help);
+        ASSERT_NE(dialog.GetSafeHwnd(), help);
+        EXPECT_EQ("setup.hlp - Help", GetWindowText(help)); // a caption
+        EXPECT_EQ(WS_CAPTION, GetWindowStyle(help) & WS_CAPTION);
+        RECT owner{}, r{};
+        GetWindowRect(dialog.GetSafeHwnd(), &owner);
+        GetWindowRect(help, &r);
+        EXPECT_EQ(owner.right, r.left) << "beside the dialog, not over it";
+        HWND topic = GetDlgItem(help, 103);
+        EXPECT_EQ(0u, GetWindowText(topic).rfind("Changer Setup", 0)) << GetWindowText(topic);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(help, 102))); // Back: nothing to go back to
+        if (const char* pictures = std::getenv("SCREEN_TEST_PICTURES")) {
+            Settle();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString(pictures) + "/help.png");
+        }
+        // Contents lists the topics; Back returns to the topic.
+        Key(Qt::Key_C, Qt::AltModifier, "c");
+        EXPECT_EQ(0u, GetWindowText(topic).rfind("Contents", 0)) << GetWindowText(topic);
+        EXPECT_NE(std::string::npos, GetWindowText(topic).find("Tape Drive Configuration"));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(help, 102)));
+        Key(Qt::Key_B, Qt::AltModifier, "b");
+        EXPECT_EQ(0u, GetWindowText(topic).rfind("Changer Setup", 0));
+        // Escape, or Alt+F4, closes it and the dialog's control has the keyboard again.
+        Key(closeKey, closeKey == Qt::Key_F4 ? Qt::AltModifier : Qt::NoModifier);
+        EXPECT_FALSE(IsWindow(help));
+        EXPECT_TRUE(WaitFor([&] { return GetFocus() == number; }))
+            << "the focus is on " << GetDlgCtrlID(GetFocus());
+    }
     dialog.DestroyWindow();
 }
 
