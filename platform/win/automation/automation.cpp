@@ -2,9 +2,12 @@
 #include "platform/win/automation/automation.h"
 
 #include "platform/win/automation/automation_p.h"
-#include "platform/win/user/dialog_p.h"
-#include "platform/win/user/message_box.h"
+#include "platform/win/automation/capture.h"
 #include "platform/win/kernel/text.h"
+#include "platform/win/user/dialog_p.h"
+#include "platform/win/user/gauge.h"
+#include "platform/win/user/help_window_p.h"
+#include "platform/win/user/message_box.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,7 @@ struct Player {
     std::optional<std::string> error;
     FILE* out = nullptr;
     bool ownsOut = false;
+    bool helpForScreenshot = false;
 };
 
 Player& P() {
@@ -166,9 +170,49 @@ void Fail(const std::string& reason) {
     std::exit(3);
 }
 
+std::optional<std::string> PendingScreenshot() {
+    Player& p = P();
+    if (!p.playing || p.next >= p.lines.size())
+        return std::nullopt;
+    auto [command, rest] = Split(p.lines[p.next].text);
+    if (command != "screenshot")
+        return std::nullopt;
+    return rest;
+}
+
+void TakeScreenshot() {
+    Player& p = P();
+    std::optional<std::string> file = PendingScreenshot();
+    if (!file)
+        return;
+    const Line line = p.lines[p.next++];
+    if (file->empty()) {
+        Fail(Where(line) + "screenshot names no file");
+        return;
+    }
+    PaintPending();
+    if (!SaveScreenImage(Utf8FromAnsi(Unescape(*file)))) {
+        Fail(Where(line) + "cannot write the screenshot " + *file);
+        return;
+    }
+    Log("screenshot " + *file);
+    if (p.helpForScreenshot) {
+        p.helpForScreenshot = false;
+        CloseHelpWindow();
+    }
+}
+
+void HelpShownForScreenshot() {
+    P().helpForScreenshot = true;
+}
+
 void Step(DialogImpl* dialog) {
     Player& p = P();
     std::string name = "dialog " + std::to_string(dialog->templateId);
+    if (PendingScreenshot()) {
+        TakeScreenshot();
+        return;
+    }
     if (p.next >= p.lines.size()) {
         Fail("the script ended while " + name + " waits for input");
         return;

@@ -2,6 +2,7 @@
 // middle (white over the fill, blue over the rest), as setup programs of the platform drew it.
 #include "platform/win/user/gauge.h"
 
+#include "platform/win/automation/automation_p.h"
 #include "platform/win/user/look_p.h"
 #include "platform/win/user/toplevel_p.h"
 
@@ -94,6 +95,9 @@ void SetGauge(HWND window, uint64_t done, uint64_t total) {
     if (gauge->Percent() != before || !gauge->isVisible())
         gauge->repaint();
     PaintPending();
+    // A script's screenshot of a long step: taken once the gauge is half full.
+    if (done * 2 >= total && detail::automation::PendingScreenshot())
+        detail::automation::TakeScreenshot();
 }
 
 void PaintPending() {

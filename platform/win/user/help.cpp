@@ -83,8 +83,16 @@ bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) 
     detail::automation::Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
     std::optional<std::string> path = FindHelpFile(file);
     std::optional<std::string> topic = path ? ReadHelpTopic(*path, unsigned(data)) : std::nullopt;
-    if (detail::automation::Playing() || detail::automation::Aborted())
+    if (detail::automation::Aborted())
         return topic.has_value();
+    if (detail::automation::Playing()) {
+        // Shown under a script only for a screenshot that the script takes next.
+        if (topic && detail::automation::PendingScreenshot()) {
+            detail::ShowHelpWindow(owner, file, detail::ReadHelpTopics(*path), unsigned(data));
+            detail::automation::HelpShownForScreenshot();
+        }
+        return topic.has_value();
+    }
     if (!path) {
         MessageBox(owner, "Cannot find the help file " + file + ".\nHelp is not available.", "Help",
                    MB_ICONSTOP | MB_OK);

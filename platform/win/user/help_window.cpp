@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
@@ -32,18 +31,13 @@ class TopicView : public QTextBrowser, public ImplLink {
 public:
     explicit TopicView(QWidget* parent) : QTextBrowser(parent) {
         setOpenLinks(false);
-        setFrameShape(QFrame::NoFrame);
-        setViewportMargins(1, 1, 1, 1);
+        // A black line round the white page.
+        setFrameShape(QFrame::Box);
+        setFrameShadow(QFrame::Plain);
+        setLineWidth(1);
         setVerticalScrollBar(new ClassicScrollBar(this));
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         document()->setDocumentMargin(8);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        QTextBrowser::paintEvent(e);
-        QPainter p(this);
-        look::Frame(p, rect(), look::black);
     }
 };
 
@@ -57,6 +51,7 @@ public:
         QPalette palette = view->palette();
         palette.setColor(QPalette::Base, look::white);
         palette.setColor(QPalette::Text, look::black);
+        palette.setColor(QPalette::WindowText, look::black);
         palette.setColor(QPalette::Link, QColor(0, 128, 0));
         view->setPalette(palette);
         QObject::connect(view, &QTextBrowser::anchorClicked, view, [this](const QUrl& url) {
