@@ -170,19 +170,20 @@ private:
     }
 };
 
-// As Windows places a dialog: moved so that the whole window is on the screen (its top left
-// corner first when it is larger than the screen), so that on a 640 x 480 screen no button is
-// out of reach.
+// A dialog stays at its template's place while it fits the screen there; one that would run
+// off the screen is centred on it instead (its top left corner kept on the screen when it is
+// larger), so that on a 640 x 480 screen no button is out of reach.
 void KeepOnScreen(QWidget* window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect s = screen->geometry();
     QRect r = window->geometry();
-    int x = std::max(s.left(), std::min(r.left(), s.right() + 1 - r.width()));
-    int y = std::max(s.top(), std::min(r.top(), s.bottom() + 1 - r.height()));
-    if (x != r.left() || y != r.top())
-        window->move(x, y);
+    if (s.contains(r))
+        return;
+    int x = s.left() + std::max(0, (s.width() - r.width()) / 2);
+    int y = s.top() + std::max(0, (s.height() - r.height()) / 2);
+    window->move(x, y);
 }
 
 void InstallKeyboard() {
