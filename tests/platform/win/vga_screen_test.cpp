@@ -15,6 +15,8 @@ static const bool vgaScreen = (test_support::ScreenForTests(640, 480), true);
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace win::testing {
 namespace {
 
@@ -38,6 +40,9 @@ TEST_F(VgaScreen, TheChangerSetupDialogAndItsButtonsAreOnTheScreen) {
     GetWindowRect(dialog.GetSafeHwnd(), &window);
     EXPECT_TRUE(OnScreen(window)) << window.left << "," << window.top << " " << window.right << ","
                                   << window.bottom;
+    // Centred: the margins left and right, and above and below, differ by a pixel at most.
+    EXPECT_LE(std::abs(int(window.left) - int(640 - window.right)), 1);
+    EXPECT_LE(std::abs(int(window.top) - int(480 - window.bottom)), 1);
     for (int id : {1022, 1023, 1025, 1026, 1027}) {
         RECT r{};
         ASSERT_TRUE(GetWindowRect(dialog.GetDlgItem(id), &r));
