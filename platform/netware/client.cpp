@@ -5,14 +5,13 @@
 #include "platform/netware/semaphore_file.h"
 #include "platform/netware/workstation_file.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_files.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -38,6 +37,8 @@ struct HeldSemaphore {
 
 struct Client {
     bool started = false;
+    // Why there is no workstation file, said once when the program first asks for the network.
+    std::string missingFile;
     std::vector<Server> servers;
     int defaultServer = -1;
     std::map<uint32_t, HeldSemaphore> semaphores;
@@ -129,15 +130,25 @@ bool IsValidVolumeName(std::string_view name) {
            name.find_first_of("/\\:\0", 0, 4) == std::string_view::npos;
 }
 
-std::optional<fs::path> VolumeFolder(const Server& server, std::string_view volume) {
-    if (!IsValidVolumeName(volume))
-        return std::nullopt;
-    return MatchDirectory(server.folder, volume);
-}
-
 bool IsWithin(const fs::path& path, const fs::path& root) {
     auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     return rootEnd == root.end();
+}
+
+// A volume's folder: a folder of the server's folder, or a link that leads to a folder below
+// it. A link out of the server's folder (VOL1 -> /) or to the server's folder itself is no
+// volume, so nothing on it reaches past the server.
+std::optional<fs::path> VolumeFolder(const Server& server, std::string_view volume) {
+    if (!IsValidVolumeName(volume))
+        return std::nullopt;
+    std::optional<fs::path> folder = MatchDirectory(server.folder, volume);
+    if (!folder)
+        return std::nullopt;
+    std::error_code error;
+    fs::path real = fs::canonical(*folder, error);
+    if (error || real == server.folder || !IsWithin(real, server.folder))
+        return std::nullopt;
+    return folder;
 }
 
 struct ResolvedDirectory {
@@ -301,20 +312,22 @@ void Startup() {
     bool wasNamed = named && *named;
     fs::path path = wasNamed ? fs::path(named) : fs::path("NET.CFG");
     std::error_code code;
-    if (!wasNamed && !fs::exists(path, code))
+    if (!wasNamed && !fs::exists(path, code)) {
+        client.missingFile = std::string(named ? "NET_CFG is empty" : "NET_CFG is not set") +
+                             " and the current folder has no NET.CFG";
         return;
+    }
     auto complain = [&](const std::string& where, const std::string& message) {
         std::cerr << "netware: " << where << ": " << message
                   << "; the workstation has no network connection\n";
     };
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in.is_open() && !fs::is_directory(path, code))
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad() || fs::is_directory(path, code)) {
-        complain(path.string(), "cannot read the workstation file");
+    win::HostRead read = win::ReadOutsideFile(path.string(), win::kTextFileLimit);
+    if (!read.content) {
+        complain(path.string(), "cannot read the workstation file: " +
+                                    win::DescribeReadFailure(read, win::kTextFileLimit));
         return;
     }
+    const std::string& text = *read.content;
     WorkstationFileError parseError;
     std::optional<WorkstationFile> file = ParseWorkstationFile(text, parseError);
     if (!file) {
@@ -351,6 +364,11 @@ uint16_t GetDefaultConnectionID(uint16_t* connection) {
     if (!connection)
         return BAD_PARAMETER;
     *connection = 0;
+    if (client.defaultServer < 0 && !client.missingFile.empty()) {
+        std::cerr << "netware: no workstation file: " << client.missingFile
+                  << "; the workstation has no network connection (NET_CFG=FILE names one)\n";
+        TheClient().missingFile.clear();
+    }
     if (client.defaultServer < 0)
         return NO_DEFAULT_CONNECTION;
     *connection = ConnectionOf(client, client.defaultServer);

@@ -1,18 +1,19 @@
 // The frame window and the shell library's small calls.
 #include "platform/setupkit/frame.h"
 
+#include "platform/setupkit/command_line.h"
 #include "platform/setupkit/install.h"
-#include "platform/win/user/app.h"
+#include "platform/win/gdi/gdi.h"
 #include "platform/win/kernel/call_log.h"
 #include "platform/win/kernel/drives.h"
-#include "platform/win/gdi/gdi.h"
+#include "platform/win/kernel/oem.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/window.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace setupkit {
@@ -70,21 +71,6 @@ std::string WithBackslash(std::string directory) {
     return directory;
 }
 
-// The folder after "/S" (or "-S"), if the command line names one.
-std::optional<std::string> SourceFolderOption(const std::string& commandLine) {
-    std::istringstream words(commandLine);
-    std::string word;
-    while (words >> word) {
-        if (word == "/S" || word == "/s" || word == "-S" || word == "-s") {
-            std::string folder;
-            if (words >> folder)
-                return folder;
-            return std::string();
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int16_t InitializeFrame(const std::string& commandLine) {
@@ -99,6 +85,10 @@ int16_t InitializeFrame(const std::string& commandLine) {
         source = *folder;
     } else if (!win::GetCurrentDirectory(source, 256)) {
         return 0;
+    } else {
+        // The run time speaks OEM text; the symbol holds the ANSI text that paths take, as the
+        // program's own record of the start-up folder does.
+        win::OemToAnsi(source);
     }
     auto frame = std::make_unique<SetupFrame>();
     if (!frame->Create("", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU))

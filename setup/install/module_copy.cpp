@@ -2,54 +2,51 @@
 // policy: a toolkit failure ends the program.
 #include "setup/install/module_copy.h"
 
-#include "setup/shell/changer_setup_app.h"
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/install/fatal_exit.h"
+#include "setup/install/source_directory.h"
+#include "setup/model/prompter.h"
+#include "setup/model/setup_state.h"
 
 #include "platform/setupkit/frame.h"
 #include "platform/setupkit/install.h"
-#include "platform/tbkit/tbkit.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/user/window.h"
 
 namespace {
 
-constexpr uint16_t waitBoxTemplate = 3001;
 constexpr uint16_t sourceBufferSize = 255;
 const char* const setupInfName = "KVSETUP.INF";
 const char* const moduleSection = "KVNLMS";
 const char* const sourceSymbol = "STF_SRCDIR";
 
-} // namespace
-
-CopyProgressDialog::CopyProgressDialog(win::HWND parent) : win::Dialog(waitBoxTemplate, parent) {}
-
-CopyProgressDialog::~CopyProgressDialog() = default;
-
-bool CopyProgressDialog::OnInitDialog() {
-    tbkit::SetupDialog(GetSafeHwnd());
-    return true;
+// The name of a patched path ("k:mediasvc.cfg" names mediasvc.cfg).
+std::string FileNameOf(const std::string& path) {
+    return path.size() > 2 && path[1] == ':' ? path.substr(2) : path;
 }
 
-int16_t CopyModules(ChangerSetupDialog& dialog) {
-    {
-        CopyProgressDialog waitBox(dialog.GetSafeHwnd());
-        // The copy runs without returning to the message loop: paint the box now.
-        if (waitBox.Create(dialog.GetSafeHwnd())) {
-            waitBox.ShowWindow(win::SW_SHOW);
-            waitBox.UpdateWindow();
-        }
-
-        OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
-        std::string source;
-        ReadSetupSymbol(sourceSymbol, source, sourceBufferSize);
-        const std::string destination{static_cast<char>('a' + dialog.mappedDrive - 1), ':', '\\'};
-        ClearCopyList();
-        QueueSectionFiles(moduleSection, source, destination);
-        RunCopyList();
-        ClearCopyList();
-
-        waitBox.DestroyWindow();
+// A module named like the configuration, the stop script or a backup of them would replace that
+// file in the copy: refused like any failure of the copy, before anything is copied.
+void RefuseOwnFileNames(const SetupState& state) {
+    for (const std::string* path : {&state.configPath, &state.configBackupPath,
+                                    &state.stopScriptPath, &state.stopScriptBackupPath}) {
+        if (setupkit::FCopyListHasFile(FileNameOf(*path)) != 0)
+            AbortSetup();
     }
+}
+
+} // namespace
+
+int16_t CopyModules(SetupState& state, Prompter& prompter) {
+    prompter.ShowWaitBox();
+    OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
+    std::string source;
+    ReadSetupSymbol(sourceSymbol, source, sourceBufferSize);
+    const std::string destination{static_cast<char>('a' + state.mappedDrive - 1), ':', '\\'};
+    ClearCopyList();
+    QueueSectionFiles(moduleSection, source, destination);
+    RefuseOwnFileNames(state);
+    RunCopyList();
+    ClearCopyList();
+    prompter.HideWaitBox();
     return 1;
 }
 

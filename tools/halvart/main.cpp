@@ -4,6 +4,7 @@
 #include "tools/halvart/files.h"
 #include "tools/halvart/font.h"
 #include "tools/halvart/picture.h"
+#include "tools/halvart/png.h"
 #include "tools/halvart/sheet.h"
 #include "tools/halvart/tiles.h"
 
@@ -24,7 +25,8 @@ constexpr const char* kUsage =
     "       halvart badge base.txt badge.txt out.txt     (badge laid over the top right)\n"
     "       halvart tiles digits.txt outdir              (bitmap1001.bmp-bitmap1064.bmp)\n"
     "       halvart sheet artdir out.png                 (contact sheet of all pictures)\n"
-    "       halvart font font.txt out.ttf                (the dialog font as TrueType)\n";
+    "       halvart font font.txt out.ttf                (the dialog font as TrueType)\n"
+    "       halvart png [--scale N] art.txt out.png      (enlarged N times, 1 unless given)\n";
 
 struct UsageError {};
 
@@ -101,6 +103,20 @@ int Run(std::vector<std::string> args, int argc, char** argv) {
             throw UsageError();
         BitmapFont font = ParseFont(ReadTextFile(args[0]), args[0]);
         WriteFile(args[1], EncodeTrueType(font, "Halv System", "Bold"));
+        return 0;
+    }
+    if (command == "png") {
+        int scale = 1;
+        if (args.size() >= 2 && args[0] == "--scale") {
+            char extra = 0;
+            if (std::sscanf(args[1].c_str(), "%d%c", &scale, &extra) != 1)
+                throw ArtError("bad --scale \"" + args[1] + "\": expected a number");
+            args.erase(args.begin(), args.begin() + 2);
+        }
+        if (args.size() != 2)
+            throw UsageError();
+        Picture picture = ParseArt(ReadTextFile(args[0]), args[0], Transparency::Allowed);
+        WritePng(picture, scale, args[1]);
         return 0;
     }
     if (command == "sheet") {

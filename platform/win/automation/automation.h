@@ -17,7 +17,8 @@
 //     clear ID                 empty field ID as a user would (select all, Delete)
 //     key enter|escape         press Enter or Escape in the active dialog
 //     close                    the active dialog's close box
-//     screenshot FILE          save a picture of the screen (PNG) where the program is: at the
+//     screenshot FILE          save a picture of the screen to FILE (PNG; a path of the host,
+//                              relative to the current folder) where the program is: at the
 //                              next wait of a dialog; before a message box's answer, with the
 //                              box shown; after a click on a help button, with the help window
 //                              shown (closed again after the picture); during a long step that

@@ -2,13 +2,14 @@
 // topic's title above its text and, on the Contents page, the topics as links.
 #include "platform/win/user/help_window_p.h"
 
+#include "platform/win/user/help_text.h"
+
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/look_p.h"
 #include "platform/win/user/scroll_bar_p.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -205,46 +206,19 @@ QPoint Placement(HWND owner, QSize size) {
 
 } // namespace
 
-std::vector<HelpTopic> ReadHelpTopics(const std::string& hostPath) {
+std::vector<HelpTopic> ReadHelpTopics(const std::string& text) {
     std::vector<HelpTopic> topics;
-    QFile f(QString::fromStdString(hostPath));
-    if (!f.open(QIODevice::ReadOnly))
-        return topics;
-    static const QRegularExpression header(QStringLiteral("^\\[context\\s+(\\d+)\\]\\s*$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QStringList body;
-    auto finish = [&] {
-        if (topics.empty())
-            return;
-        while (!body.isEmpty() && body.back().trimmed().isEmpty())
-            body.pop_back();
-        while (!body.isEmpty() && body.front().trimmed().isEmpty())
-            body.pop_front();
-        HelpTopic& t = topics.back();
-        if (!body.isEmpty() && body.front().startsWith(QStringLiteral("# "))) {
-            t.title = body.front().mid(2).trimmed();
-            body.pop_front();
-            while (!body.isEmpty() && body.front().trimmed().isEmpty())
-                body.pop_front();
-        } else {
-            t.title = QStringLiteral("Topic %1").arg(t.context);
+    for (unsigned context : HelpContexts(text)) {
+        QString body = QString::fromStdString(FindHelpTopic(text, context).value_or(""));
+        HelpTopic t{context, QStringLiteral("Topic %1").arg(context), {}};
+        if (body.startsWith(QStringLiteral("# "))) {
+            int end = body.indexOf('\n');
+            t.title = body.mid(2, end < 0 ? -1 : end - 2).trimmed();
+            body = end < 0 ? QString() : body.mid(end + 1).trimmed();
         }
-        t.body = body.join('\n');
-        body.clear();
-    };
-    for (QString line : QString::fromUtf8(f.readAll()).split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        auto match = header.match(line);
-        if (match.hasMatch()) {
-            finish();
-            topics.push_back({match.captured(1).toUInt(), {}, {}});
-            continue;
-        }
-        if (!topics.empty())
-            body.push_back(line);
+        t.body = body;
+        topics.push_back(t);
     }
-    finish();
     return topics;
 }
 

@@ -17,8 +17,8 @@ struct HelpTopic {
     QString body;
 };
 
-// Every topic of a help file in file order, with its title ("# " line) split off.
-std::vector<HelpTopic> ReadHelpTopics(const std::string& hostPath);
+// Every topic of a help file's text in file order, with its title ("# " line) split off.
+std::vector<HelpTopic> ReadHelpTopics(const std::string& text);
 
 // Shows the topic in the one help window, beside the owner; opens the window when it is not
 // open. The window takes the keyboard; closing it (its close box, Escape, Alt+F4) gives the

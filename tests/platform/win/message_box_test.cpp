@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace win::testing {
@@ -90,6 +92,9 @@ TEST(ScriptErrors, EachKindIsReportedClearly) {
         {"press 1\n", "line 1: unknown command \"press\""},
         {"key space\n", "line 1: unknown key \"space\""},
         {"click one\n", "line 1: \"one\" is not a control id"},
+        {"screenshot\n", "line 1: screenshot needs a file name"},
+        {"screenshot /nonexistent-folder/shot.png\n",
+         "line 1: cannot write the picture /nonexistent-folder/shot.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -107,6 +112,21 @@ TEST(ScriptErrors, EachKindIsReportedClearly) {
     ScriptRun run = RunScript(dialog, "key enter\n");
     EXPECT_FALSE(run.error);
     EXPECT_EQ(run.result, IDOK);
+}
+
+TEST(ScriptScreenshots, APictureOfTheScreenAsItIsAtThatLine) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("shot_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    TestDialog dialog;
+    ScriptRun run = RunScript(dialog, "screenshot " + path + "\nkey enter\n");
+    EXPECT_FALSE(run.error);
+    EXPECT_NE(std::find(run.transcript.begin(), run.transcript.end(), "screenshot " + path),
+              run.transcript.end());
+    QImage picture(QString::fromStdString(path));
+    std::filesystem::remove(path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_FALSE(picture.allGray()); // the dialog's frame and caption are in it
 }
 
 // The whole program: UI_SCRIPT plays, UI_TRANSCRIPT receives the lines, the exit status tells.
@@ -186,7 +206,34 @@ TEST_F(ScriptedProgram, AMissingScriptIsAnError) {
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script none.txt"}));
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{
+                                "error: cannot read the script none.txt: it does not exist"}));
+}
+
+// A script that is a pipe, a folder or far too large is refused at once with its reason.
+TEST_F(ScriptedProgram, AScriptThatIsNoFileIsAnError) {
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.txt").c_str(), 0600));
+    std::filesystem::create_directory(folder / "folder.txt");
+    std::ofstream(folder / "huge.txt") << "key enter\n";
+    std::filesystem::resize_file(folder / "huge.txt", uintmax_t(1) << 32);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe.txt", "it is not a regular file (a pipe, a device or a socket)"},
+        {"folder.txt", "it is a folder"},
+        {"huge.txt", "it is larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string command = "cd '" + folder.string() + "' && UI_SCRIPT=" + c.name +
+                              " UI_TRANSCRIPT=transcript.txt QT_QPA_PLATFORM=offscreen "
+                              "timeout 10 '" SCRIPTED_DIALOG "' >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3) << c.name;
+        EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script " +
+                                                          std::string(c.name) + ": " + c.reason}));
+    }
 }
 
 } // namespace
@@ -261,7 +308,7 @@ TEST(Screenshots, AreTakenAtTheDialogAndWithTheBoxShown) {
     TestDialog other;
     ScriptRun bad = RunScript(other, "screenshot " + folder + "/missing/x.png\nclose\n");
     ASSERT_TRUE(bad.error);
-    EXPECT_NE(std::string::npos, bad.error->find("cannot write the screenshot")) << *bad.error;
+    EXPECT_NE(std::string::npos, bad.error->find("cannot write the picture")) << *bad.error;
     std::filesystem::remove_all(folder);
 }
 
