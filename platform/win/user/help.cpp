@@ -63,7 +63,8 @@ bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) 
     if (detail::automation::Playing()) {
         // Shown under a script only for a screenshot that the script takes next.
         if (topic && detail::automation::PendingScreenshot()) {
-            detail::ShowHelpWindow(owner, file, detail::ReadHelpTopics(*read.content), unsigned(data));
+            detail::ShowHelpWindow(owner, file, detail::ReadHelpTopics(*read.content),
+                                   unsigned(data));
             detail::automation::HelpShownForScreenshot();
         }
         return topic.has_value();
