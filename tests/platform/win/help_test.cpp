@@ -1,5 +1,6 @@
 // WinHelp's stand-in: the help file format, where the file is found, and the shipped help.
 #include "platform/win/user/help.h"
+#include "platform/win/user/help_text.h"
 #include "window_test_env.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,13 @@ TEST_F(Help, AHelpFileThatIsNoFileGivesNoTopic) {
     std::filesystem::resize_file(folder / "HUGE.HLP", uintmax_t(1) << 32);
     for (const char* name : {"PIPE.HLP", "HUGE.HLP"})
         EXPECT_FALSE(ReadHelpTopic((folder / name).string(), 3)) << name;
+}
+
+TEST(HelpText, ContextsComeInFileOrderEachOnce) {
+    EXPECT_EQ((std::vector<unsigned>{3, 2, 7}),
+              HelpContexts("; note\n[context 3]\na\n[Context 2]\r\nb\n[context 3]\nc\n"
+                           "[context7]\n[context 7] \nd"));
+    EXPECT_TRUE(HelpContexts("no topics\n").empty());
 }
 
 TEST_F(Help, UnderAScriptHelpIsOnlyALine) {
