@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -184,6 +185,40 @@ TEST_F(DropDownOnScreen, OpensBelowItsFieldAtTheTemplatesHeightWithAScrollBar) {
     dialog.DestroyWindow();
 }
 
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at) {
+    QPointF local(at);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(DropDownOnScreen, AClickOpensItAndAClickOnAnItemChoosesIt) {
+    ListDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
+    Settle();
+    RECT field{};
+    GetWindowRect(dialog.GetDlgItem(1002), &field);
+    QWidget* combo = QApplication::widgetAt(QPoint(field.right - 5, field.top + 5));
+    ASSERT_NE(nullptr, combo);
+    Mouse(combo, QEvent::MouseButtonPress, QPoint(combo->width() - 5, 5));
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(nullptr, list) << "a click on the arrow opens the list";
+    // The button comes up where it went down, on the arrow: the list stays open.
+    Mouse(list, QEvent::MouseButtonRelease,
+          list->mapFromGlobal(combo->mapToGlobal(QPoint(combo->width() - 5, 5))));
+    ASSERT_EQ(list, QApplication::activePopupWidget());
+    // The third row: "ADIC VLS 11 SLOTS".
+    int row = QFontMetrics(list->font()).height();
+    QPoint third(10, 1 + 2 * row + row / 2);
+    Mouse(list, QEvent::MouseMove, third);
+    Mouse(list, QEvent::MouseButtonRelease, third);
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    EXPECT_EQ((std::vector<int>{2}), dialog.chosen);
+    dialog.DestroyWindow();
+}
+
 TEST_F(DropDownOnScreen, FlipsAboveTheFieldWhenTheScreenHasNoRoomBelow) {
     DialogTemplate t = MakeTemplate(0x80C800C0, 10, 10, 150, 40, "Low",
                                     {{"COMBOBOX", 1002, "", 10, 10, 120, 165, 0x50210003}});
@@ -255,7 +290,8 @@ TEST_F(HelpOnScreen, AFramedWindowBesideTheDialogThatGivesTheKeyboardBack) {
     SetFocus(number);
     ASSERT_TRUE(WaitFor([&] { return GetFocus() == number; }));
 
-    for (auto closeKey : {Qt::Key_Escape, Qt::Key_F4}) {
+    // Escape, Alt+F4, and the close box (its WM_CLOSE).
+    for (auto closeKey : {Qt::Key_Escape, Qt::Key_F4, Qt::Key_unknown}) {
         ASSERT_TRUE(WinHelp(dialog.GetSafeHwnd(), "setup.hlp", HELP_CONTEXT, 3));
         HWND help = GetActiveWindow();
         ASSERT_NE(nullptr, help);
@@ -281,7 +317,10 @@ TEST_F(HelpOnScreen, AFramedWindowBesideTheDialogThatGivesTheKeyboardBack) {
         Key(Qt::Key_B, Qt::AltModifier, "b");
         EXPECT_EQ(0u, GetWindowText(topic).rfind("Changer Setup", 0));
         // Escape, or Alt+F4, closes it and the dialog's control has the keyboard again.
-        Key(closeKey, closeKey == Qt::Key_F4 ? Qt::AltModifier : Qt::NoModifier);
+        if (closeKey == Qt::Key_unknown)
+            SendMessage(help, WM_CLOSE);
+        else
+            Key(closeKey, closeKey == Qt::Key_F4 ? Qt::AltModifier : Qt::NoModifier);
         EXPECT_FALSE(IsWindow(help));
         EXPECT_TRUE(WaitFor([&] { return GetFocus() == number; }))
             << "the focus is on " << GetDlgCtrlID(GetFocus());
