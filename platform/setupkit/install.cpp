@@ -168,6 +168,13 @@ int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string
     return 1;
 }
 
+std::vector<std::string> CopyListFiles() {
+    std::vector<std::string> files;
+    for (const CopyEntry& entry : State().copyList)
+        files.push_back(entry.destinationDirectory + entry.name);
+    return files;
+}
+
 int16_t FCopyListHasFile(const std::string& name) {
     for (const CopyEntry& entry : State().copyList) {
         if (EqualsNoCase(entry.name, name))

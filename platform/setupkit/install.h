@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace setupkit {
 
@@ -27,6 +28,10 @@ void ResetCopyList();
 // missing, or a name in it is not a plain file name (then nothing of the section is added).
 int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string& sourceDirectory,
                                    const std::string& destinationDirectory);
+
+// The destinations of the list's files, in order ("k:\AUTOLDR5.NLM"): what a copy would
+// write, for a preview. Not a call of the original toolkit.
+std::vector<std::string> CopyListFiles();
 
 // 1 when the copy list holds a file of that name (case ignored, as DOS names are), else 0: so
 // that a program can keep its own files out of a copy.

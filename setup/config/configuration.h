@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Prompter;
 struct SetupState;
@@ -19,3 +21,13 @@ void LoadConfiguration(SetupState& state, Prompter& prompter);
 // per group at its lowest SCSI id, a section per changer drive, and the rest of NLM1 to NLM7
 // emptied. 0 when every write succeeded, -1 as soon as one fails.
 int16_t WriteConfiguration(SetupState& state);
+
+// One private profile write of the configuration file.
+struct ProfileWrite {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// The writes WriteConfiguration makes, in the order it makes them; nothing is written.
+std::vector<ProfileWrite> PlanConfiguration(const SetupState& state);

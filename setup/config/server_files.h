@@ -20,3 +20,7 @@ int16_t CopyWholeFile(const std::string& source, const std::string& destination)
 // across two blocks is not found. 0 when the whole source was processed, whether or not a line
 // was added; -1 after any file error.
 int16_t InsertChangerUnload(const std::string& source, const std::string& destination);
+
+// How many unload lines InsertChangerUnload would put into a script made from source, without
+// writing anything; -1 after a file error.
+int16_t CountChangerUnloads(const std::string& source);

@@ -46,6 +46,15 @@ bool RunSystemPhase(SetupState& state, Prompter& prompter) {
 } // namespace
 
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
+    if (CheckConfig(state, prompter) != 0)
+        return -1;
+    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
+        return -1;
+    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
+    return 0;
+}
+
+int16_t CheckConfig(SetupState& state, Prompter& prompter) {
     if (state.serverName.empty()) {
         prompter.ShowMessage(stopBox, string_id::noServerSelected);
         return -1;
@@ -60,9 +69,6 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     }
     if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
         return -1;
-    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
-        return -1;
-    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
     return 0;
 }
 

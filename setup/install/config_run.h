@@ -14,6 +14,11 @@ struct SetupState;
 // releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
 
+// The run's checks before anything is written: a server and its home directory chosen
+// (1028, 1029), its backup server not running (1024), and the administrator's confirmation 1052.
+// 0 to go on; -1 after the check's message or a No.
+int16_t CheckConfig(SetupState& state, Prompter& prompter);
+
 // Copies configPath to configBackupPath. 0, or -1 after showing message 1031.
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter);
 

@@ -12,6 +12,25 @@
 
 std::string sourceDirectory;
 
+namespace {
+
+std::function<int(const std::string&)> fatalExitReport;
+std::string toolkitError;
+
+} // namespace
+
+void SetFatalExitReport(std::function<int(const std::string& toolkitText)> report) {
+    fatalExitReport = std::move(report);
+    toolkitError.clear();
+}
+
+void ShowToolkitError(const std::string& text, const std::string& caption) {
+    if (fatalExitReport)
+        toolkitError = text;
+    else
+        setupkit::DoMsgBox(text, caption, win::MB_ICONSTOP);
+}
+
 void ReleaseProgram(win::HINSTANCE resourceLibrary) {
     win::FreeLibrary(resourceLibrary);
     tbkit::Shutdown();
@@ -24,6 +43,11 @@ void TerminateSetupToolkit() {
 }
 
 void AbortSetup() {
+    if (fatalExitReport) {
+        const int status = fatalExitReport(toolkitError);
+        ReleaseProgram(win::GetResourceHandle());
+        win::ExitProcess(status);
+    }
     win::MessageBox(nullptr, win::LoadString(string_id::setupFailed),
                     win::LoadString(string_id::caption),
                     win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);

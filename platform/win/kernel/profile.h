@@ -5,7 +5,11 @@
 // current directory); a plain name is in the current drive's current directory.
 #pragma once
 
+#include "platform/win/kernel/profile_text.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -25,5 +29,10 @@ int GetPrivateProfileString(const std::string& section, const std::string& key,
 // starting with '[' or ';'). Writing the value a key already has leaves the file untouched.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& fileName);
+
+// The file's sections and keys with their line numbers (see ListProfileLines); nothing when the
+// file cannot be read. Not a system call: the layer's own, for readers that report a fault by
+// line.
+std::optional<std::vector<ProfileLine>> ListPrivateProfile(const std::string& fileName);
 
 } // namespace win

@@ -200,4 +200,31 @@ std::optional<std::string> SetProfileValue(std::string_view text, std::string_vi
     return out;
 }
 
+std::vector<ProfileLine> ListProfileLines(std::string_view text) {
+    std::vector<ProfileLine> out;
+    std::string section;
+    const std::vector<Line> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view content =
+            text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
+        const Parsed parsed = ParseLine(content);
+        ProfileLine line;
+        line.number = static_cast<int>(i + 1);
+        if (parsed.kind == Kind::Section) {
+            section = std::string(parsed.name);
+            line.kind = ProfileLine::Kind::Section;
+        } else if (parsed.kind == Kind::Key) {
+            line.kind = ProfileLine::Kind::Key;
+        } else {
+            const std::string_view trimmed = TrimBlanks(content);
+            if (trimmed.empty() || trimmed.front() == ';')
+                continue;
+        }
+        line.section = section;
+        line.name = std::string(parsed.name);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
 } // namespace win

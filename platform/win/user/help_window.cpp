@@ -84,13 +84,55 @@ QString Html(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// An indented block laid out in columns (a run of blanks inside a line): a table of two
+// columns, split at the first such run; a line indented further continues the row above.
+QString ColumnsHtml(const std::vector<QString>& lines) {
+    auto indentOf = [](const QString& line) {
+        int n = 0;
+        while (n < line.size() && (line[n] == ' ' || line[n] == '\t'))
+            ++n;
+        return n;
+    };
+    int base = indentOf(lines.front());
+    std::vector<std::pair<QString, QString>> rows;
+    for (const QString& line : lines) {
+        QString text = line.trimmed();
+        if (indentOf(line) > base && !rows.empty()) {
+            rows.back().second += ' ' + text;
+            continue;
+        }
+        int gap = text.indexOf(QStringLiteral("  "));
+        if (gap < 0)
+            rows.push_back({text, QString()});
+        else
+            rows.push_back({text.left(gap), text.mid(gap).trimmed()});
+    }
+    QString html = QStringLiteral("<table style=\"margin-left: 16px\" cellspacing=\"0\">");
+    for (const auto& [left, right] : rows)
+        html += QStringLiteral("<tr><td style=\"padding-right: 12px\">%1</td><td>%2</td></tr>")
+                    .arg(Html(left), Html(right));
+    return html + QStringLiteral("</table>");
+}
+
 // The topic's text as paragraphs: lines run together up to a blank line or a change of
 // indentation; a line at the margin followed by indented ones is a term (in bold) and its
-// explanation, the way the file is written.
+// explanation, the way the file is written; an indented block in columns stays in columns.
 QString BodyHtml(const QString& body) {
     struct Paragraph {
         bool indented;
-        QString text;
+        std::vector<QString> lines;
+        QString Text() const {
+            QString text;
+            for (const QString& line : lines)
+                text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + line.trimmed();
+            return text;
+        }
+        bool Columns() const {
+            for (const QString& line : lines)
+                if (line.trimmed().contains(QStringLiteral("  ")))
+                    return true;
+            return false;
+        }
     };
     QString html;
     for (const QString& block : body.split(QRegularExpression(QStringLiteral("\\n\\s*\\n")))) {
@@ -100,21 +142,23 @@ QString BodyHtml(const QString& body) {
                 continue;
             bool indented = line.startsWith(' ') || line.startsWith('\t');
             if (paragraphs.empty() || paragraphs.back().indented != indented)
-                paragraphs.push_back({indented, line.trimmed()});
+                paragraphs.push_back({indented, {line}});
             else
-                paragraphs.back().text += ' ' + line.trimmed();
+                paragraphs.back().lines.push_back(line);
         }
         for (size_t i = 0; i < paragraphs.size(); ++i) {
             const Paragraph& p = paragraphs[i];
             bool term = !p.indented && i + 1 < paragraphs.size() && paragraphs[i + 1].indented;
-            if (p.indented)
+            if (p.indented && p.Columns())
+                html += ColumnsHtml(p.lines);
+            else if (p.indented)
                 html += QStringLiteral("<p style=\"margin-left: 16px; margin-top: 0\">%1</p>")
-                            .arg(Html(p.text));
+                            .arg(Html(p.Text()));
             else if (term)
-                html +=
-                    QStringLiteral("<p style=\"margin-bottom: 0\"><b>%1</b></p>").arg(Html(p.text));
+                html += QStringLiteral("<p style=\"margin-bottom: 0\"><b>%1</b></p>")
+                            .arg(Html(p.Text()));
             else
-                html += QStringLiteral("<p>%1</p>").arg(Html(p.text));
+                html += QStringLiteral("<p>%1</p>").arg(Html(p.Text()));
         }
     }
     return html;

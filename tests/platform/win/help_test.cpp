@@ -97,7 +97,7 @@ TEST(ShippedHelp, ExplainsTheControlsTheChecksAndTheUndo) {
                    "Changer SCSI ID", "# Tape Drives in Changer", "Group Name", "Begin Slot",
                    "End Slot", "Add", "Clear", "SCSI Assignments", "Config", "Close", "Help"}},
              Case{2, {"Check the scsi id of the drives", "OK", "Help"}},
-             Case{4,
+             Case{5,
                   {"Changer selected with no type specified", "Cannot use all scsi ids",
                    "No scsi id assigned to the changer",
                    "All drives in changer are not assigned a scsi id",
@@ -105,10 +105,10 @@ TEST(ShippedHelp, ExplainsTheControlsTheChecksAndTheUndo) {
                    "Each drive should be in its own group", "Invalid slot range",
                    "Cannot span magazine boundaries",
                    "Drives in changer cannot share slots with other drives"}},
-             Case{6,
+             Case{7,
                   {"mediasvc.cfg", "mediasvc.hsi", "kstop.ncf", "kstop.hsi", "UNLOAD AUTOLDR5",
                    "KVSETUP.INF"}},
-             Case{7,
+             Case{8,
                   {"mediasvc.hsi over mediasvc.cfg", "kstop.hsi over kstop.ncf", "AUTOLDR5.NLM"}},
          }) {
         auto topic = ReadHelpTopic(*path, c.context);
