@@ -91,8 +91,9 @@ int16_t CopyOne(const CopyEntry& entry, CopyProgress& progress) {
                      win::DescribeReadFailure(content, win::kModuleFileLimit).c_str());
         return grcSourceMissing;
     }
+    // The entry itself: a link at the module's name is replaced, never written through.
     std::optional<std::string> destination =
-        win::ResolvePath(entry.destinationDirectory + entry.name);
+        win::ResolveEntryPath(entry.destinationDirectory + entry.name);
     if (!destination || !IsDirectory(ParentOf(*destination)))
         return grcDestinationMissing;
 

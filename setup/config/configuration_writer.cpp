@@ -168,10 +168,17 @@ std::vector<ProfileWrite> PlanConfiguration(const SetupState& state) {
 }
 
 int16_t WriteConfiguration(SetupState& state) {
+    // The writes are held and reach the disk in one replace: the file is wholly old or wholly
+    // new, never a part of the new keys.
+    if (!win::HoldPrivateProfileWrites(state.configPath))
+        return -1;
     for (const ProfileWrite& write : PlanConfiguration(state)) {
         if (!win::WritePrivateProfileString(write.section, write.key, write.value,
-                                            state.configPath))
-            return -1; // later writes are not tried
+                                            state.configPath)) {
+            // Later writes are not tried, and none of the held ones reaches the disk.
+            win::DiscardPrivateProfileWrites();
+            return -1;
+        }
     }
-    return 0;
+    return win::WritePrivateProfileString(nullptr, nullptr, nullptr, state.configPath) ? 0 : -1;
 }

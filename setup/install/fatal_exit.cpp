@@ -10,6 +10,8 @@
 #include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 
+#include <utility>
+
 std::string sourceDirectory;
 
 namespace {
@@ -42,7 +44,22 @@ void TerminateSetupToolkit() {
     setupkit::TerminateInstall();
 }
 
+namespace {
+
+std::function<void()>& AbortCleanup() {
+    static std::function<void()> cleanup;
+    return cleanup;
+}
+
+} // namespace
+
+void SetAbortCleanup(std::function<void()> cleanup) {
+    AbortCleanup() = std::move(cleanup);
+}
+
 void AbortSetup() {
+    if (std::function<void()> cleanup = std::exchange(AbortCleanup(), nullptr))
+        cleanup();
     if (fatalExitReport) {
         const int status = fatalExitReport(toolkitError);
         ReleaseProgram(win::GetResourceHandle());

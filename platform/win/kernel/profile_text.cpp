@@ -135,6 +135,14 @@ bool HasLineBreakOrNul(std::string_view text) {
 
 } // namespace
 
+std::string FoldedProfileName(std::string_view name) {
+    name = TrimBlanks(name);
+    std::string folded(name.size(), '\0');
+    for (size_t i = 0; i < name.size(); ++i)
+        folded[i] = static_cast<char>(Fold(name[i]));
+    return folded;
+}
+
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key) {
     Place place = Find(text, section, key);

@@ -22,6 +22,10 @@ namespace win {
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
 
+// A section or key name as the case-blind compare sees it: without its blanks, every letter
+// in upper case.
+std::string FoldedProfileName(std::string_view name);
+
 // What GetPrivateProfileString hands back: the value found, else the default less its trailing
 // spaces; cut at a NUL byte and to bufferSize - 1 characters (nothing for a size below 1).
 std::string ProfileResult(const std::optional<std::string>& found, std::string_view defaultValue,
