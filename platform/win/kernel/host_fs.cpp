@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/crash_hook_p.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -298,13 +299,21 @@ void AbandonReplace(Replacement& replacement) {
     ::unlink(replacement.temporary.c_str());
 }
 
-bool ReplaceFile(const std::string& hostPath, std::string_view content) {
+bool ReplaceFile(const std::string& hostPath, std::string_view content,
+                 const std::function<void(size_t written)>& progress) {
     Replacement replacement;
     if (!BeginReplace(hostPath, replacement))
         return false;
-    if (!WriteAll(replacement.fd, content.data(), content.size())) {
-        AbandonReplace(replacement);
-        return false;
+    // In blocks, so that a caller can show how far a large file has come.
+    constexpr size_t block = 256 * 1024;
+    for (size_t at = 0; at < content.size(); at += block) {
+        size_t n = std::min(block, content.size() - at);
+        if (!WriteAll(replacement.fd, content.data() + at, n)) {
+            AbandonReplace(replacement);
+            return false;
+        }
+        if (progress)
+            progress(n);
     }
     return FinishReplace(replacement) == 0;
 }
