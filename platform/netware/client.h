@@ -82,7 +82,9 @@ uint16_t OpenSemaphore(uint16_t connection, const std::string& name, int16_t ini
 // The value and the number of holders of an open semaphore; both optional.
 uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t* value,
                           uint16_t* openCount);
-// Leaves the semaphore; the last holder to leave removes it from the server.
+// Leaves the semaphore; the last holder to leave removes it from the server. A process that
+// ends without leaving holds it no more, as the network drops the semaphores of a station that
+// is gone.
 uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle);
 
 // 0 when drive (1 = A) is in use, local or mapped; INVALID_DRIVE when it is free. pathFormat

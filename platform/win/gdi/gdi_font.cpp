@@ -1,23 +1,46 @@
-// Fonts made to measure.
+// Fonts: the stock fonts and fonts made to measure.
 #include "platform/win/gdi/gdi.h"
 
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/kernel/text.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 
 namespace win {
 
 namespace detail {
 
+namespace {
+
+// The family of the font file beside the program, loaded once; empty when it is not there.
+const QString& OwnSystemFamily() {
+    static const QString family = [] {
+        if (!QCoreApplication::instance())
+            return QString();
+        QString path =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("halvsys.ttf"));
+        int id = QFontDatabase::addApplicationFont(path);
+        QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.front();
+    }();
+    return family;
+}
+
+} // namespace
+
 QFont SystemFont() {
-    // DejaVu Sans Condensed Bold at 12 pixels has about the System font's widths, so texts fit
-    // the template's boxes as they did.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(12);
+    const QString& own = OwnSystemFamily();
+    // A bitmap font drawn in outlines of whole pixels: exact at its own size, without smoothing
+    // or hinting, so that every glyph shows as drawn (the installed fonts lose the dot of the i
+    // or run I and l together at this size).
+    QFont font(own.isEmpty() ? QStringLiteral("DejaVu Sans Condensed") : own);
+    font.setPixelSize(own.isEmpty() ? 13 : 16);
     font.setBold(true);
     font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setHintingPreference(own.isEmpty() ? QFont::PreferFullHinting : QFont::PreferNoHinting);
     return font;
 }
 

@@ -24,4 +24,11 @@ QFont SystemFont();
 // The ANSI variable-pitch font.
 QFont AnsiVarFont();
 
+// The System font: the bold bitmap font of our own (halvsys.ttf, beside the program) at its
+// 16-pixel cell, like the VGA System font; DejaVu Sans Condensed Bold at 13 pixels when the
+// file is missing.
+QFont SystemFont();
+// The ANSI variable-pitch font.
+QFont AnsiVarFont();
+
 } // namespace win::detail

@@ -30,6 +30,13 @@ public:
     virtual std::optional<int> AnswerBox(UINT, const std::string&) { return std::nullopt; }
     // Logs a box answered by a real user.
     virtual void LogBox(UINT, const std::string&, int) {}
+    // The script's next line takes a screenshot (its file): a message box, the help window or a
+    // long step's gauge is then shown for real, so that the picture holds it. None otherwise.
+    virtual std::optional<std::string> PendingScreenshot() { return std::nullopt; }
+    // Takes the pending screenshot and moves past its line.
+    virtual void TakeScreenshot() {}
+    // The help window was opened under a script for the pending screenshot.
+    virtual void HelpShownForScreenshot() {}
     // The process starts and ends: see automation::StartFromEnvironment and FinishProcess.
     virtual bool StartProcess() { return true; }
     virtual int FinishProcess(int status) { return status; }

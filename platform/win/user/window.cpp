@@ -6,7 +6,9 @@
 #include "platform/win/user/unhandled_message_p.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -132,8 +134,13 @@ void WindowImpl::Refresh() {
 
 void WindowImpl::SetEnabled(bool enable) {
     enabled = enable;
+    auto* top = dynamic_cast<TopLevelImpl*>(parent);
+    if (top && !enable)
+        top->ControlDisabled(this);
     if (widget)
         widget->setEnabled(enable);
+    if (top && enable)
+        top->ControlEnabled(this);
 }
 
 bool WindowImpl::UserClick(std::string* reason) {
@@ -328,8 +335,20 @@ void UpdateWindow(HWND window) {
     if (!w || !w->widget)
         return;
     if (auto* top = dynamic_cast<detail::TopLevelImpl*>(w)) {
-        if (top->outer)
-            top->outer->repaint();
+        if (top->outer) {
+            // A window just shown is on the screen only once the window system has exposed
+            // it; a program that goes on without returning to the message loop (the module
+            // copy under its wait box) must see it painted now.
+            QElapsedTimer waited;
+            waited.start();
+            while (top->outer && top->outer->isVisible() && top->outer->windowHandle() &&
+                   !top->outer->windowHandle()->isExposed() && waited.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            if (top->outer) {
+                top->outer->repaint();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
         return;
     }
     w->widget->repaint();

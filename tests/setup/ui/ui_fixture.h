@@ -13,6 +13,9 @@
 
 namespace test_support {
 
+// SALES's configuration (the one shared text, by its role here).
+inline const char* const salesConfiguration = groupAndChangerConfiguration;
+
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest() {
