@@ -2,7 +2,7 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# Under the sanitizers every finding fails the test; the one known leak is the font library's.
+# Under the sanitizers every finding fails the test; tools/lsan.supp holds the system libraries' leaks.
 set(test_environment "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
 if(SANITIZE)
     list(APPEND test_environment
