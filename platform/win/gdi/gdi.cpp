@@ -517,7 +517,7 @@ int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
         dc->painter->save();
     QPainter& p = image ? *own : *dc->painter;
     if (!(format & DT_NOCLIP))
-        p.setClipRect(box);
+        p.setClipRect(box, image ? Qt::ReplaceClip : Qt::IntersectClip); // within the window's clip
     p.setFont(font);
     for (const QString& line : lines) {
         // Measured by the painter that draws it, so the cell holds the glyphs exactly.
