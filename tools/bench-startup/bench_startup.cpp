@@ -103,9 +103,15 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// A copy of the demo network, on the disk before it is used: the program's own flushes then
+// time the program's writes, not the copy's.
 fs::path CopyDemo(const fs::path& to) {
     fs::create_directories(to);
     fs::copy(DEMO_FOLDER, to, fs::copy_options::recursive);
+    const int folder = open(to.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || syncfs(folder) != 0)
+        Fail("cannot flush " + to.string());
+    close(folder);
     return to;
 }
 

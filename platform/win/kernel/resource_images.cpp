@@ -29,6 +29,15 @@ void UnpackIndexes(const uint8_t* row, int width, int bitCount, uint8_t* out) {
         std::memcpy(out, row, size_t(width));
         return;
     }
+    if (bitCount == 4) { // the library's own pictures: two pixels a byte
+        for (int x = 0; x + 1 < width; x += 2, ++row) {
+            out[x] = *row >> 4;
+            out[x + 1] = *row & 0x0F;
+        }
+        if (width % 2)
+            out[width - 1] = *row >> 4;
+        return;
+    }
     const int perByte = 8 / bitCount;
     const uint8_t mask = uint8_t((1u << bitCount) - 1);
     for (int x = 0; x < width; ++row) {
