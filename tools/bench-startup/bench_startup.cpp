@@ -2,8 +2,10 @@
 // turn, each pinned to one processor, and prints the medians of their wall times, the median
 // of the pair-by-pair ratios, and their peak memory (the kernel's maximum resident size).
 //
-//   bench_startup [--runs N] [--cpu N] [--keep]
+//   bench_startup [--runs N] [--cpu N] [--keep] [--program PATH]
 //
+// PATH is the setup program to time (bin/setup beside this one unless named; another build's
+// program needs its HALVUI.DLL beside it).
 // Three runs: start-up to a ready Changer Setup dialog and exit on a copy of the demo network;
 // the same with ENG's mediasvc.cfg grown to 1 MiB; a Config run on ENG (a fresh copy of the
 // demo each time, made before the clock starts). A host tool: it uses POSIX directly.
@@ -174,6 +176,7 @@ std::vector<double> Of(const std::vector<Sample>& samples, double Sample::*field
 int main(int argc, char** argv) {
     int runs = 21;
     bool keep = false;
+    std::string setup;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--runs" && i + 1 < argc)
@@ -182,11 +185,14 @@ int main(int argc, char** argv) {
             cpu = std::atoi(argv[++i]);
         else if (word == "--keep")
             keep = true;
+        else if (word == "--program" && i + 1 < argc)
+            setup = fs::absolute(argv[++i]).string();
         else
-            Fail("usage: bench_startup [--runs N] [--cpu N] [--keep]");
+            Fail("usage: bench_startup [--runs N] [--cpu N] [--keep] [--program PATH]");
     }
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-    const std::string setup = (bin / "setup").string();
+    if (setup.empty())
+        setup = (bin / "setup").string();
     const Command bare{(bin / "bare_dialog").string(), bin, {"QT_QPA_PLATFORM=offscreen"}};
     for (const std::string& program : {setup, bare.program})
         if (access(program.c_str(), X_OK) != 0)
@@ -213,7 +219,8 @@ int main(int argc, char** argv) {
     GrowConfiguration(large);
     int configRun = 0;
 
-    std::printf("pinned to processor %d, %d pairs a run, medians\n\n", cpu, runs);
+    std::printf("%s against %s\npinned to processor %d, %d pairs a run, medians\n\n", setup.c_str(),
+                bare.program.c_str(), cpu, runs);
     std::vector<Result> results;
     results.push_back(Measure(
         "start-up, small network", runs, [&] { return onDemo(small, closeScript); }, bare));
