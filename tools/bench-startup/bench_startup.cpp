@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Sample {
-    double milliseconds = 0;
+    double milliseconds = 0;    // wall time
+    double cpuMilliseconds = 0; // user and system time
     double peakMiB = 0;
 };
 
@@ -82,6 +83,8 @@ Sample Run(const Command& command) {
     Sample sample;
     sample.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
     sample.peakMiB = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    sample.cpuMilliseconds = ms(usage.ru_utime) + ms(usage.ru_stime);
     return sample;
 }
 
@@ -234,15 +237,20 @@ int main(int argc, char** argv) {
         },
         bare));
 
-    std::printf("%-31s %9s %9s  %9s %9s  %6s %9s\n", "run", "program", "peak", "bare", "peak",
-                "ratio", "peak diff");
+    // Wall time is what the user waits; processor time (user and system) shows how much of it
+    // was the process's own work rather than waiting for the disk or the machine.
+    std::printf("%-30s %9s %8s %9s  %9s %8s %9s  %6s %6s %9s\n", "run", "program", "cpu", "peak",
+                "bare", "cpu", "peak", "ratio", "cpu", "peak diff");
     for (const Result& r : results) {
         const double programPeak = Median(Of(r.program, &Sample::peakMiB));
         const double barePeak = Median(Of(r.bare, &Sample::peakMiB));
-        std::printf("%-31s %6.1f ms %5.1f MiB  %6.1f ms %5.1f MiB  %5.2fx %+5.1f MiB\n",
-                    r.name.c_str(), Median(Of(r.program, &Sample::milliseconds)), programPeak,
-                    Median(Of(r.bare, &Sample::milliseconds)), barePeak, Median(r.ratios),
-                    programPeak - barePeak);
+        const double programCpu = Median(Of(r.program, &Sample::cpuMilliseconds));
+        const double bareCpu = Median(Of(r.bare, &Sample::cpuMilliseconds));
+        std::printf("%-30s %6.1f ms %5.1f ms %5.1f MiB  %6.1f ms %5.1f ms %5.1f MiB  %5.2fx %5.2fx "
+                    "%+5.1f MiB\n",
+                    r.name.c_str(), Median(Of(r.program, &Sample::milliseconds)), programCpu,
+                    programPeak, Median(Of(r.bare, &Sample::milliseconds)), bareCpu, barePeak,
+                    Median(r.ratios), programCpu / bareCpu, programPeak - barePeak);
     }
     if (!keep)
         fs::remove_all(scratch);
