@@ -58,7 +58,8 @@ struct DeviceContext {
 // An icon as Windows draws it: each destination pixel ANDed with andMask, then XORed with
 // xorColour, a row of the icon at a time.
 struct IconObject {
-    IconImage image;
+    int width = 0;
+    int height = 0;
     std::vector<QRgb> andMask;   // 0xFFFFFFFF where the screen shows through, else 0xFF000000
     std::vector<QRgb> xorColour; // 0x00RRGGBB
 };
@@ -256,12 +257,11 @@ QImage IconToImage(HICON icon) {
     auto* i = Icon(icon);
     if (!i)
         return {};
-    const IconImage& im = i->image;
-    QImage image(im.width, im.height, QImage::Format_ARGB32);
-    for (int y = 0; y < im.height; ++y) {
+    QImage image(i->width, i->height, QImage::Format_ARGB32);
+    for (int y = 0; y < i->height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const size_t first = size_t(y) * size_t(im.width);
-        for (int x = 0; x < im.width; ++x) {
+        const size_t first = size_t(y) * size_t(i->width);
+        for (int x = 0; x < i->width; ++x) {
             const size_t k = first + size_t(x);
             row[x] = i->andMask[k] == kOpaque ? (kOpaque | i->xorColour[k]) : qRgba(0, 0, 0, 0);
         }
@@ -633,8 +633,9 @@ bool BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
 
 HICON CreateIconFromImage(const IconImage& image) {
     auto icon = std::make_unique<IconObject>();
-    icon->image = image;
-    const size_t count = size_t(std::max(0, image.width)) * size_t(std::max(0, image.height));
+    icon->width = std::max(0, image.width);
+    icon->height = std::max(0, image.height);
+    const size_t count = size_t(icon->width) * size_t(icon->height);
     icon->andMask.resize(count);
     icon->xorColour.resize(count);
     for (size_t k = 0; k < count; ++k) {
@@ -658,8 +659,10 @@ bool DrawIcon(HDC h, int x, int y, HICON icon) {
     auto* i = Icon(icon);
     if ((!image && !(dc && dc->painter)) || !i)
         return false;
-    const int width = i->image.width;
-    const QRect place(x, y, width, i->image.height);
+    const int width = i->width;
+    const QRect place(x, y, width, i->height);
+    if (place.isEmpty())
+        return true;
     if (!image) {
         // Through the painter: the mask, then the colours, as raster operations.
         QImage mask(place.size(), QImage::Format_RGB32),
