@@ -11,8 +11,8 @@ struct NetworkClient {
     NetworkClient() { netware::Startup(); }
 } networkClient;
 
-// The object is defined with its class in the shell, since every part that can end in
-// AbortSetup needs it, in tests too; naming it here links it into the program.
+// The object is defined with its class in the shell, where its tests find it too; naming it
+// here links it into the program.
 [[gnu::used]] ChangerSetupApp* const application = &changerSetupApp;
 
 } // namespace

@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
-class ChangerSetupDialog;
+class Prompter;
+struct SetupState;
 
-// Reads the chosen server's file into the dialog's SCSI device table, which the caller has
+// Reads the chosen server's file into the state's SCSI device table, which the caller has
 // emptied. Maps the home directory's NLM folder for the time of the read; a failed mapping shows
-// message 1030 and reads nothing. Ids and changer numbers outside 0-7 name no entry and are
+// message 1030 and reads nothing. A standard group whose line names no ids asks question 1051
+// and then the drive group dialog. Ids and changer numbers outside 0-7 name no entry and are
 // passed over.
-void LoadConfiguration(ChangerSetupDialog& dialog);
+void LoadConfiguration(SetupState& state, Prompter& prompter);
 
-// Writes the table to the file at the dialog's configPath (already on a mapped drive): one line
+// Writes the table to the file at the state's configPath (already on a mapped drive): one line
 // per group at its lowest SCSI id, a section per changer drive, and the rest of NLM1 to NLM7
 // emptied. 0 when every write succeeded, -1 as soon as one fails.
-int16_t WriteConfiguration(ChangerSetupDialog& dialog);
+int16_t WriteConfiguration(SetupState& state);

@@ -3,14 +3,16 @@
 
 #include "setup/config/configuration_text.h"
 
+#include "setup/model/changer_entry.h"
 #include "setup/model/changer_type.h"
+#include "setup/model/prompter.h"
+#include "setup/model/string_ids.h"
 #include "setup/server/drive_mapping.h"
-#include "setup/ui/changer_setup_dialog.h"
-#include "setup/ui/drive_group_dialog.h"
 
-#include "platform/win/user/message_box.h"
 #include "platform/win/kernel/profile.h"
+#include "platform/win/user/message_box.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +30,10 @@ constexpr int cleanTapeBufferSize = 12;
 // Room for any word of a line, which is at most 127 characters long.
 constexpr size_t wordSize = lineBufferSize;
 
-std::string ReadKey(ChangerSetupDialog& dialog, const std::string& section, const std::string& key,
+std::string ReadKey(SetupState& state, const std::string& section, const std::string& key,
                     int bufferSize, const char* defaultValue = "") {
     std::string value;
-    win::GetPrivateProfileString(section, key, defaultValue, value, bufferSize, dialog.configPath);
+    win::GetPrivateProfileString(section, key, defaultValue, value, bufferSize, state.configPath);
     return value;
 }
 
@@ -46,60 +48,60 @@ bool IsScsiId(long id) {
 
 // One drive per character of the id text, in order; a non-digit counts as id 0. The digits 8
 // and 9 name no entry of the table and are passed over.
-void EnterDrives(ChangerSetupDialog& dialog, DeviceKind kind, const std::string& group,
+void EnterDrives(SetupState& state, DeviceKind kind, const std::string& group,
                  const std::string& ids) {
     for (char c : ids) {
         int id = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : 0;
         if (!IsScsiId(id))
             continue;
-        ++dialog.devices.scsiIdsInUse;
-        dialog.devices[id].kind = kind;
-        dialog.devices[id].groupName = group;
+        ++state.devices.scsiIdsInUse;
+        state.devices[id].kind = kind;
+        state.devices[id].groupName = group;
     }
 }
 
-void ReadStandardLine(ChangerSetupDialog& dialog, const std::string& line) {
+void ReadStandardLine(SetupState& state, Prompter& prompter, const std::string& line) {
     char group[wordSize] = "";
     char ids[wordSize] = "";
     if (std::sscanf(line.c_str(), "standard group-%127s scsiid-%127s", group, ids) < 1)
         return;
     if (ids[0] != '\0') {
-        EnterDrives(dialog, DeviceKind::StandardDrive, group, ids);
+        EnterDrives(state, DeviceKind::StandardDrive, group, ids);
         return;
     }
-    if (dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, 1051) == win::IDNO)
+    if (prompter.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
+                             string_id::otherDrivesQuestion) == win::IDNO)
         return;
-    DriveGroupDialog drives(group, &dialog);
-    drives.DoModal();
+    const std::array<int16_t, scsiIdCount> checked = prompter.AskDriveIds(group);
     for (int id = 0; id < scsiIdCount; ++id) {
-        if (drives.idChecked[id] != 0) {
-            dialog.devices[id].kind = DeviceKind::StandardDrive;
-            dialog.devices[id].groupName = group;
-            ++dialog.devices.scsiIdsInUse;
+        if (checked[id] != 0) {
+            state.devices[id].kind = DeviceKind::StandardDrive;
+            state.devices[id].groupName = group;
+            ++state.devices.scsiIdsInUse;
         }
     }
 }
 
-void ReadStackerLine(ChangerSetupDialog& dialog, const std::string& line) {
+void ReadStackerLine(SetupState& state, const std::string& line) {
     char group[wordSize] = "";
     char ids[wordSize] = "";
     if (std::sscanf(line.c_str(), "stacker group-%127s scsiid-%127s", group, ids) < 2)
         return;
-    EnterDrives(dialog, DeviceKind::StackerDrive, group, ids);
+    EnterDrives(state, DeviceKind::StackerDrive, group, ids);
 }
 
-void ReadChangerDriveLine(ChangerSetupDialog& dialog, const std::string& line) {
+void ReadChangerDriveLine(SetupState& state, const std::string& line) {
     char sectionName[wordSize] = "";
     if (std::sscanf(line.c_str(), "autoldr5 section-%127s", sectionName) < 1)
         return;
     const std::string section = sectionName;
-    const std::string group = ReadKey(dialog, section, dialog.groupKey, groupBufferSize);
-    const std::string scsiId = ReadKey(dialog, section, dialog.scsiIdKey, numberBufferSize);
-    const std::string changerId = ReadKey(dialog, section, dialog.changerKey, numberBufferSize);
-    const std::string slots = ReadKey(dialog, section, dialog.slotsKey, slotsBufferSize);
+    const std::string group = ReadKey(state, section, state.groupKey, groupBufferSize);
+    const std::string scsiId = ReadKey(state, section, state.scsiIdKey, numberBufferSize);
+    const std::string changerId = ReadKey(state, section, state.changerKey, numberBufferSize);
+    const std::string slots = ReadKey(state, section, state.slotsKey, slotsBufferSize);
     const std::string cleanTape =
-        ReadKey(dialog, section, dialog.cleanTapeKey, cleanTapeBufferSize, "DISABLED");
-    const std::string typeCode = ReadKey(dialog, section, dialog.changerTypeKey, numberBufferSize);
+        ReadKey(state, section, state.cleanTapeKey, cleanTapeBufferSize, "DISABLED");
+    const std::string typeCode = ReadKey(state, section, state.changerTypeKey, numberBufferSize);
     const long drive = Number(scsiId);
     const long changer = Number(changerId);
     const long code = Number(typeCode);
@@ -119,20 +121,14 @@ void ReadChangerDriveLine(ChangerSetupDialog& dialog, const std::string& line) {
     const int16_t index =
         code >= INT16_MIN && code <= INT16_MAX ? IndexForTypeCode(static_cast<int16_t>(code)) : 0;
 
-    ScsiDevice& changerEntry = dialog.devices[changer];
+    ScsiDevice& changerEntry = state.devices[changer];
     if (changerEntry.kind == DeviceKind::None)
-        ++dialog.devices.scsiIdsInUse;
+        ++state.devices.scsiIdsInUse;
     changerEntry.kind = DeviceKind::Changer;
     ++changerEntry.driveCount;
     changerEntry.cleaningTape = EqualsNoCase(cleanTape, "ENABLED") ? 1 : 0;
     if (index > 0) {
-        const ChangerType& type = changerTypes[index];
-        changerEntry.typeIndex = index;
-        changerEntry.typeName = type.name;
-        changerEntry.slotCount = type.slotCount;
-        changerEntry.magazineSize = type.magazineSize;
-        changerEntry.drivesShareChangerId = type.drivesShareChangerId;
-        changerEntry.pictureIndex = type.pictureIndex;
+        SetChangerType(changerEntry, index);
     } else {
         changerEntry.typeIndex = 0;
         changerEntry.typeName.clear();
@@ -141,9 +137,9 @@ void ReadChangerDriveLine(ChangerSetupDialog& dialog, const std::string& line) {
         changerEntry.drivesShareChangerId = drive == changer ? 1 : 0;
     }
 
-    ScsiDevice& driveEntry = dialog.devices[drive];
+    ScsiDevice& driveEntry = state.devices[drive];
     if (driveEntry.kind == DeviceKind::None)
-        ++dialog.devices.scsiIdsInUse;
+        ++state.devices.scsiIdsInUse;
     driveEntry.kind = changerEntry.drivesShareChangerId == 1 ? DeviceKind::ChangerAndDrive
                                                              : DeviceKind::ChangerDrive;
     driveEntry.groupName = group;
@@ -155,21 +151,21 @@ void ReadChangerDriveLine(ChangerSetupDialog& dialog, const std::string& line) {
 
 } // namespace
 
-void LoadConfiguration(ChangerSetupDialog& dialog) {
-    if (MapHomeDrive(dialog) != 0) {
-        dialog.ShowMessage(win::MB_ICONSTOP | win::MB_OK, 1030);
+void LoadConfiguration(SetupState& state, Prompter& prompter) {
+    if (MapHomeDrive(state) != 0) {
+        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::homePathFailed);
         return;
     }
     for (int n = 1; n <= 7; ++n) {
-        const std::string line = ReadKey(dialog, dialog.nlmKey, LineKey(n), lineBufferSize);
+        const std::string line = ReadKey(state, state.nlmKey, LineKey(n), lineBufferSize);
         if (line.empty())
             break;
         if (StartsWithNoCase(line, "standard"))
-            ReadStandardLine(dialog, line);
+            ReadStandardLine(state, prompter, line);
         else if (StartsWithNoCase(line, "stacker"))
-            ReadStackerLine(dialog, line);
+            ReadStackerLine(state, line);
         else if (StartsWithNoCase(line, "autoldr5"))
-            ReadChangerDriveLine(dialog, line);
+            ReadChangerDriveLine(state, line);
     }
-    ReleaseTemporaryDrive(dialog);
+    ReleaseTemporaryDrive(state);
 }

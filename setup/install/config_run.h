@@ -1,21 +1,25 @@
-// The Config run: the Config button's whole installation on the chosen server (the handler
-// itself is ChangerSetupDialog::OnConfig), and the steps it is made of.
+// The Config run: the Config button's whole installation on the chosen server, and the steps it
+// is made of. The Changer Setup dialog's OnConfig runs it with the command controls disabled.
 #pragma once
 
 #include <cstdint>
 
-class ChangerSetupDialog;
+class Prompter;
+struct SetupState;
 
-// Enables or disables the command controls: the Servers and Changer Type lists, Add, Clear,
-// Config, Close and Help.
-void SetCommandControlsEnabled(ChangerSetupDialog& dialog, bool enabled);
+// From the checks on the server (server, home directory, activity), the confirmation 1052, the
+// home phase (configuration backup, configuration written, modules copied) and the system phase
+// (stop-script backup and edit) to the success message 1038. 0 when the installation is done;
+// -1 when the administrator declined or a step failed, after the step's message; each phase
+// releases its mapping.
+int16_t RunConfig(SetupState& state, Prompter& prompter);
 
 // Copies configPath to configBackupPath. 0, or -1 after showing message 1031.
-int16_t BackupConfigFile(ChangerSetupDialog& dialog);
+int16_t BackupConfigFile(SetupState& state, Prompter& prompter);
 
 // Copies stopScriptPath to stopScriptBackupPath. 0, or -1 after showing message 1056.
-int16_t BackupStopScript(ChangerSetupDialog& dialog);
+int16_t BackupStopScript(SetupState& state, Prompter& prompter);
 
 // Writes stopScriptPath from stopScriptBackupPath with the changer driver's unload line. 0, or
 // -1 after copying the backup back over the stop script and showing message 1057.
-int16_t UpdateStopScript(ChangerSetupDialog& dialog);
+int16_t UpdateStopScript(SetupState& state, Prompter& prompter);

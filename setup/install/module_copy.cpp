@@ -2,18 +2,17 @@
 // policy: a toolkit failure ends the program.
 #include "setup/install/module_copy.h"
 
-#include "setup/shell/changer_setup_app.h"
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/install/fatal_exit.h"
+#include "setup/install/source_directory.h"
+#include "setup/model/prompter.h"
+#include "setup/model/setup_state.h"
 
 #include "platform/setupkit/frame.h"
 #include "platform/setupkit/install.h"
-#include "platform/tbkit/tbkit.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/user/window.h"
 
 namespace {
 
-constexpr uint16_t waitBoxTemplate = 3001;
 constexpr uint16_t sourceBufferSize = 255;
 const char* const setupInfName = "KVSETUP.INF";
 const char* const moduleSection = "KVNLMS";
@@ -21,35 +20,17 @@ const char* const sourceSymbol = "STF_SRCDIR";
 
 } // namespace
 
-CopyProgressDialog::CopyProgressDialog(win::HWND parent) : win::Dialog(waitBoxTemplate, parent) {}
-
-CopyProgressDialog::~CopyProgressDialog() = default;
-
-bool CopyProgressDialog::OnInitDialog() {
-    tbkit::SetupDialog(GetSafeHwnd());
-    return true;
-}
-
-int16_t CopyModules(ChangerSetupDialog& dialog) {
-    {
-        CopyProgressDialog waitBox(dialog.GetSafeHwnd());
-        // The copy runs without returning to the message loop: paint the box now.
-        if (waitBox.Create(dialog.GetSafeHwnd())) {
-            waitBox.ShowWindow(win::SW_SHOW);
-            waitBox.UpdateWindow();
-        }
-
-        OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
-        std::string source;
-        ReadSetupSymbol(sourceSymbol, source, sourceBufferSize);
-        const std::string destination{static_cast<char>('a' + dialog.mappedDrive - 1), ':', '\\'};
-        ClearCopyList();
-        QueueSectionFiles(moduleSection, source, destination);
-        RunCopyList();
-        ClearCopyList();
-
-        waitBox.DestroyWindow();
-    }
+int16_t CopyModules(SetupState& state, Prompter& prompter) {
+    prompter.ShowWaitBox();
+    OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
+    std::string source;
+    ReadSetupSymbol(sourceSymbol, source, sourceBufferSize);
+    const std::string destination{static_cast<char>('a' + state.mappedDrive - 1), ':', '\\'};
+    ClearCopyList();
+    QueueSectionFiles(moduleSection, source, destination);
+    RunCopyList();
+    ClearCopyList();
+    prompter.HideWaitBox();
     return 1;
 }
 

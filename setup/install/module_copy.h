@@ -5,26 +5,17 @@
 #pragma once
 
 #include "platform/win/user/cursor.h"
-#include "platform/win/user/dialog.h"
 
 #include <cstdint>
 #include <string>
 
-class ChangerSetupDialog;
+class Prompter;
+struct SetupState;
 
-// The wait box on template 3001, shown over the Changer Setup dialog while the copy runs.
-class CopyProgressDialog : public win::Dialog {
-public:
-    explicit CopyProgressDialog(win::HWND parent);
-    ~CopyProgressDialog() override;
-
-    bool OnInitDialog() override;
-};
-
-// Opens sourceDirectory + "KVSETUP.INF", reads the symbol STF_SRCDIR as the source and copies the
-// section's files to the root of the drive mappedDrive ("k:\" for drive 11). Returns 1; every
-// toolkit failure ends the program.
-int16_t CopyModules(ChangerSetupDialog& dialog);
+// Shows the wait box through the prompter, opens sourceDirectory + "KVSETUP.INF", reads the symbol
+// STF_SRCDIR as the source and copies the section's files to the root of the drive mappedDrive
+// ("k:\" for drive 11). Returns 1; every toolkit failure ends the program.
+int16_t CopyModules(SetupState& state, Prompter& prompter);
 
 // The first text followed by the second.
 std::string JoinPath(const std::string& first, const std::string& second);

@@ -1,7 +1,7 @@
 // Temporary drive mapping.
 #include "setup/server/drive_mapping.h"
 
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/model/setup_state.h"
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/drives.h"
@@ -21,9 +21,9 @@ void PutLetter(std::string& path, int16_t drive) {
 
 } // namespace
 
-int16_t MapTemporaryDrive(ChangerSetupDialog& dialog, const std::string& path) {
-    win::GetCurrentDirectory(dialog.savedDirectory, savedDirectorySize);
-    dialog.savedDrive = static_cast<int16_t>(win::GetCurrentDrive());
+int16_t MapTemporaryDrive(SetupState& state, const std::string& path) {
+    win::GetCurrentDirectory(state.savedDirectory, savedDirectorySize);
+    state.savedDrive = static_cast<int16_t>(win::GetCurrentDrive());
     bool examined = false;
     for (int16_t drive = lastLetter; drive >= firstLetter; --drive) {
         if (!examined && win::GetDriveType(drive - 1) != win::DRIVE_REMOTE)
@@ -47,33 +47,33 @@ int16_t MapTemporaryDrive(ChangerSetupDialog& dialog, const std::string& path) {
     return 0;
 }
 
-void ReleaseTemporaryDrive(ChangerSetupDialog& dialog) {
-    win::ChangeDrive(dialog.savedDrive);
-    win::ChangeDirectory(dialog.savedDirectory);
-    netware::DeleteDriveMapping(static_cast<uint16_t>(dialog.mappedDrive), 0);
+void ReleaseTemporaryDrive(SetupState& state) {
+    win::ChangeDrive(state.savedDrive);
+    win::ChangeDirectory(state.savedDirectory);
+    netware::DeleteDriveMapping(static_cast<uint16_t>(state.mappedDrive), 0);
 }
 
 namespace {
 
 // Maps path and, on success, puts the drive's letter into the two path patterns.
-int16_t MapAndPutLetter(ChangerSetupDialog& dialog, const std::string& path, std::string& first,
+int16_t MapAndPutLetter(SetupState& state, const std::string& path, std::string& first,
                         std::string& second) {
-    dialog.mappedDrive = MapTemporaryDrive(dialog, path);
-    if (dialog.mappedDrive == 0)
+    state.mappedDrive = MapTemporaryDrive(state, path);
+    if (state.mappedDrive == 0)
         return -1;
-    PutLetter(first, dialog.mappedDrive);
-    PutLetter(second, dialog.mappedDrive);
+    PutLetter(first, state.mappedDrive);
+    PutLetter(second, state.mappedDrive);
     return 0;
 }
 
 } // namespace
 
-int16_t MapHomeDrive(ChangerSetupDialog& dialog) {
-    return MapAndPutLetter(dialog, dialog.homePath + "\\NLM", dialog.configPath,
-                           dialog.configBackupPath);
+int16_t MapHomeDrive(SetupState& state) {
+    return MapAndPutLetter(state, state.homePath + "\\NLM", state.configPath,
+                           state.configBackupPath);
 }
 
-int16_t MapSystemDrive(ChangerSetupDialog& dialog) {
-    return MapAndPutLetter(dialog, dialog.serverName + "/SYS:\\SYSTEM", dialog.stopScriptPath,
-                           dialog.stopScriptBackupPath);
+int16_t MapSystemDrive(SetupState& state) {
+    return MapAndPutLetter(state, state.serverName + "/SYS:\\SYSTEM", state.stopScriptPath,
+                           state.stopScriptBackupPath);
 }

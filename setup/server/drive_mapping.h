@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <string>
 
-class ChangerSetupDialog;
+struct SetupState;
 
 // Saves the current drive and directory, then maps the highest usable letter from Z down to G to
 // path (SERVER/VOLUME:\DIRECTORY). Until the first letter the client has examined, only letters
 // the system reports as network drives are tried. Returns the drive number (7-26), or 0.
-int16_t MapTemporaryDrive(ChangerSetupDialog& dialog, const std::string& path);
+int16_t MapTemporaryDrive(SetupState& state, const std::string& path);
 
 // Restores the saved drive and directory and deletes the mapping of mappedDrive.
-void ReleaseTemporaryDrive(ChangerSetupDialog& dialog);
+void ReleaseTemporaryDrive(SetupState& state);
 
 // Maps homePath\NLM and puts the letter into configPath and configBackupPath: 0, or -1.
-int16_t MapHomeDrive(ChangerSetupDialog& dialog);
+int16_t MapHomeDrive(SetupState& state);
 
 // Maps SERVER/SYS:\SYSTEM and puts the letter into the two stop-script paths: 0, or -1.
-int16_t MapSystemDrive(ChangerSetupDialog& dialog);
+int16_t MapSystemDrive(SetupState& state);

@@ -1,7 +1,8 @@
 // Server discovery, home directory and activity check.
 #include "setup/server/server_discovery.h"
 
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/model/prompter.h"
+#include "setup/model/string_ids.h"
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/dos_file.h"
@@ -34,11 +35,11 @@ std::optional<std::string> ReadHomeFile(const std::string& serverName) {
 
 } // namespace
 
-int16_t FindBackupServers(ChangerSetupDialog& dialog) {
+int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names) {
     int16_t count = 0;
     uint16_t connection = 0;
     if (netware::GetDefaultConnectionID(&connection) != 0) {
-        dialog.ShowMessage(win::MB_ICONSTOP | win::MB_OK, 1023);
+        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noDefaultConnection);
         return 0;
     }
     uint32_t objectId = 0xFFFFFFFF;
@@ -48,7 +49,7 @@ int16_t FindBackupServers(ChangerSetupDialog& dialog) {
     while (netware::ScanBinderyObject(connection, "*", fileServerType, &objectId, name, &type,
                                       &hasProperties, &flags, &security) == 0) {
         if (HasHomeFile(name)) {
-            dialog.serverList.AddString(name);
+            names.emplace_back(name);
             ++count;
         }
     }

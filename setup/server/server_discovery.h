@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-class ChangerSetupDialog;
+class Prompter;
 
-// Adds every file server of the default connection's bindery that has the home file to the
-// dialog's Servers list and returns how many it added. Without a default connection it shows
+// Appends every file server of the default connection's bindery that has the home file to
+// names, in bindery order, and returns how many it added. Without a default connection it shows
 // message 1023 and returns 0.
-int16_t FindBackupServers(ChangerSetupDialog& dialog);
+int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names);
 
 // True when SERVER/SYS:\PUBLIC\KEELVANE.HOM opens and a read gives at least one byte.
 bool HasHomeFile(const std::string& serverName);

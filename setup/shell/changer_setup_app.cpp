@@ -1,37 +1,28 @@
-// Start-up, shutdown and the fatal exit.
+// Start-up and shutdown.
 #include "setup/shell/changer_setup_app.h"
 
+#include "setup/model/string_ids.h"
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "platform/setupkit/frame.h"
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/user/dialog.h"
 #include "platform/win/kernel/drives.h"
-#include "platform/win/user/message_box.h"
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/oem.h"
+#include "platform/win/user/dialog.h"
+#include "platform/win/user/message_box.h"
 
 namespace {
 
-constexpr uint16_t titleString = 1001;
-constexpr uint16_t setupFailedString = 1037;
 constexpr uint16_t kitOption = 9;
 // The read of the current directory is bounded to 255 bytes with the terminator.
 constexpr size_t directoryReadSize = 255;
 
-void ReleaseAll(win::HINSTANCE resourceLibrary) {
-    win::FreeLibrary(resourceLibrary);
-    tbkit::Shutdown();
-    TerminateSetupToolkit();
-}
-
 } // namespace
 
-// Defined with the class rather than beside main: every program part that can end in AbortSetup
-// (the Config run, and the dialog that calls it) needs it, in tests as in the program.
+// Defined with the class rather than beside main, so that tests of the shell have it as the
+// program does.
 ChangerSetupApp changerSetupApp;
-
-std::string sourceDirectory;
 
 bool ChangerSetupApp::InitInstance() {
     SetDialogBkColor(win::RGB(192, 192, 192), win::RGB(0, 0, 0));
@@ -41,7 +32,7 @@ bool ChangerSetupApp::InitInstance() {
     win::SetResourceHandle(resourceLibrary);
     tbkit::Startup(Instance());
     tbkit::SelectOption(kitOption);
-    const std::string title = win::LoadString(titleString);
+    const std::string title = win::LoadString(string_id::caption);
     InitSetupFrame(CommandLine());
     SetFrameTitle(title);
     win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);
@@ -54,7 +45,7 @@ bool ChangerSetupApp::InitInstance() {
 }
 
 int ChangerSetupApp::ExitInstance() {
-    ReleaseAll(resourceLibrary);
+    ReleaseProgram(resourceLibrary);
     return 0;
 }
 
@@ -80,16 +71,4 @@ int16_t InitSetupFrame(const std::string& commandLine) {
 
 void SetFrameTitle(const std::string& title) {
     win::SetWindowText(setupkit::HwndFrame(), title);
-}
-
-void TerminateSetupToolkit() {
-    setupkit::TerminateFrame();
-    setupkit::TerminateInstall();
-}
-
-void AbortSetup() {
-    win::MessageBox(nullptr, win::LoadString(setupFailedString), win::LoadString(titleString),
-                    win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);
-    ReleaseAll(changerSetupApp.resourceLibrary);
-    win::ExitProcess(0);
 }

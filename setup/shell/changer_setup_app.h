@@ -2,6 +2,9 @@
 // shutdown, and the fatal exit.
 #pragma once
 
+#include "setup/install/fatal_exit.h"
+#include "setup/install/source_directory.h"
+
 #include "platform/win/user/app.h"
 #include "platform/win/user/messages.h"
 
@@ -18,17 +21,8 @@ public:
 // The one application object of the program.
 extern ChangerSetupApp changerSetupApp;
 
-// The folder that was current at start-up, ANSI, always ending with a backslash: where the
-// module copy finds its information file.
-extern std::string sourceDirectory;
-
 // Initialises the setup toolkit's frame and install libraries and records sourceDirectory.
 // Returns the frame initialisation's value; on a failure of either it terminates the toolkit
 // and ends the program with status 0, silently.
 int16_t InitSetupFrame(const std::string& commandLine);
 void SetFrameTitle(const std::string& title);
-void TerminateSetupToolkit();
-
-// The fatal exit: message 1037 under caption 1001, task-modal with no owner; then the library
-// is freed, the kit shut down and the toolkit terminated; the program ends with status 0.
-[[noreturn]] void AbortSetup();

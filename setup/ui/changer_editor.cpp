@@ -3,6 +3,8 @@
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "setup/model/changer_type.h"
+#include "setup/model/string_ids.h"
+#include "setup/ui/control_ids.h"
 
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/user/message_box.h"
@@ -10,10 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int firstBeginSlotId = 1006;
-constexpr int firstEndSlotId = 1010;
-constexpr int firstDriveIdListId = 1014;
 
 int16_t FieldValue(win::HWND field) {
     int32_t value = 0;
@@ -44,9 +42,11 @@ int SelectedId(win::ComboBox& list) {
 // Asks before a device goes to id 6 or 7, which adapter cards often use. True to go on.
 bool ConfirmAdapterId(ChangerSetupDialog& dialog, int id) {
     if (id == 6)
-        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, 1035) != win::IDNO;
+        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
+                                  string_id::scsiIdSixQuestion) != win::IDNO;
     if (id == 7)
-        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, 1036) != win::IDNO;
+        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
+                                  string_id::scsiIdSevenQuestion) != win::IDNO;
     return true;
 }
 
@@ -229,7 +229,7 @@ void ChangerSetupDialog::OnCleaningClicked() {
 }
 
 void ChangerSetupDialog::OnDriveIdChanged(int controlId) {
-    win::ComboBox& list = driveIdLists[controlId - firstDriveIdListId];
+    win::ComboBox& list = driveIdLists[controlId - control_id::firstDriveIdList];
     if (list.GetCurSel() == win::CB_ERR)
         return;
     if (!ConfirmAdapterId(*this, SelectedId(list)))
@@ -237,9 +237,10 @@ void ChangerSetupDialog::OnDriveIdChanged(int controlId) {
 }
 
 void ChangerSetupDialog::OnSlotChanged(int controlId) {
-    const int row =
-        controlId >= firstEndSlotId ? controlId - firstEndSlotId : controlId - firstBeginSlotId;
-    win::HWND field = controlId >= firstEndSlotId ? endSlotFields[row] : beginSlotFields[row];
+    const int row = controlId >= control_id::firstEndSlot ? controlId - control_id::firstEndSlot
+                                                          : controlId - control_id::firstBeginSlot;
+    win::HWND field =
+        controlId >= control_id::firstEndSlot ? endSlotFields[row] : beginSlotFields[row];
     if (FieldValue(field) == 0)
         tbkit::SetIntValue(field, 1);
 }

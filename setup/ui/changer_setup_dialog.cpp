@@ -1,7 +1,11 @@
-// The Changer Setup dialog: construction, the Close question and the message routine.
+// The Changer Setup dialog: construction, the Close question, and the answers to the questions
+// of the code below it.
 #include "setup/ui/changer_setup_dialog.h"
 
+#include "setup/model/string_ids.h"
+#include "setup/ui/copy_progress_dialog.h"
 #include "setup/ui/dialog_common.h"
+#include "setup/ui/drive_group_dialog.h"
 
 #include "platform/win/user/message_box.h"
 
@@ -12,7 +16,9 @@ constexpr uint16_t changerSetupTemplate = 1001;
 } // namespace
 
 ChangerSetupDialog::ChangerSetupDialog(win::HWND parent)
-    : win::Dialog(changerSetupTemplate, parent) {}
+    : win::Dialog(changerSetupTemplate, parent) {
+    scsiList.table = &devices;
+}
 
 ChangerSetupDialog::~ChangerSetupDialog() = default;
 
@@ -25,12 +31,33 @@ void ChangerSetupDialog::OnClose() {
 }
 
 void ChangerSetupDialog::OnCloseButton() {
-    if (ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, 1013) == win::IDYES)
+    if (ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, string_id::exitQuestion) == win::IDYES)
         EndDialog(win::IDCANCEL);
 }
 
 int ChangerSetupDialog::ShowMessage(win::UINT style, uint16_t textId) {
     return ShowResourceMessage(GetSafeHwnd(), style, textId);
+}
+
+std::array<int16_t, scsiIdCount> ChangerSetupDialog::AskDriveIds(const std::string& groupName) {
+    DriveGroupDialog drives(groupName, this);
+    drives.DoModal();
+    return drives.idChecked;
+}
+
+void ChangerSetupDialog::ShowWaitBox() {
+    waitBox = std::make_unique<CopyProgressDialog>(GetSafeHwnd());
+    // The copy runs without returning to the message loop: paint the box now.
+    if (waitBox->Create(GetSafeHwnd())) {
+        waitBox->ShowWindow(win::SW_SHOW);
+        waitBox->UpdateWindow();
+    }
+}
+
+void ChangerSetupDialog::HideWaitBox() {
+    if (waitBox)
+        waitBox->DestroyWindow();
+    waitBox.reset();
 }
 
 void ChangerSetupDialog::ComboItemText(win::ComboBox& list, int index, std::string& text) {

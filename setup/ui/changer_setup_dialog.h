@@ -1,11 +1,12 @@
-// The Changer Setup dialog, the program's main window. It owns all the state of the
-// administrator's work: the changer editor, the SCSI device table, the SCSI Assignments list,
-// the chosen server and its home directory, the temporary drive mapping, and the file and key
-// names of the configuration file.
+// The Changer Setup dialog, the program's main window. It holds the working state of the
+// administrator's work (the changer editor's values, the SCSI device table, the chosen server,
+// the mapping, the file and key names) and answers the questions the code below it asks, with
+// message boxes, the drive group dialog and the wait box; it owns the controls and the SCSI
+// Assignments list.
 #pragma once
 
-#include "setup/model/scsi_device_table.h"
-#include "setup/model/drive_row.h"
+#include "setup/model/prompter.h"
+#include "setup/model/setup_state.h"
 #include "setup/ui/group_name_edit.h"
 #include "setup/ui/scsi_list_box.h"
 
@@ -14,11 +15,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-inline constexpr int driveRowCount = 4;
+class CopyProgressDialog;
 
-class ChangerSetupDialog : public win::Dialog {
+class ChangerSetupDialog : public win::Dialog, public SetupState, public Prompter {
 public:
     explicit ChangerSetupDialog(win::HWND parent);
     ~ChangerSetupDialog() override;
@@ -32,14 +34,18 @@ public:
 
     // A message box owned by the dialog: caption string 1001, text string textId; returns the
     // button pressed.
-    int ShowMessage(win::UINT style, uint16_t textId);
+    int ShowMessage(win::UINT style, uint16_t textId) override;
+    // The Tape Drive Configuration dialog over this one.
+    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string& groupName) override;
+    // The wait box of the module copy, over this dialog.
+    void ShowWaitBox() override;
+    void HideWaitBox() override;
     // Sets text to the text of item index of list.
     static void ComboItemText(win::ComboBox& list, int index, std::string& text);
 
     void OnCloseButton();
 
     // Initialisation and wiring.
-    void LoadFileAndKeyNames();
     void FillTypeList();
     void OnServerChanged();
     void OnHelp();
@@ -48,6 +54,9 @@ public:
     void OnAdd();
     void OnClear();
     void OnConfig();
+    // Enables or disables the command controls: the Servers and Changer Type lists, Add, Clear,
+    // Config, Close and Help.
+    void SetCommandControlsEnabled(bool enabled);
 
     // The changer editor.
     void ResetEditor();
@@ -69,13 +78,6 @@ public:
     static const win::MessageMap messageMap;
     const win::MessageMap* GetMessageMap() const override { return &messageMap; }
 
-    // The changer editor.
-    int16_t typeIndex = 0;
-    int16_t cleaningTape = 0;
-    uint8_t changerScsiId = noScsiId;
-    int16_t driveCount = 0;
-    std::array<DriveRow, driveRowCount> driveRows;
-
     // The controls, bound once the window exists.
     win::ComboBox serverList;
     ScsiListBox scsiList;
@@ -88,30 +90,5 @@ public:
     std::array<win::HWND, driveRowCount> beginSlotFields{};
     std::array<win::HWND, driveRowCount> endSlotFields{};
 
-    // Path patterns; the "?" becomes the letter of a temporarily mapped drive.
-    std::string configPath;
-    std::string configBackupPath;
-    std::string stopScriptPath;
-    std::string stopScriptBackupPath;
-
-    // Key names of the configuration file.
-    std::string nlmKey;
-    std::string groupKey;
-    std::string scsiIdKey;
-    std::string changerKey;
-    std::string slotsKey;
-    std::string scsiListKey;
-    std::string changerTypeKey;
-    std::string cleanTapeKey;
-
-    // The temporary drive mapping: drive number (1 = A, 0 = none) and what it replaced.
-    int16_t mappedDrive = 0;
-    std::string savedDirectory;
-    int16_t savedDrive = 0;
-
-    std::string serverName;
-    std::string homePath;
-
-    // The SCSI device table; devices.scsiIdsInUse counts the ids in use.
-    ScsiDeviceTable devices;
+    std::unique_ptr<CopyProgressDialog> waitBox;
 };

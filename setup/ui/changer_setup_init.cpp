@@ -4,31 +4,20 @@
 
 #include "setup/config/configuration.h"
 #include "setup/model/changer_type.h"
+#include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
+#include "setup/ui/control_ids.h"
 #include "setup/ui/dialog_common.h"
 
 #include "platform/tbkit/tbkit.h"
+#include "platform/win/kernel/module.h"
 #include "platform/win/user/help.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/kernel/module.h"
+
+#include <string>
+#include <vector>
 
 namespace {
-
-constexpr int serverListId = 1001;
-constexpr int typeListId = 1002;
-constexpr int cleaningCheckId = 1003;
-constexpr int changerIdListId = 1004;
-constexpr int driveCountFieldId = 1005;
-constexpr int firstBeginSlotId = 1006;
-constexpr int firstEndSlotId = 1010;
-constexpr int firstDriveIdListId = 1014;
-constexpr int firstGroupNameId = 1018;
-constexpr int addId = 1022;
-constexpr int clearId = 1023;
-constexpr int scsiListId = 1024;
-constexpr int configId = 1025;
-constexpr int closeId = 1026;
-constexpr int helpId = 1027;
 
 constexpr int16_t groupNameLength = 8;
 constexpr const char* rejectedGroupNameChars = " ./*-;";
@@ -41,44 +30,45 @@ using D = ChangerSetupDialog;
 const win::MessageMap ChangerSetupDialog::messageMap = {
     win::CtlColorEntry<D>(&D::OnCtlColor),
     win::CloseEntry<D>(&D::OnClose),
-    win::CommandEntry<D>(win::BN_CLICKED, closeId, &D::OnCloseButton),
-    win::CommandEntry<D>(win::BN_CLICKED, addId, &D::OnAdd),
-    win::CommandEntry<D>(win::BN_CLICKED, clearId, &D::OnClear),
-    win::CommandEntry<D>(win::BN_CLICKED, configId, &D::OnConfig),
-    win::CommandEntry<D>(win::BN_CLICKED, helpId, &D::OnHelp),
-    win::CommandEntry<D>(win::CBN_SELCHANGE, serverListId, &D::OnServerChanged),
-    win::CommandEntry<D>(win::CBN_SELCHANGE, typeListId, &D::OnTypeChanged),
-    win::CommandEntry<D>(win::CBN_SELCHANGE, changerIdListId, &D::OnChangerIdChanged),
-    win::CommandEntry<D>(win::EN_CHANGE, driveCountFieldId, &D::OnDriveCountChanged),
-    win::CommandEntry<D>(win::BN_CLICKED, cleaningCheckId, &D::OnCleaningClicked),
-    win::CommandRangeEntry<D>(win::CBN_SELCHANGE, firstDriveIdListId,
-                              firstDriveIdListId + driveRowCount - 1, &D::OnDriveIdChanged),
-    win::CommandRangeEntry<D>(win::EN_CHANGE, firstBeginSlotId,
-                              firstBeginSlotId + driveRowCount - 1, &D::OnSlotChanged),
-    win::CommandRangeEntry<D>(win::EN_CHANGE, firstEndSlotId, firstEndSlotId + driveRowCount - 1,
-                              &D::OnSlotChanged),
+    win::CommandEntry<D>(win::BN_CLICKED, control_id::close, &D::OnCloseButton),
+    win::CommandEntry<D>(win::BN_CLICKED, control_id::add, &D::OnAdd),
+    win::CommandEntry<D>(win::BN_CLICKED, control_id::clear, &D::OnClear),
+    win::CommandEntry<D>(win::BN_CLICKED, control_id::config, &D::OnConfig),
+    win::CommandEntry<D>(win::BN_CLICKED, control_id::help, &D::OnHelp),
+    win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::serverList, &D::OnServerChanged),
+    win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::typeList, &D::OnTypeChanged),
+    win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::changerIdList, &D::OnChangerIdChanged),
+    win::CommandEntry<D>(win::EN_CHANGE, control_id::driveCountField, &D::OnDriveCountChanged),
+    win::CommandEntry<D>(win::BN_CLICKED, control_id::cleaningCheck, &D::OnCleaningClicked),
+    win::CommandRangeEntry<D>(win::CBN_SELCHANGE, control_id::firstDriveIdList,
+                              control_id::firstDriveIdList + driveRowCount - 1,
+                              &D::OnDriveIdChanged),
+    win::CommandRangeEntry<D>(win::EN_CHANGE, control_id::firstBeginSlot,
+                              control_id::firstBeginSlot + driveRowCount - 1, &D::OnSlotChanged),
+    win::CommandRangeEntry<D>(win::EN_CHANGE, control_id::firstEndSlot,
+                              control_id::firstEndSlot + driveRowCount - 1, &D::OnSlotChanged),
 };
 
 bool ChangerSetupDialog::OnInitDialog() {
-    serverList.Attach(GetDlgItem(serverListId));
-    typeList.Attach(GetDlgItem(typeListId));
-    cleaningCheck.Attach(GetDlgItem(cleaningCheckId));
-    changerIdList.Attach(GetDlgItem(changerIdListId));
-    driveCountField = GetDlgItem(driveCountFieldId);
+    serverList.Attach(GetDlgItem(control_id::serverList));
+    typeList.Attach(GetDlgItem(control_id::typeList));
+    cleaningCheck.Attach(GetDlgItem(control_id::cleaningCheck));
+    changerIdList.Attach(GetDlgItem(control_id::changerIdList));
+    driveCountField = GetDlgItem(control_id::driveCountField);
 
     LoadFileAndKeyNames();
     mappedDrive = 0;
     devices.scsiIdsInUse = 0;
 
-    scsiList.SubclassDlgItem(scsiListId, this);
+    scsiList.SubclassDlgItem(control_id::scsiList, this);
     for (int id = 0; id < scsiIdCount; ++id)
         scsiList.AddString("");
 
     for (int row = 0; row < driveRowCount; ++row) {
-        driveIdLists[row].Attach(GetDlgItem(firstDriveIdListId + row));
-        beginSlotFields[row] = GetDlgItem(firstBeginSlotId + row);
-        endSlotFields[row] = GetDlgItem(firstEndSlotId + row);
-        groupNameEdits[row].SubclassDlgItem(firstGroupNameId + row, this);
+        driveIdLists[row].Attach(GetDlgItem(control_id::firstDriveIdList + row));
+        beginSlotFields[row] = GetDlgItem(control_id::firstBeginSlot + row);
+        endSlotFields[row] = GetDlgItem(control_id::firstEndSlot + row);
+        groupNameEdits[row].SubclassDlgItem(control_id::firstGroupName + row, this);
         groupNameEdits[row].SetMaxLength(groupNameLength);
         groupNameEdits[row].SetRejectedChars(rejectedGroupNameChars);
     }
@@ -87,35 +77,23 @@ bool ChangerSetupDialog::OnInitDialog() {
     typeList.SetCurSel(0);
     OnTypeChanged();
 
-    const int16_t count = FindBackupServers(*this);
+    std::vector<std::string> servers;
+    const int16_t count = FindBackupServers(*this, servers);
+    for (const std::string& name : servers)
+        serverList.AddString(name);
     if (count > 0) {
         serverList.SetCurSel(0);
         OnServerChanged();
         tbkit::SetupDialog(GetSafeHwnd());
         return true;
     }
-    ShowMessage(win::MB_ICONSTOP | win::MB_OK, 1025);
+    ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noBackupServers);
     EndDialog(0);
     return false;
 }
 
-void ChangerSetupDialog::LoadFileAndKeyNames() {
-    configPath = win::LoadString(1026);
-    configBackupPath = win::LoadString(1027);
-    stopScriptPath = win::LoadString(1053);
-    stopScriptBackupPath = win::LoadString(1054);
-    nlmKey = "NLM";
-    groupKey = "GROUP";
-    scsiIdKey = "SCSIID";
-    changerKey = "CHANGER";
-    slotsKey = "CSLOTS";
-    scsiListKey = "SCSILIST";
-    changerTypeKey = "CHANGERTYPE";
-    cleanTapeKey = "CLEANTAPE";
-}
-
 void ChangerSetupDialog::FillTypeList() {
-    typeList.AddString(win::LoadString(1010));
+    typeList.AddString(win::LoadString(string_id::noTypeSpecified));
     for (const std::string& name : ModelNames())
         typeList.AddString(name);
 }
@@ -134,9 +112,9 @@ void ChangerSetupDialog::OnServerChanged() {
     serverName = name;
     homePath = ReadHomeDirectory(serverName).value_or("");
     if (IsBackupServerActive(serverName))
-        ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, 1024);
+        ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::backupServerActive);
     devices.ResetAll();
-    LoadConfiguration(*this);
+    LoadConfiguration(*this, *this);
     devices.NumberGroups();
     devices.NumberChangers();
     // The editor offered ids of the previous server's table; start it afresh on this one.

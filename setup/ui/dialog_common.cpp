@@ -1,17 +1,14 @@
 // What the program's dialogs share.
 #include "setup/ui/dialog_common.h"
 
-#include "platform/win/user/message_box.h"
+#include "setup/model/string_ids.h"
+
 #include "platform/win/kernel/module.h"
-
-namespace {
-
-constexpr uint16_t captionString = 1001;
-
-} // namespace
+#include "platform/win/user/message_box.h"
 
 int ShowResourceMessage(win::HWND owner, win::UINT style, uint16_t textId) {
-    return win::MessageBox(owner, win::LoadString(textId), win::LoadString(captionString), style);
+    return win::MessageBox(owner, win::LoadString(textId), win::LoadString(string_id::caption),
+                           style);
 }
 
 win::HBRUSH LightGreyControlColor(win::HDC dc) {

@@ -1,6 +1,7 @@
 // The Tape Drive Configuration dialog.
 #include "setup/ui/drive_group_dialog.h"
 
+#include "setup/model/string_ids.h"
 #include "setup/ui/dialog_common.h"
 
 #include "platform/tbkit/tbkit.h"
@@ -45,12 +46,14 @@ void DriveGroupDialog::OnScsiIdClicked(int controlId) {
     idChecked[id] = static_cast<int16_t>(win::SendMessage(box, win::BM_GETCHECK));
     if (idChecked[id] != 0) {
         if (checkedCount == mostCheckedIds) {
-            ShowMessage(win::MB_ICONQUESTION | win::MB_OK, 1039);
+            ShowMessage(win::MB_ICONQUESTION | win::MB_OK, string_id::allIdsUsed);
             idChecked[id] = 0;
             win::SendMessage(box, win::BM_SETCHECK, 0);
             return;
         }
-        const uint16_t question = id == 6 ? 1035 : id == 7 ? 1036 : 0;
+        const uint16_t question = id == 6   ? string_id::scsiIdSixQuestion
+                                  : id == 7 ? string_id::scsiIdSevenQuestion
+                                            : uint16_t{0};
         if (question != 0 &&
             ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, question) == win::IDNO) {
             idChecked[id] = 0;
@@ -62,7 +65,8 @@ void DriveGroupDialog::OnScsiIdClicked(int controlId) {
 }
 
 void DriveGroupDialog::OnOK() {
-    if (checkedCount == 0 && ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, 1050) == win::IDNO)
+    if (checkedCount == 0 && ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
+                                         string_id::emptyGroupQuestion) == win::IDNO)
         return;
     EndDialog(win::IDOK);
 }

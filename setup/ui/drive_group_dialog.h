@@ -2,8 +2,8 @@
 // whose configuration line names none.
 #pragma once
 
-#include "platform/win/user/dialog.h"
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/user/dialog.h"
 
 #include <array>
 #include <cstdint>

@@ -4,10 +4,9 @@
 // leaves its place in the row's grey, and the rest of the row is drawn as usual.
 #include "setup/ui/scsi_list_box.h"
 
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/model/string_ids.h"
 
 #include "platform/win/kernel/module.h"
-#include "platform/win/user/window_object.h"
 
 #include <cstdio>
 
@@ -20,15 +19,6 @@ constexpr int tileHeight = 22;
 constexpr int iconHeight = 32;
 // A ChangerAndDrive row has the model name, the cleaning state and the second icon on one line.
 constexpr size_t sharedRowNameLength = 16;
-
-// String numbers of the row texts.
-constexpr uint16_t noString = 1002;
-constexpr uint16_t yesString = 1003;
-constexpr uint16_t cleanString = 1004;
-constexpr uint16_t slotsString = 1006;
-constexpr uint16_t noGroupString = 1009;
-constexpr uint16_t allSlotsString = 1032;
-constexpr uint16_t unknownString = 1047;
 
 enum class TextFont { Control, AnsiVariable };
 
@@ -94,11 +84,10 @@ void ScsiListBox::MeasureItem(win::MEASUREITEMSTRUCT* record) {
 }
 
 void ScsiListBox::DrawItem(win::DRAWITEMSTRUCT* record) {
-    auto* dialog = dynamic_cast<ChangerSetupDialog*>(win::FromHandlePermanent(GetParent()));
-    if (!dialog || record->itemID >= static_cast<win::UINT>(scsiIdCount))
+    if (!table || record->itemID >= static_cast<win::UINT>(scsiIdCount))
         return;
     const int scsiId = static_cast<int>(record->itemID);
-    const ScsiDevice& device = dialog->devices[scsiId];
+    const ScsiDevice& device = (*table)[scsiId];
 
     if (record->itemAction & win::ODA_DRAWENTIRE) {
         win::HBRUSH background = win::CreateSolidBrush(rowColour);
@@ -190,7 +179,7 @@ void ScsiListBox::DrawDeviceIcons(win::DRAWITEMSTRUCT* record, DeviceKind kind,
 
 void ScsiListBox::DrawModelName(win::DRAWITEMSTRUCT* record, const std::string& modelName,
                                 DeviceKind kind) {
-    std::string text = modelName.empty() ? win::LoadString(unknownString) : modelName;
+    std::string text = modelName.empty() ? win::LoadString(string_id::unknown) : modelName;
     const win::RECT& item = record->rcItem;
     win::RECT rect{item.left + 59, item.top + 2, item.right, item.bottom};
     if (kind == DeviceKind::ChangerAndDrive) {
@@ -202,8 +191,8 @@ void ScsiListBox::DrawModelName(win::DRAWITEMSTRUCT* record, const std::string& 
 
 void ScsiListBox::DrawCleaningState(win::DRAWITEMSTRUCT* record, int16_t cleaningTape,
                                     DeviceKind kind) {
-    const std::string text =
-        win::LoadString(cleanString) + ": " + win::LoadString(cleaningTape ? yesString : noString);
+    const std::string text = win::LoadString(string_id::clean) + ": " +
+                             win::LoadString(cleaningTape ? string_id::yes : string_id::no);
     const win::RECT& item = record->rcItem;
     if (kind == DeviceKind::ChangerAndDrive)
         DrawRowText(record->hDC, text,
@@ -230,7 +219,7 @@ void ScsiListBox::DrawGroupName(win::DRAWITEMSTRUCT* record, const std::string& 
                                 bool placeholder, DeviceKind kind) {
     std::string text = groupName;
     if (text.empty() && placeholder)
-        text = win::LoadString(noGroupString);
+        text = win::LoadString(string_id::noGroupDefined);
     const win::RECT& item = record->rcItem;
     if (kind == DeviceKind::ChangerAndDrive)
         DrawRowText(record->hDC, text,
@@ -246,11 +235,11 @@ void ScsiListBox::DrawSlotRange(win::DRAWITEMSTRUCT* record, int16_t beginSlot, 
                                 DeviceKind kind) {
     std::string text;
     if (endSlot == -1) {
-        text = win::LoadString(allSlotsString);
+        text = win::LoadString(string_id::allSlots);
     } else {
         char range[80];
         std::snprintf(range, sizeof range, "%d - %d", beginSlot, endSlot);
-        text = win::LoadString(slotsString) + " " + range;
+        text = win::LoadString(string_id::slots) + " " + range;
     }
     const win::RECT& item = record->rcItem;
     if (kind == DeviceKind::ChangerAndDrive)

@@ -1,11 +1,11 @@
-// The SCSI Assignments list: eight owner-drawn rows, one per SCSI id, drawn from the dialog's
-// SCSI device table. It keeps no copy of the table and never changes it.
+// The SCSI Assignments list: eight owner-drawn rows, one per SCSI id, drawn from the SCSI device
+// table it is given. It keeps no copy of the table and never changes it.
 #pragma once
 
-#include "setup/model/scsi_device.h"
+#include "setup/model/scsi_device_table.h"
 
-#include "platform/win/user/controls.h"
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/user/controls.h"
 
 #include <array>
 #include <cstdint>
@@ -17,11 +17,12 @@ public:
     ScsiListBox();
     ~ScsiListBox() override;
 
-    // Draws row record->itemID from the SCSI device table of the Changer Setup dialog that
-    // holds the list; a list in any other window draws nothing.
+    // Draws row record->itemID from the table; a list given no table draws nothing.
     void DrawItem(win::DRAWITEMSTRUCT* record) override;
     void MeasureItem(win::MEASUREITEMSTRUCT* record) override;
 
+    // The table the rows show, the dialog's; none until the dialog gives it.
+    const ScsiDeviceTable* table = nullptr;
     int16_t rowHeight;
     win::HICON noDeviceIcon;
     std::array<win::HICON, 10> changerDriveIcons; // index 0 shares index 3's icon

@@ -71,7 +71,7 @@ protected:
     std::vector<std::string> Load(const std::string& script = "") {
         win::automation::StartScript(script);
         dialog.devices.ResetAll();
-        LoadConfiguration(dialog);
+        LoadConfiguration(dialog, dialog);
         return win::automation::FinishScript();
     }
 

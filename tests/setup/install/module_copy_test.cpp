@@ -5,6 +5,7 @@
 #include "setup/server/drive_mapping.h"
 #include "setup/shell/changer_setup_app.h"
 #include "setup/ui/changer_setup_dialog.h"
+#include "setup/ui/copy_progress_dialog.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_environment.h"
 
@@ -57,7 +58,7 @@ TEST_F(ModuleCopyTest, CopiesTheSectionToTheHomeNlmDirectoryUnderTheWaitBox) {
     ASSERT_EQ(24, dialog.mappedDrive); // Z: and Y: are in use: x:\ is the destination
     tbkit::ClearCallLog();
     win::automation::StartTranscript();
-    EXPECT_EQ(1, CopyModules(dialog));
+    EXPECT_EQ(1, CopyModules(dialog, dialog));
     EXPECT_EQ((Strings{"dialog 3001 open", "dialog 3001 destroyed"}),
               win::automation::FinishScript());
     ReleaseTemporaryDrive(dialog);
@@ -77,14 +78,14 @@ TEST_F(ModuleCopyTest, TheInformationFileAndTheModulesMayComeFromDifferentFolder
         std::filesystem::rename(disk + name, disk + "NLMS/" + name);
     setupkit::SetSymbolValue("STF_SRCDIR", "A:\\NLMS\\");
     ASSERT_EQ(0, MapHomeDrive(dialog));
-    EXPECT_EQ(1, CopyModules(dialog));
+    EXPECT_EQ(1, CopyModules(dialog, dialog));
     ReleaseTemporaryDrive(dialog);
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
 }
 
 TEST_F(ModuleCopyTest, TheCopyListIsEmptyAfterTheCopy) {
     ASSERT_EQ(0, MapHomeDrive(dialog));
-    ASSERT_EQ(1, CopyModules(dialog));
+    ASSERT_EQ(1, CopyModules(dialog, dialog));
     std::filesystem::remove(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(0, RunCopyList());
     ReleaseTemporaryDrive(dialog);

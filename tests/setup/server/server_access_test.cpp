@@ -3,7 +3,7 @@
 #include "setup/server/drive_mapping.h"
 #include "setup/server/server_discovery.h"
 
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/model/setup_state.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 #include "tests/support/semaphore_holder.h"
@@ -117,7 +117,7 @@ TEST(DriveMapping, TakesTheFirstFreeLetterAfterTheSearchDrives) {
     LoginDrives(net);
     net.Start();
     test_support::ProgramEnvironment program;
-    ChangerSetupDialog dialog(nullptr);
+    SetupState dialog;
     dialog.LoadFileAndKeyNames();
     dialog.serverName = "SALES";
     dialog.homePath = "SALES/SYS:\\KEELVANE";
@@ -151,7 +151,7 @@ TEST(DriveMapping, ChangedDriveAndDirectoryAreRestored) {
     LoginDrives(net);
     net.Start();
     test_support::ProgramEnvironment program;
-    ChangerSetupDialog dialog(nullptr);
+    SetupState dialog;
     dialog.LoadFileAndKeyNames();
     dialog.homePath = "SALES/SYS:\\KEELVANE";
     ASSERT_EQ(0, win::ChangeDrive(6)); // F:
@@ -171,7 +171,7 @@ TEST(DriveMapping, FailsWithoutANetworkLetterOrAServerPart) {
         net.DefaultServer("SALES").Attached({"SALES"}).Drive('F', "SALES/SYS:\\");
         net.Start();
         test_support::ProgramEnvironment program;
-        ChangerSetupDialog dialog(nullptr);
+        SetupState dialog;
         dialog.LoadFileAndKeyNames();
         dialog.homePath = "SALES/SYS:\\KEELVANE";
         EXPECT_EQ(0, MapTemporaryDrive(dialog, "SALES/SYS:\\KEELVANE"));
@@ -184,7 +184,7 @@ TEST(DriveMapping, FailsWithoutANetworkLetterOrAServerPart) {
         LoginDrives(net);
         net.Start();
         test_support::ProgramEnvironment program;
-        ChangerSetupDialog dialog(nullptr);
+        SetupState dialog;
         EXPECT_EQ(0, MapTemporaryDrive(dialog, "SYS:\\KEELVANE")); // no '/'
         EXPECT_EQ(win::DriveKind::Free, win::DriveAt(24).kind);
     }
@@ -196,7 +196,7 @@ TEST(DriveMapping, AHomeTextThatClimbsOutOfItsVolumeIsRefused) {
     net.Server("SALES").Volume("SYS").File("PUBLIC\\KEELVANE.HOM", "SYS:\\..\\..\\..");
     net.Start();
     test_support::ProgramEnvironment program;
-    ChangerSetupDialog dialog(nullptr);
+    SetupState dialog;
     dialog.LoadFileAndKeyNames();
     dialog.serverName = "SALES";
     dialog.homePath = ReadHomeDirectory("SALES").value_or("");

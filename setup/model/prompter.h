@@ -1,0 +1,30 @@
+// The questions the program asks the administrator while it works: message boxes, the drive
+// group dialog and the wait box. The Changer Setup dialog answers them with real windows; code
+// below the dialog asks through this interface and never sees a window.
+#pragma once
+
+#include "setup/model/scsi_device_table.h"
+
+#include "platform/win/user/messages.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A message box: caption string 1001, text string textId, the given style; returns the
+    // button pressed (IDOK, IDYES, IDNO).
+    virtual int ShowMessage(win::UINT style, uint16_t textId) = 0;
+
+    // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI
+    // id, 1 for each id the administrator ticked.
+    virtual std::array<int16_t, scsiIdCount> AskDriveIds(const std::string& groupName) = 0;
+
+    // The wait box while the modules are copied: shown and painted before the copy, taken down
+    // after it.
+    virtual void ShowWaitBox() = 0;
+    virtual void HideWaitBox() = 0;
+};

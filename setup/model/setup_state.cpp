@@ -1,0 +1,21 @@
+// The names the configuration code works with.
+#include "setup/model/setup_state.h"
+
+#include "setup/model/string_ids.h"
+
+#include "platform/win/kernel/module.h"
+
+void SetupState::LoadFileAndKeyNames() {
+    configPath = win::LoadString(string_id::configPathPattern);
+    configBackupPath = win::LoadString(string_id::configBackupPathPattern);
+    stopScriptPath = win::LoadString(string_id::stopScriptPathPattern);
+    stopScriptBackupPath = win::LoadString(string_id::stopScriptBackupPathPattern);
+    nlmKey = "NLM";
+    groupKey = "GROUP";
+    scsiIdKey = "SCSIID";
+    changerKey = "CHANGER";
+    slotsKey = "CSLOTS";
+    scsiListKey = "SCSILIST";
+    changerTypeKey = "CHANGERTYPE";
+    cleanTapeKey = "CLEANTAPE";
+}

@@ -1,0 +1,53 @@
+// The working state of the administrator's work on one server: the changer being described in
+// the editor, the SCSI device table, the chosen server with its home directory, the temporary
+// drive mapping, and the file and key names of the configuration file. The Changer Setup dialog
+// holds it; everything below the dialog works on it.
+#pragma once
+
+#include "setup/model/drive_row.h"
+#include "setup/model/scsi_device_table.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr int driveRowCount = 4;
+
+struct SetupState {
+    // The changer editor.
+    int16_t typeIndex = 0;
+    int16_t cleaningTape = 0;
+    uint8_t changerScsiId = noScsiId;
+    int16_t driveCount = 0;
+    std::array<DriveRow, driveRowCount> driveRows;
+
+    // Path patterns; the "?" becomes the letter of a temporarily mapped drive.
+    std::string configPath;
+    std::string configBackupPath;
+    std::string stopScriptPath;
+    std::string stopScriptBackupPath;
+
+    // Key names of the configuration file.
+    std::string nlmKey;
+    std::string groupKey;
+    std::string scsiIdKey;
+    std::string changerKey;
+    std::string slotsKey;
+    std::string scsiListKey;
+    std::string changerTypeKey;
+    std::string cleanTapeKey;
+
+    // The temporary drive mapping: drive number (1 = A, 0 = none) and what it replaced.
+    int16_t mappedDrive = 0;
+    std::string savedDirectory;
+    int16_t savedDrive = 0;
+
+    std::string serverName;
+    std::string homePath;
+
+    // The SCSI device table; devices.scsiIdsInUse counts the ids in use.
+    ScsiDeviceTable devices;
+
+    // The four path patterns from the resource library and the eight key names.
+    void LoadFileAndKeyNames();
+};

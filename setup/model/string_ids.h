@@ -1,0 +1,52 @@
+// The numbers of the resource library's strings that the program shows or loads, by what they
+// say.
+#pragma once
+
+#include <cstdint>
+
+namespace string_id {
+
+inline constexpr uint16_t caption = 1001;
+inline constexpr uint16_t no = 1002;
+inline constexpr uint16_t yes = 1003;
+inline constexpr uint16_t clean = 1004;
+inline constexpr uint16_t slots = 1006;
+inline constexpr uint16_t noGroupDefined = 1009;
+inline constexpr uint16_t noTypeSpecified = 1010;
+inline constexpr uint16_t exitQuestion = 1013;
+inline constexpr uint16_t noChangerType = 1015;
+inline constexpr uint16_t driveWithoutGroup = 1018;
+inline constexpr uint16_t groupShared = 1019;
+inline constexpr uint16_t slotRangeInvalid = 1020;
+inline constexpr uint16_t magazineSpanned = 1021;
+inline constexpr uint16_t slotsShared = 1022;
+inline constexpr uint16_t noDefaultConnection = 1023;
+inline constexpr uint16_t backupServerActive = 1024;
+inline constexpr uint16_t noBackupServers = 1025;
+inline constexpr uint16_t configPathPattern = 1026;
+inline constexpr uint16_t configBackupPathPattern = 1027;
+inline constexpr uint16_t noServerSelected = 1028;
+inline constexpr uint16_t noHomeDirectory = 1029;
+inline constexpr uint16_t homePathFailed = 1030;
+inline constexpr uint16_t configBackupFailed = 1031;
+inline constexpr uint16_t allSlots = 1032;
+inline constexpr uint16_t scsiIdSixQuestion = 1035;
+inline constexpr uint16_t scsiIdSevenQuestion = 1036;
+inline constexpr uint16_t setupFailed = 1037;
+inline constexpr uint16_t setupSucceeded = 1038;
+inline constexpr uint16_t allIdsUsed = 1039;
+inline constexpr uint16_t noChangerId = 1040;
+inline constexpr uint16_t driveWithoutId = 1041;
+inline constexpr uint16_t drivesShareId = 1046;
+inline constexpr uint16_t unknown = 1047;
+inline constexpr uint16_t pendingChanger = 1049;
+inline constexpr uint16_t emptyGroupQuestion = 1050;
+inline constexpr uint16_t otherDrivesQuestion = 1051;
+inline constexpr uint16_t confirmConfig = 1052;
+inline constexpr uint16_t stopScriptPathPattern = 1053;
+inline constexpr uint16_t stopScriptBackupPathPattern = 1054;
+inline constexpr uint16_t systemPathFailed = 1055;
+inline constexpr uint16_t stopScriptBackupFailed = 1056;
+inline constexpr uint16_t stopScriptEditFailed = 1057;
+
+} // namespace string_id

@@ -1,0 +1,56 @@
+// The commands of the Changer Setup dialog: Add enters the changer the editor describes after
+// its checks, Clear removes every changer, Config installs the table on the server.
+#include "setup/ui/changer_setup_dialog.h"
+
+#include "setup/install/config_run.h"
+#include "setup/install/module_copy.h"
+#include "setup/model/changer_entry.h"
+#include "setup/model/string_ids.h"
+#include "setup/ui/control_ids.h"
+
+#include "platform/win/user/message_box.h"
+#include "platform/win/user/window.h"
+
+void ChangerSetupDialog::OnAdd() {
+    ReadRows();
+    if (const uint16_t refusal = AddRefusal(*this)) {
+        ShowMessage(win::MB_ICONSTOP | win::MB_OK, refusal);
+        return;
+    }
+    EnterChanger(*this);
+    scsiList.InvalidateRect(nullptr, true);
+    scsiList.UpdateWindow();
+    ResetEditor();
+}
+
+void ChangerSetupDialog::OnClear() {
+    devices.RemoveChangers();
+    scsiList.InvalidateRect(nullptr, true);
+    scsiList.UpdateWindow();
+    if (IsTypeSelected()) {
+        FillChangerIdList();
+        FillDriveIdLists();
+    }
+}
+
+void ChangerSetupDialog::OnConfig() {
+    if (IsTypeSelected()) {
+        if (ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, string_id::pendingChanger) ==
+            win::IDNO)
+            return;
+    } else {
+        typeList.SetCurSel(0);
+        OnTypeChanged();
+    }
+    const win::HCURSOR previousCursor = ShowBusyCursor();
+    SetCommandControlsEnabled(false);
+    if (RunConfig(*this, *this) == 0)
+        EndDialog(1);
+    SetCommandControlsEnabled(true);
+    RestoreBusyCursor(previousCursor);
+}
+
+void ChangerSetupDialog::SetCommandControlsEnabled(bool enabled) {
+    for (int id : control_id::commands)
+        win::EnableWindow(GetDlgItem(id), enabled);
+}
