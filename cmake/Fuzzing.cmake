@@ -1,5 +1,6 @@
-# Builds the fuzzers of fuzz/ with clang when its fuzzer runtime is there, and runs each one for
-# FUZZ_SECONDS as a test.
+# Builds the fuzzers of fuzz/ with clang when its fuzzer runtime is there, and runs each one as a
+# test: for the SECONDS its description gives, else for FUZZ_SECONDS. tools/fuzz-all runs them
+# all for longer.
 set(FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs as a test")
 find_program(CLANGXX NAMES clang++ clang++-14)
 set(fuzzing_available OFF)
@@ -27,6 +28,11 @@ if(fuzzing_available)
     file(GLOB fuzzer_descriptions CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cmake)
     foreach(description ${fuzzer_descriptions})
         get_filename_component(name ${description} NAME_WE)
+        set(seconds ${FUZZ_SECONDS})
+        file(STRINGS ${description} seconds_line REGEX "SECONDS [0-9]+")
+        if(seconds_line)
+            string(REGEX REPLACE ".*SECONDS ([0-9]+).*" "\\1" seconds "${seconds_line}")
+        endif()
         # New inputs go to a scratch corpus in the build tree; the seeds in fuzz/corpus stay as they are.
         file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/corpus-${name})
         set(seeds)
@@ -34,7 +40,7 @@ if(fuzzing_available)
             set(seeds ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
         endif()
         add_test(NAME fuzz.${name}
-            COMMAND ${CMAKE_BINARY_DIR}/fuzz/${name} -max_total_time=${FUZZ_SECONDS}
+            COMMAND ${CMAKE_BINARY_DIR}/fuzz/${name} -max_total_time=${seconds}
                     -rss_limit_mb=2048 -print_final_stats=0
                     ${CMAKE_BINARY_DIR}/fuzz/corpus-${name} ${seeds})
     endforeach()

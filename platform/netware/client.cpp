@@ -5,14 +5,13 @@
 #include "platform/netware/semaphore_file.h"
 #include "platform/netware/workstation_file.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_files.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -129,15 +128,25 @@ bool IsValidVolumeName(std::string_view name) {
            name.find_first_of("/\\:\0", 0, 4) == std::string_view::npos;
 }
 
-std::optional<fs::path> VolumeFolder(const Server& server, std::string_view volume) {
-    if (!IsValidVolumeName(volume))
-        return std::nullopt;
-    return MatchDirectory(server.folder, volume);
-}
-
 bool IsWithin(const fs::path& path, const fs::path& root) {
     auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     return rootEnd == root.end();
+}
+
+// A volume's folder: a folder of the server's folder, or a link that leads to a folder below
+// it. A link out of the server's folder (VOL1 -> /) or to the server's folder itself is no
+// volume, so nothing on it reaches past the server.
+std::optional<fs::path> VolumeFolder(const Server& server, std::string_view volume) {
+    if (!IsValidVolumeName(volume))
+        return std::nullopt;
+    std::optional<fs::path> folder = MatchDirectory(server.folder, volume);
+    if (!folder)
+        return std::nullopt;
+    std::error_code error;
+    fs::path real = fs::canonical(*folder, error);
+    if (error || real == server.folder || !IsWithin(real, server.folder))
+        return std::nullopt;
+    return folder;
 }
 
 struct ResolvedDirectory {
@@ -307,14 +316,13 @@ void Startup() {
         std::cerr << "netware: " << where << ": " << message
                   << "; the workstation has no network connection\n";
     };
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in.is_open() && !fs::is_directory(path, code))
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad() || fs::is_directory(path, code)) {
-        complain(path.string(), "cannot read the workstation file");
+    win::HostRead read = win::ReadOutsideFile(path.string(), win::kTextFileLimit);
+    if (!read.content) {
+        complain(path.string(), "cannot read the workstation file: " +
+                                    win::DescribeReadFailure(read, win::kTextFileLimit));
         return;
     }
+    const std::string& text = *read.content;
     WorkstationFileError parseError;
     std::optional<WorkstationFile> file = ParseWorkstationFile(text, parseError);
     if (!file) {

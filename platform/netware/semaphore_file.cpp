@@ -3,6 +3,7 @@
 
 #include "platform/netware/network_path.h"
 #include "platform/win/kernel/blanks.h"
+#include "platform/win/kernel/host_files.h"
 
 #include <cerrno>
 #include <charconv>
@@ -55,27 +56,13 @@ private:
     int fd = -1;
 };
 
-// The whole file, or the empty text when there is none; nothing when it cannot be read.
+// The whole file, or the empty text when there is none; nothing when it cannot be read. A pipe,
+// a device or a link in its place is refused at once, never waited on while the lock is held.
 std::optional<std::string> ReadWhole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(fd);
-    return text;
+    win::HostRead read = win::ReadOutsideFile(path, win::kTextFileLimit, win::Links::Refuse);
+    if (read.failure == win::HostReadFailure::Missing)
+        return std::string();
+    return read.content;
 }
 
 // Writes a temporary file beside the target and renames it into place, so a reader never sees

@@ -1,18 +1,18 @@
 // The frame window and the shell library's small calls.
 #include "platform/setupkit/frame.h"
 
+#include "platform/setupkit/command_line.h"
 #include "platform/setupkit/install.h"
-#include "platform/win/user/app.h"
+#include "platform/win/gdi/gdi.h"
 #include "platform/win/kernel/call_log.h"
 #include "platform/win/kernel/drives.h"
-#include "platform/win/gdi/gdi.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/window.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace setupkit {
@@ -68,21 +68,6 @@ std::string WithBackslash(std::string directory) {
     if (directory.empty() || directory.back() != '\\')
         directory += '\\';
     return directory;
-}
-
-// The folder after "/S" (or "-S"), if the command line names one.
-std::optional<std::string> SourceFolderOption(const std::string& commandLine) {
-    std::istringstream words(commandLine);
-    std::string word;
-    while (words >> word) {
-        if (word == "/S" || word == "/s" || word == "-S" || word == "-s") {
-            std::string folder;
-            if (words >> folder)
-                return folder;
-            return std::string();
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -44,6 +45,17 @@ std::string ParentOf(const std::string& hostPath) {
                                       : hostPath.substr(0, slash);
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool IsDirectory(const std::string& hostPath) {
     struct stat info {};
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -53,16 +65,19 @@ int16_t CopyOne(const CopyEntry& entry) {
     std::optional<std::string> source = win::ResolvePath(entry.sourceDirectory + entry.name);
     if (!source)
         return grcSourceMissing;
-    std::optional<std::string> content = win::ReadHostFile(*source);
-    if (!content)
+    win::HostRead content = win::ReadOutsideFile(*source, win::kModuleFileLimit);
+    if (!content.content) {
+        std::fprintf(stderr, "setup toolkit: cannot read the source file %s: %s\n", source->c_str(),
+                     win::DescribeReadFailure(content, win::kModuleFileLimit).c_str());
         return grcSourceMissing;
+    }
     std::optional<std::string> destination =
         win::ResolvePath(entry.destinationDirectory + entry.name);
     if (!destination || !IsDirectory(ParentOf(*destination)))
         return grcDestinationMissing;
 
     // Written under a temporary name and renamed into place: never half a module.
-    if (!win::ReplaceHostFile(*destination, *content))
+    if (!win::ReplaceHostFile(*destination, *content.content))
         return grcWriteFailed;
     return grcOkay;
 }
@@ -72,13 +87,19 @@ int16_t CopyOne(const CopyEntry& entry) {
 int16_t FOpenInf(const std::string& path, int16_t, int16_t) {
     InstallState& state = State();
     std::optional<std::string> host = win::ResolvePath(path);
-    std::optional<std::string> text = host ? win::ReadHostFile(*host) : std::nullopt;
-    if (!text) {
-        std::fprintf(stderr, "setup toolkit: cannot read the information file %s\n", path.c_str());
+    if (!host) {
+        std::fprintf(stderr, "setup toolkit: the information file %s cannot be reached\n",
+                     path.c_str());
+        return 0;
+    }
+    win::HostRead text = win::ReadOutsideFile(*host, win::kTextFileLimit);
+    if (!text.content) {
+        std::fprintf(stderr, "setup toolkit: cannot read the information file %s: %s\n",
+                     path.c_str(), win::DescribeReadFailure(text, win::kTextFileLimit).c_str());
         return 0;
     }
     std::string error;
-    std::optional<InfFile> inf = InfFile::Parse(*text, error);
+    std::optional<InfFile> inf = InfFile::Parse(*text.content, error);
     if (!inf) {
         std::fprintf(stderr, "setup toolkit: %s: %s\n", path.c_str(), error.c_str());
         return 0;
@@ -124,6 +145,14 @@ int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string
         state.copyList.push_back(
             {WithBackslash(sourceDirectory), WithBackslash(destinationDirectory), line.name});
     return 1;
+}
+
+int16_t FCopyListHasFile(const std::string& name) {
+    for (const CopyEntry& entry : State().copyList) {
+        if (EqualsNoCase(entry.name, name))
+            return 1;
+    }
+    return 0;
 }
 
 int16_t GrcCopyFilesInCopyList(uint16_t) {

@@ -28,6 +28,10 @@ void ResetCopyList();
 int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string& sourceDirectory,
                                    const std::string& destinationDirectory);
 
+// 1 when the copy list holds a file of that name (case ignored, as DOS names are), else 0: so
+// that a program can keep its own files out of a copy.
+int16_t FCopyListHasFile(const std::string& name);
+
 // Copies the files of the list, in order. 0 on success; above 0 on failure: 1 a source file is
 // missing or unreadable, 2 the destination folder is missing, 3 a write failed (for example a
 // full disk). Each file is written under a temporary name and renamed into place, so no

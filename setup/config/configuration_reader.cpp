@@ -9,6 +9,7 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/drive_mapping.h"
 
+#include "platform/win/kernel/file.h"
 #include "platform/win/kernel/profile.h"
 #include "platform/win/user/message_box.h"
 
@@ -149,11 +150,29 @@ void ReadChangerDriveLine(SetupState& state, const std::string& line) {
     driveEntry.pictureIndex = index > 0 ? changerTypes[index].pictureIndex : 0;
 }
 
+// A missing file is an empty configuration. One that is there but cannot be read (a folder, a
+// pipe or device, a link out of the drive, a file far too large, or refused by the host) would
+// read as an empty table too, which Config would then write over; it is told apart here.
+bool IsReadableOrMissing(const std::string& path) {
+    try {
+        win::File file(path, win::File::modeRead | win::File::shareDenyNone);
+        file.Close();
+        return true;
+    } catch (const win::FileError& error) {
+        return error.cause == win::FileError::fileNotFound;
+    }
+}
+
 } // namespace
 
 void LoadConfiguration(SetupState& state, Prompter& prompter) {
     if (MapHomeDrive(state) != 0) {
         prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::homePathFailed);
+        return;
+    }
+    if (!IsReadableOrMissing(state.configPath)) {
+        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::configUnreadable);
+        ReleaseTemporaryDrive(state);
         return;
     }
     for (int n = 1; n <= 7; ++n) {

@@ -18,6 +18,21 @@ const char* const setupInfName = "KVSETUP.INF";
 const char* const moduleSection = "KVNLMS";
 const char* const sourceSymbol = "STF_SRCDIR";
 
+// The name of a patched path ("k:mediasvc.cfg" names mediasvc.cfg).
+std::string FileNameOf(const std::string& path) {
+    return path.size() > 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+// A module named like the configuration, the stop script or a backup of them would replace that
+// file in the copy: refused like any failure of the copy, before anything is copied.
+void RefuseOwnFileNames(const SetupState& state) {
+    for (const std::string* path : {&state.configPath, &state.configBackupPath,
+                                    &state.stopScriptPath, &state.stopScriptBackupPath}) {
+        if (setupkit::FCopyListHasFile(FileNameOf(*path)) != 0)
+            AbortSetup();
+    }
+}
+
 } // namespace
 
 int16_t CopyModules(SetupState& state, Prompter& prompter) {
@@ -28,6 +43,7 @@ int16_t CopyModules(SetupState& state, Prompter& prompter) {
     const std::string destination{static_cast<char>('a' + state.mappedDrive - 1), ':', '\\'};
     ClearCopyList();
     QueueSectionFiles(moduleSection, source, destination);
+    RefuseOwnFileNames(state);
     RunCopyList();
     ClearCopyList();
     prompter.HideWaitBox();

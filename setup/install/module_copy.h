@@ -14,7 +14,9 @@ struct SetupState;
 
 // Shows the wait box through the prompter, opens sourceDirectory + "KVSETUP.INF", reads the symbol
 // STF_SRCDIR as the source and copies the section's files to the root of the drive mappedDrive
-// ("k:\" for drive 11). Returns 1; every toolkit failure ends the program.
+// ("k:\" for drive 11). Returns 1; every toolkit failure ends the program, and so does a module
+// named like the configuration, the stop script or one of their backups, before anything is
+// copied.
 int16_t CopyModules(SetupState& state, Prompter& prompter);
 
 // The first text followed by the second.

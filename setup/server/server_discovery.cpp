@@ -1,14 +1,14 @@
 // Server discovery, home directory and activity check.
 #include "setup/server/server_discovery.h"
 
+#include "setup/server/home_file_text.h"
+
 #include "setup/model/prompter.h"
 #include "setup/model/string_ids.h"
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/dos_file.h"
 #include "platform/win/user/message_box.h"
-
-#include <cstring>
 
 namespace {
 
@@ -69,10 +69,7 @@ std::optional<std::string> ReadHomeDirectory(const std::string& serverName) {
     std::optional<std::string> content = ReadHomeFile(serverName);
     if (!content || content->empty())
         return std::nullopt;
-    std::string text = content->substr(0, std::strlen(content->c_str()));
-    if (text.find('/') == std::string::npos)
-        text = serverName + "/" + text;
-    return text;
+    return HomeDirectoryFromText(serverName, *content);
 }
 
 bool IsBackupServerActive(const std::string& serverName) {

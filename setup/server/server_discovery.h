@@ -16,9 +16,9 @@ int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names);
 // True when SERVER/SYS:\PUBLIC\KEELVANE.HOM opens and a read gives at least one byte.
 bool HasHomeFile(const std::string& serverName);
 
-// The backup server's home directory, always SERVER/VOLUME:\DIRECTORY: the home file's text up to
-// its first NUL (at most 256 bytes), prefixed with the server when it names none. Nothing when
-// the file cannot be read or is empty.
+// The backup server's home directory, always SERVER/VOLUME:\DIRECTORY: the home file's text (of
+// its first 256 bytes) up to its first NUL or line break and without trailing blanks, prefixed
+// with the server when it names none. Nothing when the file cannot be read or is empty.
 std::optional<std::string> ReadHomeDirectory(const std::string& serverName);
 
 // True when the semaphore K50State on the server has another holder and the value 2. Any

@@ -11,14 +11,13 @@
 #include "platform/netware/network_path.h"
 #include "platform/netware/semaphore_file.h"
 #include "platform/netware/workstation_file.h"
+#include "platform/win/kernel/host_files.h"
 
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -30,12 +29,13 @@ std::optional<std::string> ServerFolder(const fs::path& where, const std::string
     std::error_code error;
     if (fs::is_directory(where, error))
         return where.string();
-    std::ifstream in(where, std::ios::binary);
-    if (!in) {
-        std::cerr << "nwsem: cannot read " << where.string() << "\n";
+    win::HostRead read = win::ReadOutsideFile(where.string(), win::kTextFileLimit);
+    if (!read.content) {
+        std::cerr << "nwsem: cannot read " << where.string() << ": "
+                  << win::DescribeReadFailure(read, win::kTextFileLimit) << "\n";
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& text = *read.content;
     netware::WorkstationFileError parseError;
     auto file = netware::ParseWorkstationFile(text, parseError);
     if (!file) {

@@ -2,23 +2,20 @@
 #include "platform/win/automation/automation.h"
 
 #include "platform/win/automation/automation_p.h"
+#include "platform/win/automation/script_text.h"
+#include "platform/win/kernel/host_files.h"
+#include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/kernel/text.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace win::detail::automation {
 
 namespace {
 
-struct Line {
-    int number = 0;
-    std::string text;
-};
+using Line = ScriptLine;
 
 struct Player {
     bool recording = false;
@@ -36,41 +33,6 @@ struct Player {
 Player& P() {
     static Player player;
     return player;
-}
-
-std::vector<Line> Parse(const std::string& script) {
-    std::vector<Line> lines;
-    std::istringstream in(script);
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        size_t first = text.find_first_not_of(" \t");
-        if (first == std::string::npos || text[first] == '#')
-            continue;
-        size_t last = text.find_last_not_of(" \t");
-        lines.push_back(Line{number, text.substr(first, last - first + 1)});
-    }
-    return lines;
-}
-
-// "\n" is a line break, "\b" Backspace, "\\" a backslash; the script is UTF-8, the program ANSI.
-std::string Unescape(const std::string& utf8) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\\' && i + 1 < utf8.size()) {
-            char c = utf8[i + 1];
-            if (c == 'n' || c == 'b' || c == '\\') {
-                out += c == 'n' ? '\n' : (c == 'b' ? '\b' : '\\');
-                ++i;
-                continue;
-            }
-        }
-        out += utf8[i];
-    }
-    return AnsiFromUtf8(out);
 }
 
 // The program's text for the transcript: UTF-8, line breaks as \n.
@@ -93,28 +55,8 @@ std::string Hex(UINT value) {
     return buffer;
 }
 
-// Splits "word rest of line" once.
-std::pair<std::string, std::string> Split(const std::string& s) {
-    size_t space = s.find(' ');
-    if (space == std::string::npos)
-        return {s, {}};
-    size_t rest = s.find_first_not_of(' ', space);
-    return {s.substr(0, space), rest == std::string::npos ? std::string() : s.substr(rest)};
-}
-
 std::string Where(const Line& line) {
     return "line " + std::to_string(line.number) + ": ";
-}
-
-bool ParseId(const std::string& word, int* id) {
-    if (word.empty())
-        return false;
-    char* end = nullptr;
-    long value = std::strtol(word.c_str(), &end, 10);
-    if (*end != 0 || value < -32768 || value > 65535)
-        return false;
-    *id = int(value);
-    return true;
 }
 
 void Write(const std::string& line) {
@@ -174,7 +116,7 @@ void Step(DialogImpl* dialog) {
         return;
     }
     const Line line = p.lines[p.next++];
-    auto [command, rest] = Split(line.text);
+    auto [command, rest] = SplitWord(line.text);
     if (command == "answer") {
         Fail(Where(line) + "\"" + line.text + "\" but no message box is shown: " + name +
              " waits for input");
@@ -201,9 +143,9 @@ void Step(DialogImpl* dialog) {
         Fail(Where(line) + "unknown command \"" + command + "\"");
         return;
     }
-    auto [idWord, text] = Split(rest);
+    auto [idWord, text] = SplitWord(rest);
     int id = 0;
-    if (!ParseId(idWord, &id)) {
+    if (!ParseControlId(idWord, &id)) {
         Fail(Where(line) + "\"" + idWord + "\" is not a control id");
         return;
     }
@@ -231,9 +173,9 @@ void Step(DialogImpl* dialog) {
     if (command == "click")
         ok = control->UserClick(&reason);
     else if (command == "select")
-        ok = control->UserSelect(Unescape(text), &reason);
+        ok = control->UserSelect(UnescapeScript(text), &reason);
     else if (command == "type")
-        ok = control->UserType(Unescape(text), &reason);
+        ok = control->UserType(UnescapeScript(text), &reason);
     else
         ok = control->UserClear(&reason);
     if (!ok)
@@ -252,12 +194,12 @@ std::optional<int> AnswerBox(UINT style, const std::string& text) {
         return 0;
     }
     const Line line = p.lines[p.next++];
-    auto [command, rest] = Split(line.text);
+    auto [command, rest] = SplitWord(line.text);
     if (command != "answer") {
         Fail(Where(line) + box + " is shown where the script says \"" + line.text + "\"");
         return 0;
     }
-    auto [word, prefix] = Split(rest);
+    auto [word, prefix] = SplitWord(rest);
     UINT buttons = style & 0xF;
     int result = 0;
     if (word == "ok" && (buttons == MB_OK || buttons == MB_OKCANCEL))
@@ -272,7 +214,7 @@ std::optional<int> AnswerBox(UINT style, const std::string& text) {
                                   : "unknown answer \"" + word + "\" (ok, yes or no)"));
         return 0;
     }
-    std::string expected = Unescape(prefix);
+    std::string expected = UnescapeScript(prefix);
     if (text.compare(0, expected.size(), expected) != 0) {
         Fail(Where(line) + box + " does not begin with \"" + Shown(expected) + "\"");
         return 0;
@@ -312,7 +254,7 @@ void StartScript(const std::string& script) {
     auto& p = P();
     p.recording = true;
     p.playing = true;
-    p.lines = Parse(script);
+    p.lines = ParseScript(script);
 }
 
 void StartTranscript() {
@@ -362,15 +304,14 @@ bool StartFromEnvironment() {
     }
     if (!script)
         return true;
-    std::ifstream in(script, std::ios::binary);
-    if (!in) {
+    HostRead read = ReadOutsideFile(script, kTextFileLimit);
+    if (!read.content) {
         p.inProcess = true; // report, and let the entry point end with status 3
-        Fail(std::string("cannot read the script ") + script);
+        Fail(std::string("cannot read the script ") + script + ": " +
+             DescribeReadFailure(read, kTextFileLimit));
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    p.lines = Parse(text.str());
+    p.lines = ParseScript(*read.content);
     p.playing = true;
     return true;
 }

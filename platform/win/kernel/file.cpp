@@ -164,6 +164,12 @@ void File::Open(const std::string& path, unsigned flags) {
         throw FileError(FileError::badPath, path);
 
     bool create = (flags & modeCreate) != 0;
+    bool reads = mode != modeWrite;
+    // A device is never opened to be read: its open can have effects (a tape rewinds), and a
+    // read of it may never end. Only regular files are read.
+    struct stat before {};
+    if (reads && ::stat(host->c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        throw FileError(FileError::accessDenied, path);
     // Created files are opened for reading too, whatever the access asked: the host leaves
     // emptying a file opened for reading only undefined. The access asked is still enforced.
     // Without blocking, so that a pipe cannot hold the open up for ever; DOS has no pipes in
@@ -184,7 +190,14 @@ void File::Open(const std::string& path, unsigned flags) {
         ::close(handle);
         throw FileError(FileError::hardIO, path, error);
     }
-    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
+        (reads && !S_ISREG(info.st_mode))) {
+        ::close(handle);
+        throw FileError(FileError::accessDenied, path);
+    }
+    // The files the program opens to read are the server's text files; one larger than any of
+    // them could be is refused rather than copied on and on.
+    if (reads && !create && static_cast<unsigned long long>(info.st_size) > kLargestReadFile) {
         ::close(handle);
         throw FileError(FileError::accessDenied, path);
     }

@@ -8,9 +8,14 @@
 // enforce them against other programs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace win {
+
+// The largest file the object opens to read without creating it: the kind it reads (the home
+// file, the configuration, the stop script and their backups) is text of a few kilobytes.
+inline constexpr size_t kLargestReadFile = size_t(1) << 20;
 
 class FileError {
 public:
@@ -63,7 +68,9 @@ public:
     ~File();
 
     // Opens path (a file open before is closed first). Causes: badPath for a refused or
-    // unreachable path, fileNotFound, accessDenied (also for a folder), sharingViolation,
+    // unreachable path, fileNotFound, accessDenied (also for a folder or a pipe, for anything
+    // but a regular file when reading, and for a file larger than kLargestReadFile opened to be
+    // read without modeCreate), sharingViolation,
     // tooManyOpenFiles, diskFull, hardIO; generic for flags that name no access mode.
     void Open(const std::string& path, unsigned flags);
     // Reads up to count bytes; returns how many came, 0 at the end of the file.

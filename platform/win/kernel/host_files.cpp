@@ -3,10 +3,36 @@
 
 #include "platform/win/kernel/host_fs_p.h"
 
+#include <cstring>
+
 namespace win {
 
-std::optional<std::string> ReadHostFile(const std::string& hostPath) {
-    return detail::ReadRegularFile(hostPath);
+HostRead ReadOutsideFile(const std::string& hostPath, size_t limit, Links links) {
+    return detail::ReadBoundedFile(hostPath, limit, links == Links::Follow);
+}
+
+std::string DescribeReadFailure(const HostRead& read, size_t limit) {
+    switch (read.failure) {
+    case HostReadFailure::None:
+        return "it was read";
+    case HostReadFailure::Missing:
+        return "it does not exist";
+    case HostReadFailure::Folder:
+        return "it is a folder";
+    case HostReadFailure::NotAFile:
+        return "it is not a regular file (a pipe, a device or a socket)";
+    case HostReadFailure::Link:
+        return "it is a link";
+    case HostReadFailure::TooLarge:
+        return "it is larger than " + std::to_string(limit) + " bytes";
+    case HostReadFailure::Unreadable:
+        break;
+    }
+    return read.osError != 0 ? std::string(std::strerror(read.osError)) : "it cannot be read";
+}
+
+std::optional<std::string> ReadHostFile(const std::string& hostPath, size_t limit) {
+    return ReadOutsideFile(hostPath, limit).content;
 }
 
 bool ReplaceHostFile(const std::string& hostPath, std::string_view content) {

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,12 +52,16 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-// A new file beside target that no one else has: ".NAME.PID.N.tmp".
-int CreateTemporary(const std::string& directory, const std::string& name, std::string& path) {
+// A new file beside target that no one else has: ".~" and eight hex digits, the same length
+// whatever the target's name, so a target name of any length the folder allows has one.
+int CreateTemporary(const std::string& directory, std::string& path) {
     static std::atomic<unsigned> counter{0};
+    static const unsigned seed =
+        static_cast<unsigned>(::getpid()) * 2654435761u ^ static_cast<unsigned>(::time(nullptr));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = directory + "/." + name + "." + std::to_string(::getpid()) + "." +
-               std::to_string(counter++) + ".tmp";
+        char name[16];
+        std::snprintf(name, sizeof name, ".~%08x", seed + 0x9E3779B9u * counter++);
+        path = directory + "/" + name;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -115,33 +121,65 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
     return best;
 }
 
-std::optional<std::string> ReadRegularFile(const std::string& hostPath) {
-    // Without blocking, so that a pipe in the folder cannot hold the open up for ever.
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
+HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks) {
+    HostRead result;
+    auto fail = [&](HostReadFailure failure, int error = 0) {
+        result.failure = failure;
+        result.osError = error;
+        return result;
+    };
+    // Without blocking, so that a pipe cannot hold the open up for ever; it is refused below.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
+    int fd = ::open(hostPath.c_str(), flags);
+    if (fd < 0) {
+        int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return fail(HostReadFailure::Missing, error);
+        if (error == ELOOP && !followLinks)
+            return fail(HostReadFailure::Link, error);
+        if (error == ENXIO || error == ENODEV)
+            return fail(HostReadFailure::NotAFile, error);
+        return fail(HostReadFailure::Unreadable, error);
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
         ::close(fd);
-        return std::nullopt;
+        return fail(HostReadFailure::Unreadable, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(info.st_mode) ? HostReadFailure::Folder : HostReadFailure::NotAFile);
+    }
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > limit) {
+        ::close(fd);
+        return fail(HostReadFailure::TooLarge);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
     char buffer[8192];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            int error = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(HostReadFailure::Unreadable, error);
         }
         if (n == 0)
             break;
+        // A file that grows while it is read is still held to the limit.
+        if (text.size() + static_cast<size_t>(n) > limit) {
+            ::close(fd);
+            return fail(HostReadFailure::TooLarge);
+        }
         text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return text;
+    result.content = std::move(text);
+    return result;
 }
 
 bool ReplaceFile(const std::string& hostPath, std::string_view content) {
@@ -161,7 +199,7 @@ bool ReplaceFile(const std::string& hostPath, std::string_view content) {
         return false;
 
     std::string temporary;
-    int fd = CreateTemporary(directory == "/" ? "" : directory, name, temporary);
+    int fd = CreateTemporary(directory == "/" ? "" : directory, temporary);
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;

@@ -1,6 +1,8 @@
 // The host's file system as the drive table and the profile functions need it (POSIX).
 #pragma once
 
+#include "platform/win/kernel/host_files.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +20,13 @@ std::string HostWorkingDirectory();
 // byte order that equals it without regard to ASCII case; nothing when there is none.
 std::optional<std::string> FindEntry(const std::string& directory, const std::string& name);
 
-// The whole content of a regular file; nothing when it is missing, not a regular file or
-// unreadable.
-std::optional<std::string> ReadRegularFile(const std::string& hostPath);
+// The whole content of a regular file of at most limit bytes (see ReadOutsideFile).
+HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks);
 
 // Replaces (or creates) the regular file at hostPath with content, atomically: a temporary file
 // beside it is written, flushed to the disk and renamed over it, keeping the old file's
-// permissions. On failure the old file is as it was and no temporary file is left.
+// permissions. The temporary name is short and of a fixed length, so any name the folder allows
+// can be replaced. On failure the old file is as it was and no temporary file is left.
 bool ReplaceFile(const std::string& hostPath, std::string_view content);
 
 } // namespace win::detail

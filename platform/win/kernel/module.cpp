@@ -4,6 +4,7 @@
 #include "platform/win/kernel/call_log.h"
 
 #include "platform/win/kernel/dialog_template_parser.h"
+#include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/pe_image.h"
 #include "platform/win/kernel/resource_images.h"
 #include "platform/win/kernel/text.h"
@@ -11,7 +12,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far more than any resource library needs; larger files are not read into memory.
-constexpr uintmax_t kMaxFileSize = uintmax_t{64} << 20;
 constexpr HINSTANCE kFirstHandle = 32;
 
 struct LoadedModule {
@@ -127,19 +125,12 @@ std::optional<fs::path> FindLibrary(const std::string& fileName) {
 enum class ReadResult { Ok, Unreadable, TooLarge };
 
 ReadResult ReadFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-    std::error_code error;
-    uintmax_t size = fs::file_size(path, error);
-    if (error)
-        return ReadResult::Unreadable;
-    if (size > kMaxFileSize)
+    HostRead read = ReadOutsideFile(path.string(), kModuleFileLimit);
+    if (read.failure == HostReadFailure::TooLarge)
         return ReadResult::TooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!read.content)
         return ReadResult::Unreadable;
-    bytes.resize(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<uintmax_t>(in.gcount()) != size)
-        return ReadResult::Unreadable;
+    bytes.assign(read.content->begin(), read.content->end());
     return ReadResult::Ok;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/win/kernel/profile.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/profile_text.h"
 
@@ -15,7 +16,7 @@ int GetPrivateProfileString(const std::string& section, const std::string& key,
                             const std::string& fileName) {
     std::optional<std::string> found;
     if (std::optional<std::string> host = ResolvePath(fileName)) {
-        if (std::optional<std::string> text = detail::ReadRegularFile(*host))
+        if (std::optional<std::string> text = ReadHostFile(*host, kTextFileLimit))
             found = FindProfileValue(*text, section, key);
     }
     value = ProfileResult(found, defaultValue, bufferSize);
@@ -32,7 +33,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     std::string text;
     struct stat info {};
     if (::lstat(host->c_str(), &info) == 0) {
-        std::optional<std::string> old = detail::ReadRegularFile(*host);
+        std::optional<std::string> old = ReadHostFile(*host, kTextFileLimit);
         if (!old)
             return false; // unreadable or not a file: replacing it would lose what it holds
         text = std::move(*old);

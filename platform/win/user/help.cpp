@@ -2,15 +2,15 @@
 #include "platform/win/user/help.h"
 
 #include "platform/win/automation/automation_p.h"
-#include "platform/win/user/message_box.h"
+#include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/text.h"
+#include "platform/win/user/help_text.h"
+#include "platform/win/user/message_box.h"
 #include "platform/win/user/window_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace win {
@@ -45,35 +45,8 @@ std::optional<std::string> FindHelpFile(const std::string& file) {
 }
 
 std::optional<std::string> ReadHelpTopic(const std::string& hostPath, unsigned context) {
-    QFile f(QString::fromStdString(hostPath));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QString text = QString::fromUtf8(f.readAll());
-    static const QRegularExpression header(QStringLiteral("^\\[context\\s+(\\d+)\\]\\s*$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QStringList lines = text.split('\n');
-    std::optional<QStringList> topic;
-    for (QString line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        auto match = header.match(line);
-        if (match.hasMatch()) {
-            if (topic)
-                break;
-            if (match.captured(1).toUInt() == context)
-                topic = QStringList();
-            continue;
-        }
-        if (topic)
-            topic->push_back(line);
-    }
-    if (!topic)
-        return std::nullopt;
-    while (!topic->isEmpty() && topic->back().trimmed().isEmpty())
-        topic->pop_back();
-    while (!topic->isEmpty() && topic->front().trimmed().isEmpty())
-        topic->pop_front();
-    return topic->join('\n').toStdString();
+    std::optional<std::string> text = ReadHostFile(hostPath, kTextFileLimit);
+    return text ? FindHelpTopic(*text, context) : std::nullopt;
 }
 
 bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) {
@@ -86,12 +59,21 @@ bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) 
         return false;
     detail::automation::Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
     std::optional<std::string> path = FindHelpFile(file);
-    std::optional<std::string> topic = path ? ReadHelpTopic(*path, unsigned(data)) : std::nullopt;
+    HostRead read = path ? ReadOutsideFile(*path, kTextFileLimit) : HostRead{};
+    std::optional<std::string> topic =
+        read.content ? FindHelpTopic(*read.content, unsigned(data)) : std::nullopt;
     if (detail::automation::Playing() || detail::automation::Aborted())
         return topic.has_value();
     if (!path) {
         MessageBox(owner, "Cannot find the help file " + file + ".\nHelp is not available.", "Help",
                    MB_ICONSTOP | MB_OK);
+        return false;
+    }
+    if (!read.content) {
+        MessageBox(owner,
+                   "Cannot read the help file " + file + ": " +
+                       DescribeReadFailure(read, kTextFileLimit) + ".\nHelp is not available.",
+                   "Help", MB_ICONSTOP | MB_OK);
         return false;
     }
     if (!topic) {

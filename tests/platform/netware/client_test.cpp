@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -457,4 +458,55 @@ TEST_F(Client, ServerQualifiedPathsStayInTheirVolume) {
          {"SALES/SYS:\\..\\NET.CFG", "SALES/SYS:\\PUBLIC\\..\\..\\..", "NOPE/SYS:\\PUBLIC",
           "SALES/VOL9:\\", "SALES/..:\\SALES", "SALES/.:\\.semaphores"})
         EXPECT_FALSE(win::ResolvePath(refused)) << refused;
+}
+
+// A volume is a folder below its server's folder; a link to elsewhere is no volume, so neither
+// a path nor a mapping nor a login drive reaches past the server through it.
+TEST_F(Client, AVolumeThatLeadsOutOfItsServerIsNoVolume) {
+    const std::string sales = net.ServerFolder("SALES");
+    fs::create_symlink("/", sales + "/OUT");
+    fs::create_symlink(sales, sales + "/SELF");
+    fs::create_symlink(net.ServerFolder("ENG") + "/VOL1", sales + "/OTHER");
+    fs::create_symlink("SYS", sales + "/ALIAS");
+    net.Start();
+    for (const char* volume : {"OUT", "SELF", "OTHER"}) {
+        const std::string path = std::string("SALES/") + volume + ":\\";
+        EXPECT_FALSE(win::ResolvePath(path + "etc")) << volume;
+        EXPECT_EQ(INVALID_PATH,
+                  MapDrive(24, Connection("SALES"), 0, std::string(volume) + ":\\", 0))
+            << volume;
+    }
+    EXPECT_EQ(net.HostPath("SALES", "SYS", "PUBLIC"), win::ResolvePath("SALES/ALIAS:\\PUBLIC"));
+
+    net.Drive('G', "SALES/OUT:\\");
+    const std::string text = test_support::ReadHostFile(net.Write()).value_or("");
+    EXPECT_NE(std::string::npos, StartWith(text).find("server SALES has no volume OUT"));
+}
+
+// A workstation file that is no regular file, or is far too large, is refused at once, with
+// the reason, and the workstation has no network.
+TEST_F(Client, AWorkstationFileThatIsNoFileIsRefusedAtOnce) {
+    const std::string fifo = net.Root() + "/FIFO.CFG";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::string huge = net.Root() + "/HUGE.CFG";
+    test_support::WriteHostFile(huge, "");
+    fs::resize_file(huge, uintmax_t(1) << 32);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "FIFO.CFG: cannot read the workstation file: it is not a regular file"},
+        {"/dev/zero", "/dev/zero: cannot read the workstation file: it is not a regular file"},
+        {net.Root(), ": cannot read the workstation file: it is a folder"},
+        {huge, "HUGE.CFG: cannot read the workstation file: it is larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("NET_CFG", c.path.c_str(), 1);
+        testing::internal::CaptureStderr();
+        Startup();
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+        uint16_t connection = 0;
+        EXPECT_EQ(NO_DEFAULT_CONNECTION, GetDefaultConnectionID(&connection));
+    }
 }

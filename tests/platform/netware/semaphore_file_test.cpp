@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,4 +233,24 @@ TEST_F(SemaphoreFolder, HolderReportsWhatStopsIt) {
     EXPECT_FALSE(damaged.Holding());
     EXPECT_EQ(1, damaged.Stop());
     EXPECT_NE(std::string::npos, damaged.Output().find("damaged")) << damaged.Output();
+}
+
+// A state file that is a pipe, a folder or a link is refused at once, under the lock and
+// without holding it for ever; nothing is written in its place.
+TEST_F(SemaphoreFolder, AStateFileThatIsNoFileFailsAtOnce) {
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(0, ::mkfifo(FilePath().c_str(), 0600)); },
+        [&] { fs::create_directory(FilePath()); },
+        [&] { fs::create_symlink("/etc/passwd", FilePath()); },
+    };
+    for (const auto& make : makers) {
+        make();
+        SemaphoreRecord state;
+        EXPECT_EQ(SemaphoreResult::IoError,
+                  netware::OpenServerSemaphore(folder, "K50State", 0, state));
+        EXPECT_EQ(SemaphoreResult::IoError,
+                  netware::ExamineServerSemaphore(folder, "K50State", state));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(FilePath())));
+        fs::remove_all(FilePath());
+    }
 }

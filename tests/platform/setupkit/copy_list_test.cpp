@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,4 +120,36 @@ TEST_F(CopyListTest, SymbolsAreCutToTheBufferAndReportTheirLength) {
     EXPECT_EQ(254u, value.size());
     EXPECT_EQ(0, setupkit::CbGetSymbolValue("UNKNOWN", value, 255));
     EXPECT_EQ("", value);
+}
+
+// A module that is no regular file is never read (a pipe never waited on, a device never
+// copied on until the disk is full); a name as long as the folder allows is copied.
+TEST_F(CopyListTest, CopiesOnlyRegularFilesAndAnyNameTheFolderAllows) {
+    const std::string longName = std::string(251, 'L') + ".NLM";
+    folder.Write("disk/" + longName, "long");
+    ASSERT_EQ(0, ::mkfifo((folder / "disk/PIPE.NLM").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/zero", folder / "disk/ZERO.NLM");
+    folder.Write("disk/ODD.INF", "[LONG]\r\n1, " + longName + "\r\n[PIPE]\r\n1, PIPE.NLM\r\n" +
+                                     "[ZERO]\r\n1, ZERO.NLM\r\n");
+    ASSERT_NE(0, setupkit::FOpenInf("A:\\ODD.INF", 1, 0));
+    setupkit::ResetCopyList();
+    ASSERT_NE(0, setupkit::FAddSectionFilesToCopyList("LONG", "A:\\", "k:\\"));
+    EXPECT_EQ(1, setupkit::FCopyListHasFile(longName));
+    EXPECT_EQ(setupkit::grcOkay, setupkit::GrcCopyFilesInCopyList(0));
+    EXPECT_EQ("long", folder.Read("server/NLM/" + longName));
+    for (const char* section : {"PIPE", "ZERO"}) {
+        setupkit::ResetCopyList();
+        ASSERT_NE(0, setupkit::FAddSectionFilesToCopyList(section, "A:\\", "k:\\"));
+        EXPECT_EQ(setupkit::grcSourceMissing, setupkit::GrcCopyFilesInCopyList(0)) << section;
+    }
+    EXPECT_EQ((std::vector<std::string>{longName}), Listing("server/NLM"));
+}
+
+TEST_F(CopyListTest, TellsWhetherTheListHoldsAName) {
+    ASSERT_NE(0, setupkit::FOpenInf("A:\\KVSETUP.INF", 1, 0));
+    setupkit::ResetCopyList();
+    EXPECT_EQ(0, setupkit::FCopyListHasFile("AUTOLDR5.NLM"));
+    ASSERT_NE(0, setupkit::FAddSectionFilesToCopyList("KVNLMS", "A:\\", "k:\\"));
+    EXPECT_EQ(1, setupkit::FCopyListHasFile("autoldr5.nlm"));
+    EXPECT_EQ(0, setupkit::FCopyListHasFile("mediasvc.cfg"));
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace win::testing {
@@ -38,6 +39,18 @@ TEST_F(Help, TopicsRunFromTheirHeaderToTheNext) {
     EXPECT_FALSE(ReadHelpTopic(*path, 2));
     EXPECT_FALSE(FindHelpFile("missing.hlp"));
     EXPECT_FALSE(FindHelpFile("../TEST.HLP"));
+}
+
+// A help file that is no regular file, or far too large, gives no topic, at once.
+TEST_F(Help, AHelpFileThatIsNoFileGivesNoTopic) {
+    ASSERT_EQ(0, ::mkfifo((folder / "PIPE.HLP").c_str(), 0600));
+    {
+        std::ofstream huge(folder / "HUGE.HLP");
+        huge << "[context 3]\ntext\n";
+    }
+    std::filesystem::resize_file(folder / "HUGE.HLP", uintmax_t(1) << 32);
+    for (const char* name : {"PIPE.HLP", "HUGE.HLP"})
+        EXPECT_FALSE(ReadHelpTopic((folder / name).string(), 3)) << name;
 }
 
 TEST_F(Help, UnderAScriptHelpIsOnlyALine) {

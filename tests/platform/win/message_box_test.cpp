@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace win::testing {
@@ -185,7 +186,34 @@ TEST_F(ScriptedProgram, AMissingScriptIsAnError) {
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script none.txt"}));
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{
+                                "error: cannot read the script none.txt: it does not exist"}));
+}
+
+// A script that is a pipe, a folder or far too large is refused at once with its reason.
+TEST_F(ScriptedProgram, AScriptThatIsNoFileIsAnError) {
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.txt").c_str(), 0600));
+    std::filesystem::create_directory(folder / "folder.txt");
+    std::ofstream(folder / "huge.txt") << "key enter\n";
+    std::filesystem::resize_file(folder / "huge.txt", uintmax_t(1) << 32);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe.txt", "it is not a regular file (a pipe, a device or a socket)"},
+        {"folder.txt", "it is a folder"},
+        {"huge.txt", "it is larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string command = "cd '" + folder.string() + "' && UI_SCRIPT=" + c.name +
+                              " UI_TRANSCRIPT=transcript.txt QT_QPA_PLATFORM=offscreen "
+                              "timeout 10 '" SCRIPTED_DIALOG "' >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3) << c.name;
+        EXPECT_EQ(Transcript(), (std::vector<std::string>{"error: cannot read the script " +
+                                                          std::string(c.name) + ": " + c.reason}));
+    }
 }
 
 } // namespace

@@ -62,6 +62,11 @@ TEST(HomeFile, GivesTheHomeDirectoryInServerForm) {
         {std::string("SYS:\\KV\0junk", 11), "SALES/SYS:\\KV"},
         {long300, "SALES/" + long300.substr(0, 256)},
         {"", std::nullopt},
+        // As an editor saves it: the text ends at its line break, trailing blanks go.
+        {"SYS:\\KEELVANE\r\n", "SALES/SYS:\\KEELVANE"},
+        {"SYS:\\KEELVANE\n", "SALES/SYS:\\KEELVANE"},
+        {"SYS:\\KEELVANE \t\r\nSECOND LINE\r\n", "SALES/SYS:\\KEELVANE"},
+        {"ENG/VOL1:\\KV  ", "ENG/VOL1:\\KV"},
     };
     for (const Case& c : cases) {
         NetworkFixture net;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -122,4 +123,38 @@ TEST(SetupProgram, AScriptThatDoesNotFitEndsWithThree) {
     ProgramRun run = RunProgram(net, std::string(closeWithYes) + "click 1026\n");
     EXPECT_EQ(3, run.status);
     EXPECT_EQ(0u, run.transcript.back().rfind("error: ", 0));
+}
+
+// A workstation file the client rejects, or a missing one, never stops the program: one line on
+// standard error names the file, the line and what is wrong, and the program goes on as a
+// workstation without a network.
+TEST(SetupProgram, ARejectedWorkstationFileLeavesAWorkstationWithoutANetwork) {
+    const struct {
+        std::optional<std::string> text; // nothing: the file named is not there
+        const char* error;
+    } cases[] = {
+        {"[Workstation]\nDefaultServr=SALES\n", "NET.CFG:2: "},
+        {"[Workstation]\nDefaultServer=NOPE\n[Servers]\nSALES=network/SALES\n", "NET.CFG:2: "},
+        {"\x01\x02garbage\xff\n[[[\n", "NET.CFG:1: "},
+        {std::string("[Workstation]\nDefault\0Server=SALES\n", 35), "NET.CFG:2: "},
+        {std::nullopt, "NET.CFG: cannot read the workstation file: it does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        NetworkFixture net;
+        ThreeServers(net);
+        const std::string netCfg = net.Write();
+        std::filesystem::remove(netCfg);
+        if (c.text)
+            test_support::WriteHostFile(netCfg, *c.text);
+        ProgramRun run = RunSetup(netCfg,
+                                  "answer ok You must have at least one default connection\n"
+                                  "answer ok You are currently not logged on\n",
+                                  net.Root() + "/disk");
+        EXPECT_EQ(0, run.status) << run.errors;
+        EXPECT_EQ("dialog 1001 end 0", run.transcript.back());
+        EXPECT_NE(std::string::npos, run.errors.find("netware: " + netCfg)) << run.errors;
+        EXPECT_NE(std::string::npos, run.errors.find(c.error)) << run.errors;
+        EXPECT_NE(std::string::npos, run.errors.find("the workstation has no network connection"));
+    }
 }

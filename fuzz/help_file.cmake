@@ -1,0 +1,1 @@
+add_fuzzer(help_file SECONDS 5 SOURCES platform/win/user/help_text.cpp)
