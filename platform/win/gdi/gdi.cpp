@@ -198,10 +198,6 @@ public:
         : bits(reinterpret_cast<QRgb*>(image->bits())), stride(image->bytesPerLine() / 4),
           width(image->width()), height(image->height()) {}
     QRgb* Row(int y) const { return bits + qsizetype(y) * stride; }
-    void Put(int x, int y, QRgb colour) const {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            Row(y)[x] = colour;
-    }
     QRect Rect() const { return QRect(0, 0, width, height); }
 
 private:
@@ -421,15 +417,11 @@ int FrameRect(HDC h, const RECT* rect, HBRUSH brush) {
         return 0;
     if (rect->right <= rect->left || rect->bottom <= rect->top)
         return 1;
-    // The four edges as thin rectangles: top and bottom rows, then the sides between them.
-    const int w = rect->right - rect->left, h2 = rect->bottom - rect->top;
-    const QRect edges[] = {
-        QRect(rect->left, rect->top, w, 1), QRect(rect->left, rect->bottom - 1, w, 1),
-        QRect(rect->left, rect->top, 1, h2), QRect(rect->right - 1, rect->top, 1, h2)};
-    for (const QRect& edge : edges) {
-        RECT e{edge.left(), edge.top(), edge.left() + edge.width(), edge.top() + edge.height()};
-        FillRect(h, &e, brush);
-    }
+    // The four edges as thin rectangles, each filled as FillRect fills.
+    const int l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+    const RECT edges[] = {{l, t, r, t + 1}, {l, b - 1, r, b}, {l, t, l + 1, b}, {r - 1, t, r, b}};
+    for (const RECT& edge : edges)
+        FillRect(h, &edge, brush);
     return 1;
 }
 
@@ -728,7 +720,7 @@ BitmapImage GetDCImage(HDC h) {
     result.bitCount = 32;
     result.pixels.resize(size_t(result.width) * size_t(result.height));
     for (int y = 0; y < result.height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(std::as_const(*image).constScanLine(y));
+        const auto* row = reinterpret_cast<const QRgb*>(image->constScanLine(y));
         Rgb* out = result.pixels.data() + size_t(y) * size_t(result.width);
         for (int x = 0; x < result.width; ++x)
             out[x] = row[x] & 0xFFFFFFu;
