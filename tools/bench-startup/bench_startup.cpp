@@ -7,7 +7,7 @@
 // PATH is the setup program to time (bin/setup beside this one unless named; another build's
 // program needs its HALVUI.DLL beside it).
 // Three runs: start-up to a ready Changer Setup dialog and exit on a copy of the demo network;
-// the same with ENG's mediasvc.cfg grown to 1 MiB; a Config run on ENG (a fresh copy of the
+// the same with ENG's mediasvc.cfg grown to 1 MB; a Config run on ENG (a fresh copy of the
 // demo each time, made before the clock starts). A host tool: it uses POSIX directly.
 #include <fcntl.h>
 #include <sched.h>
@@ -41,6 +41,7 @@ struct Command {
     std::string program;
     fs::path workingFolder;
     std::vector<std::string> environment; // NAME=VALUE added to the inherited environment
+    fs::path proof;                       // a file the run must leave, if any
 };
 
 int cpu = 0;
@@ -80,6 +81,9 @@ Sample Run(const Command& command) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail(command.program + " in " + command.workingFolder.string() + " failed, status " +
              std::to_string(status));
+    if (!command.proof.empty() && !fs::exists(command.proof))
+        Fail(command.program + " in " + command.workingFolder.string() + " left no " +
+             command.proof.string());
     Sample sample;
     sample.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
     sample.peakMiB = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
@@ -120,25 +124,27 @@ fs::path CopyDemo(const fs::path& to) {
     return to;
 }
 
-// Grows ENG's configuration to 1 MiB with sections of job entries after its first section, so
-// that the sections the program reads come after the bulk.
+// Grows ENG's configuration to 1 MB (10^6 bytes, under the 1 MiB the layer reads of a profile)
+// with sections of job entries after its first section, so that the sections the program reads
+// come after the bulk.
 void GrowConfiguration(const fs::path& demo) {
     const fs::path file = demo / "network/ENG/VOL1/KEELVANE/NLM/mediasvc.cfg";
     std::string text = ReadFile(file);
     const size_t at = text.find("\n[NLM]");
     if (at == std::string::npos)
         Fail("no [NLM] in " + file.string());
+    constexpr size_t target = 1000000;
     std::string bulk;
     char line[96];
-    for (int section = 1; text.size() + bulk.size() < (1u << 20); ++section) {
-        std::snprintf(line, sizeof line, "\n[JOBS%04d]\n", section);
-        bulk += line;
-        for (int job = 1; job <= 100; ++job) {
-            std::snprintf(line, sizeof line,
-                          "JOB%04d=VOL1:\\KEELVANE\\JOBS\\J%04d%04d.DAT retain-30 tape-any\n", job,
-                          section, job);
+    for (int entry = 0; text.size() + bulk.size() + sizeof line < target; ++entry) {
+        if (entry % 100 == 0) {
+            std::snprintf(line, sizeof line, "\n[JOBS%04d]\n", entry / 100 + 1);
             bulk += line;
         }
+        std::snprintf(line, sizeof line,
+                      "JOB%04d=VOL1:\\KEELVANE\\JOBS\\J%08d.DAT retain-30 tape-any\n",
+                      entry % 100 + 1, entry);
+        bulk += line;
     }
     text.insert(at, bulk);
     WriteFile(file, text);
@@ -196,7 +202,7 @@ int main(int argc, char** argv) {
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     if (setup.empty())
         setup = (bin / "setup").string();
-    const Command bare{(bin / "bare_dialog").string(), bin, {"QT_QPA_PLATFORM=offscreen"}};
+    const Command bare{(bin / "bare_dialog").string(), bin, {"QT_QPA_PLATFORM=offscreen"}, {}};
     for (const std::string& program : {setup, bare.program})
         if (access(program.c_str(), X_OK) != 0)
             Fail("no " + program + "; build first");
@@ -215,7 +221,8 @@ int main(int argc, char** argv) {
         return Command{setup,
                        demo / "disk",
                        {"QT_QPA_PLATFORM=offscreen", "NET_CFG=" + (demo / "NET.CFG").string(),
-                        "UI_SCRIPT=" + script.string(), "UI_TRANSCRIPT=/dev/null"}};
+                        "UI_SCRIPT=" + script.string(), "UI_TRANSCRIPT=/dev/null"},
+                       {}};
     };
     const fs::path small = CopyDemo(scratch / "small");
     const fs::path large = CopyDemo(scratch / "large");
@@ -228,12 +235,14 @@ int main(int argc, char** argv) {
     results.push_back(Measure(
         "start-up, small network", runs, [&] { return onDemo(small, closeScript); }, bare));
     results.push_back(Measure(
-        "start-up, 1 MiB configuration", runs, [&] { return onDemo(large, closeScript); }, bare));
+        "start-up, 1 MB configuration", runs, [&] { return onDemo(large, closeScript); }, bare));
     results.push_back(Measure(
         "Config run on the demo", runs,
         [&] {
             const fs::path demo = scratch / ("config-" + std::to_string(configRun++));
-            return onDemo(CopyDemo(demo), configScript);
+            Command run = onDemo(CopyDemo(demo), configScript);
+            run.proof = demo / "network/ENG/VOL1/KEELVANE/NLM/mediasvc.hsi"; // the backup
+            return run;
         },
         bare));
 
