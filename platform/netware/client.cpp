@@ -37,6 +37,8 @@ struct HeldSemaphore {
 
 struct Client {
     bool started = false;
+    // Why there is no workstation file, said once when the program first asks for the network.
+    std::string missingFile;
     std::vector<Server> servers;
     int defaultServer = -1;
     std::map<uint32_t, HeldSemaphore> semaphores;
@@ -310,8 +312,11 @@ void Startup() {
     bool wasNamed = named && *named;
     fs::path path = wasNamed ? fs::path(named) : fs::path("NET.CFG");
     std::error_code code;
-    if (!wasNamed && !fs::exists(path, code))
+    if (!wasNamed && !fs::exists(path, code)) {
+        client.missingFile = std::string(named ? "NET_CFG is empty" : "NET_CFG is not set") +
+                             " and the current folder has no NET.CFG";
         return;
+    }
     auto complain = [&](const std::string& where, const std::string& message) {
         std::cerr << "netware: " << where << ": " << message
                   << "; the workstation has no network connection\n";
@@ -359,6 +364,11 @@ uint16_t GetDefaultConnectionID(uint16_t* connection) {
     if (!connection)
         return BAD_PARAMETER;
     *connection = 0;
+    if (client.defaultServer < 0 && !client.missingFile.empty()) {
+        std::cerr << "netware: no workstation file: " << client.missingFile
+                  << "; the workstation has no network connection (NET_CFG=FILE names one)\n";
+        TheClient().missingFile.clear();
+    }
     if (client.defaultServer < 0)
         return NO_DEFAULT_CONNECTION;
     *connection = ConnectionOf(client, client.defaultServer);

@@ -5,8 +5,9 @@
 // in the current folder (its format: workstation_file.h). The client reads it once, at Startup
 // or at the first operation. A file that cannot be read or is malformed gives one message on
 // standard error naming the file and line; the client then has no network at all (no default
-// connection, no servers, the drive table as at start-up). No file at all means no network,
-// without a message, unless NET_CFG named it.
+// connection, no servers, the drive table as at start-up). No file at all means no network too;
+// that is said in one line on standard error when the program first asks for the default
+// connection.
 //
 // Every operation returns 0 on success or one of the error codes below. Connection handles are
 // 16-bit (one per attached server, in the order of the file's [Servers] lines), object ids and

@@ -2,6 +2,7 @@
 #include "setup/shell/changer_setup_app.h"
 
 #include "setup/model/string_ids.h"
+#include "setup/shell/usage.h"
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "platform/setupkit/frame.h"
@@ -11,6 +12,8 @@
 #include "platform/win/kernel/oem.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -23,6 +26,14 @@ constexpr size_t directoryReadSize = 255;
 // Defined with the class rather than beside main, so that tests of the shell have it as the
 // program does.
 ChangerSetupApp changerSetupApp;
+
+std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::string>& words) {
+    if (!AsksForUsage(words))
+        return std::nullopt;
+    const std::string usage = UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 bool ChangerSetupApp::InitInstance() {
     SetDialogBkColor(win::RGB(192, 192, 192), win::RGB(0, 0, 0));

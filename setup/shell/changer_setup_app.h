@@ -8,10 +8,14 @@
 #include "platform/win/user/app.h"
 #include "platform/win/user/messages.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class ChangerSetupApp : public win::App {
 public:
+    // --help and /? print the usage text and end with 0, before any window.
+    std::optional<int> AnswerCommandLine(const std::vector<std::string>& words) override;
     bool InitInstance() override;
     int ExitInstance() override;
 

@@ -90,7 +90,7 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1055, "Error constructing network path !"},
     {1056, "Error making a copy of KSTOP.NCF !\nOperation cancelled."},
     {1057, "Error modifying KSTOP.NCF !\nOperation cancelled."},
-    {1058, "Cannot read the tape server configuration file MEDIASVC.CFG !\nThe changers configured "
+    {1060, "Cannot read the tape server configuration file MEDIASVC.CFG !\nThe changers configured "
            "on this server cannot be shown."},
 };
 
@@ -215,7 +215,7 @@ TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
     }
     std::string text;
     EXPECT_EQ(0, win::LoadString(module, 1000, text));
-    EXPECT_EQ(0, win::LoadString(module, 1059, text));
+    EXPECT_EQ(0, win::LoadString(module, 1061, text));
 }
 
 TEST_F(HalvuiTest, StringEdgesSurvive) {
@@ -281,7 +281,7 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     std::set<std::pair<uint16_t, uint16_t>> expected;
     for (uint16_t id : {1001, 2001, 3001})
         expected.insert({win::RT_DIALOG, id});
-    for (uint16_t block = (1001 >> 4) + 1; block <= (1058 >> 4) + 1; ++block)
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1060 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

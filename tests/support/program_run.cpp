@@ -35,12 +35,14 @@ std::string ProgramFolder() {
 
 ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder, const std::vector<std::string>& arguments,
-                    const std::string& programPath, int timeoutSeconds) {
+                    const std::string& programPath, int timeoutSeconds,
+                    const std::vector<std::string>& changes) {
     char scratch[] = "/tmp/setup-run-XXXXXX";
     const std::string folder = ::mkdtemp(scratch);
     const std::string scriptPath = folder + "/script";
     const std::string transcriptPath = folder + "/transcript";
     const std::string errorsPath = folder + "/errors";
+    const std::string outputPath = folder + "/output";
     WriteHostFile(scriptPath, script);
 
     std::vector<std::string> environment;
@@ -58,6 +60,14 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
     environment.push_back("UI_SCRIPT=" + scriptPath);
     environment.push_back("UI_TRANSCRIPT=" + transcriptPath);
     environment.push_back("QT_QPA_PLATFORM=offscreen");
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(environment, [&](const std::string& variable) {
+            return variable.rfind(name + "=", 0) == 0;
+        });
+        if (change.find('=') != std::string::npos)
+            environment.push_back(change);
+    }
     std::vector<char*> envp;
     for (std::string& variable : environment)
         envp.push_back(variable.data());
@@ -73,6 +83,8 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
@@ -103,6 +115,7 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
         run.status = WEXITSTATUS(status);
     run.transcript = Lines(ReadHostFile(transcriptPath).value_or(""));
     run.errors += ReadHostFile(errorsPath).value_or("");
+    run.output = ReadHostFile(outputPath).value_or("");
     std::system(("rm -rf '" + folder + "'").c_str());
     return run;
 }

@@ -10,15 +10,17 @@ struct ProgramRun {
     int status = -1;                     // exit status; -1 when it did not end normally
     std::vector<std::string> transcript; // the automation transcript, a line each
     std::string errors;                  // what it wrote to standard error
+    std::string output;                  // what it wrote to standard output
 };
 
 // Starts the program (bin/setup unless named) with NET_CFG = netCfg, the script in a file, the
 // offscreen platform and the given command line; the working folder is workingFolder. Waits at
-// most timeoutSeconds.
+// most timeoutSeconds. environment changes the program's environment after that: "NAME=VALUE"
+// sets a variable, "NAME" alone removes it.
 ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder,
                     const std::vector<std::string>& arguments = {}, const std::string& program = "",
-                    int timeoutSeconds = 60);
+                    int timeoutSeconds = 60, const std::vector<std::string>& environment = {});
 
 // The folder of the built programs (bin/).
 std::string ProgramFolder();

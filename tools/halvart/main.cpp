@@ -3,6 +3,7 @@
 #include "tools/halvart/dib.h"
 #include "tools/halvart/files.h"
 #include "tools/halvart/picture.h"
+#include "tools/halvart/png.h"
 #include "tools/halvart/sheet.h"
 #include "tools/halvart/tiles.h"
 
@@ -22,7 +23,8 @@ constexpr const char* kUsage =
     "       halvart bmp [--size WxH] art.txt out.bmp     (size as drawn unless given)\n"
     "       halvart badge base.txt badge.txt out.txt     (badge laid over the top right)\n"
     "       halvart tiles digits.txt outdir              (bitmap1001.bmp-bitmap1064.bmp)\n"
-    "       halvart sheet artdir out.png                 (contact sheet of all pictures)\n";
+    "       halvart sheet artdir out.png                 (contact sheet of all pictures)\n"
+    "       halvart png [--scale N] art.txt out.png      (enlarged N times, 1 unless given)\n";
 
 struct UsageError {};
 
@@ -92,6 +94,20 @@ int Run(std::vector<std::string> args, int argc, char** argv) {
             for (int id = 0; id < 8; ++id)
                 WriteFile(args[1] + "/bitmap" + std::to_string(TileNumber(changer, id)) + ".bmp",
                           EncodeBmp(MakeTile(font, changer, id)));
+        return 0;
+    }
+    if (command == "png") {
+        int scale = 1;
+        if (args.size() >= 2 && args[0] == "--scale") {
+            char extra = 0;
+            if (std::sscanf(args[1].c_str(), "%d%c", &scale, &extra) != 1)
+                throw ArtError("bad --scale \"" + args[1] + "\": expected a number");
+            args.erase(args.begin(), args.begin() + 2);
+        }
+        if (args.size() != 2)
+            throw UsageError();
+        Picture picture = ParseArt(ReadTextFile(args[0]), args[0], Transparency::Allowed);
+        WritePng(picture, scale, args[1]);
         return 0;
     }
     if (command == "sheet") {

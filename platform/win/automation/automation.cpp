@@ -2,6 +2,7 @@
 #include "platform/win/automation/automation.h"
 
 #include "platform/win/automation/automation_p.h"
+#include "platform/win/automation/capture.h"
 #include "platform/win/automation/script_text.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/text.h"
@@ -137,6 +138,15 @@ void Step(DialogImpl* dialog) {
             return;
         }
         dialog->RequestClose();
+        return;
+    }
+    if (command == "screenshot") {
+        if (rest.empty())
+            Fail(Where(line) + "screenshot needs a file name");
+        else if (!SaveScreenImage(rest))
+            Fail(Where(line) + "cannot write the picture " + rest);
+        else
+            Log("screenshot " + rest);
         return;
     }
     if (command != "select" && command != "click" && command != "type" && command != "clear") {

@@ -10,6 +10,8 @@
 #include "platform/win/kernel/text.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -124,8 +126,10 @@ std::optional<fs::path> FindLibrary(const std::string& fileName) {
 
 enum class ReadResult { Ok, Unreadable, TooLarge };
 
-ReadResult ReadFile(const fs::path& path, std::vector<uint8_t>& bytes) {
+ReadResult ReadFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& why) {
     HostRead read = ReadOutsideFile(path.string(), kModuleFileLimit);
+    if (!read.content)
+        why = DescribeReadFailure(read, kModuleFileLimit);
     if (read.failure == HostReadFailure::TooLarge)
         return ReadResult::TooLarge;
     if (!read.content)
@@ -134,13 +138,31 @@ ReadResult ReadFile(const fs::path& path, std::vector<uint8_t>& bytes) {
     return ReadResult::Ok;
 }
 
+// A library that cannot be loaded is reported on standard error, as the system's loader
+// reported it in a box of its own; the caller sees only the error handle.
+void Report(const std::string& fileName, const std::string& what) {
+    std::fprintf(stderr, "%s: cannot load the library %s: %s\n", program_invocation_short_name,
+                 fileName.c_str(), what.c_str());
+    std::fflush(stderr);
+}
+
+std::string SearchedFolders() {
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return "it is neither beside the program (" + program.parent_path().string() +
+           ") nor in the current folder nor in a folder of PATH";
+}
+
 } // namespace
 
 HINSTANCE LoadLibrary(const std::string& fileName) {
     RecordPlatformCall("LoadLibrary " + fileName);
     auto path = FindLibrary(fileName);
-    if (!path)
+    if (!path) {
+        Report(fileName, fileName.find('/') != std::string::npos ? "there is no such file"
+                                                                 : SearchedFolders());
         return ERROR_FILE_NOT_FOUND;
+    }
     std::error_code error;
     fs::path canonical = fs::canonical(*path, error);
     std::string key = (error ? *path : canonical).string();
@@ -157,17 +179,22 @@ HINSTANCE LoadLibrary(const std::string& fileName) {
     }
 
     std::vector<uint8_t> bytes;
-    switch (ReadFile(*path, bytes)) {
+    std::string why;
+    switch (ReadFile(*path, bytes, why)) {
     case ReadResult::Ok:
         break;
     case ReadResult::Unreadable:
+        Report(path->string(), why);
         return ERROR_FILE_NOT_FOUND;
     case ReadResult::TooLarge:
+        Report(path->string(), why);
         return ERROR_BAD_FORMAT;
     }
-    auto image = PeImage::Parse(std::move(bytes));
-    if (!image)
+    auto image = PeImage::Parse(std::move(bytes), &why);
+    if (!image) {
+        Report(path->string(), why);
         return ERROR_BAD_FORMAT;
+    }
 
     std::lock_guard lock(registry.mutex);
     for (auto& [handle, loaded] : registry.modules) {

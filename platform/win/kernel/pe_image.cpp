@@ -120,36 +120,41 @@ private:
 
 } // namespace
 
-std::optional<PeImage> PeImage::Parse(std::vector<uint8_t> bytes) {
+std::optional<PeImage> PeImage::Parse(std::vector<uint8_t> bytes, std::string* why) {
+    auto fail = [why](const char* reason) -> std::optional<PeImage> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     std::span<const uint8_t> file(bytes);
     ByteCursor dos(file);
     if (dos.U16() != 0x5A4D) // "MZ"
-        return std::nullopt;
+        return fail("it is not a Windows program or library (no MZ header)");
     dos.Seek(0x3C);
     uint32_t peOffset = dos.U32();
     if (!dos.Ok())
-        return std::nullopt;
+        return fail("it is cut short inside its DOS header");
 
     ByteCursor pe(file, peOffset);
     if (pe.U32() != 0x00004550) // "PE\0\0"
-        return std::nullopt;
+        return fail("it has no PE header (a 16-bit or damaged file)");
     pe.Skip(2); // machine
     uint16_t sectionCount = pe.U16();
     pe.Skip(12);
     uint16_t optionalSize = pe.U16();
     uint16_t characteristics = pe.U16();
     if (!pe.Ok() || sectionCount > kMaxSections)
-        return std::nullopt;
+        return fail("its PE header is cut short or damaged");
 
     size_t optionalStart = pe.Offset();
     auto optional = pe.Take(optionalSize);
     if (!pe.Ok())
-        return std::nullopt;
+        return fail("its optional header is cut short");
     ByteCursor header(optional);
     uint16_t magic = header.U16();
     size_t directoriesAt = magic == kPe32Magic ? 96 : magic == kPe32PlusMagic ? 112 : 0;
     if (!header.Ok() || directoriesAt == 0)
-        return std::nullopt;
+        return fail("its optional header is damaged");
     header.Seek(directoriesAt - 4);
     uint32_t directoryCount = header.U32();
     uint32_t resourceRva = 0, resourceSize = 0;
@@ -159,7 +164,7 @@ std::optional<PeImage> PeImage::Parse(std::vector<uint8_t> bytes) {
         resourceSize = header.U32();
     }
     if (!header.Ok())
-        return std::nullopt;
+        return fail("its data directory is cut short");
 
     ByteCursor table(file, optionalStart + optionalSize);
     std::vector<Section> sections;
@@ -171,10 +176,10 @@ std::optional<PeImage> PeImage::Parse(std::vector<uint8_t> bytes) {
         section.rawOffset = table.U32();
         table.Skip(16);
         if (!table.Ok())
-            return std::nullopt;
+            return fail("its section table is cut short");
         // A section cut short means a truncated file: refuse it as the system loader does.
         if (uint64_t{section.rawOffset} + section.rawSize > file.size())
-            return std::nullopt;
+            return fail("it is cut short: a section runs past the end of the file");
         sections.push_back(section);
     }
 
@@ -183,10 +188,10 @@ std::optional<PeImage> PeImage::Parse(std::vector<uint8_t> bytes) {
     if (resourceRva != 0 || resourceSize != 0) {
         auto tree = SectionRest(file, sections, resourceRva);
         if (!tree)
-            return std::nullopt;
+            return fail("its resource directory lies outside its sections");
         ResourceWalker walker(file, *tree, sections);
         if (!walker.Walk(image.resources))
-            return std::nullopt;
+            return fail("its resource directory is damaged");
         // Sorted for lookup; the first language of a (type, id) stays first.
         std::stable_sort(image.resources.begin(), image.resources.end(),
                          [](const Resource& a, const Resource& b) {

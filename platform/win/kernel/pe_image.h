@@ -33,7 +33,8 @@ public:
     // directory inside the resource section and visited once (no loops), three levels deep
     // (type, id, language), every resource's data inside its section. Entries named by string
     // rather than number are skipped, as nothing here asks for them.
-    static std::optional<PeImage> Parse(std::vector<uint8_t> file);
+    // On failure, why (when given) says in a few words what is wrong with the file.
+    static std::optional<PeImage> Parse(std::vector<uint8_t> file, std::string* why = nullptr);
 
     bool IsDll() const { return isDll; }
 

@@ -9,7 +9,10 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace win {
 
@@ -40,7 +43,77 @@ void SetUpLook() {
     QApplication::setFont(detail::SystemFont());
 }
 
+// Qt's messages while the window system starts: held back, since a platform that cannot start
+// ends in Qt's abort with advice that does not fit ("reinstalling the application"); the
+// program says what is wrong and how to get a display instead.
+struct Startup {
+    std::vector<std::string> notes;
+    QtMessageHandler previous = nullptr;
+    std::string program = "setup";
+};
+
+Startup& TheStartup() {
+    static Startup startup;
+    return startup;
+}
+
+[[noreturn]] void NoDisplay() {
+    Startup& startup = TheStartup();
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::string reason = "no Qt platform could start";
+    if (!HasDisplay() && !platform) {
+        reason = "DISPLAY is not set";
+    } else {
+        for (const std::string& note : startup.notes)
+            if (note.find("display") != std::string::npos ||
+                note.find("plugin") != std::string::npos) {
+                reason = note;
+                break;
+            }
+        if (platform)
+            reason += std::string(" (QT_QPA_PLATFORM=") + platform + ")";
+    }
+    const char* program = startup.program.c_str();
+    std::fprintf(stderr,
+                 "%s: no usable display: %s.\n"
+                 "%s: start it on a desktop, under a virtual display (xvfb-run -a %s), or with "
+                 "QT_QPA_PLATFORM=offscreen and a UI_SCRIPT to play.\n",
+                 program, reason.c_str(), program, program);
+    std::fflush(stderr);
+    std::_Exit(kNoDisplayStatus);
+}
+
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    Startup& startup = TheStartup();
+    if (type == QtFatalMsg)
+        NoDisplay();
+    if (type == QtDebugMsg) {
+        startup.previous(type, context, message);
+        return;
+    }
+    startup.notes.push_back(message.toStdString());
+}
+
+// Starts Qt's application object, or ends the program with the reason when it cannot.
+void StartWindowSystem(int& argc, char** argv, std::optional<QApplication>& application) {
+    Startup& startup = TheStartup();
+    if (argv[0] && *argv[0]) {
+        std::string name = argv[0];
+        startup.program = name.substr(name.find_last_of('/') + 1);
+    }
+    startup.previous = qInstallMessageHandler(StartupMessages);
+    application.emplace(argc, argv);
+    qInstallMessageHandler(startup.previous);
+    for (const std::string& note : startup.notes)
+        startup.previous(QtWarningMsg, QMessageLogContext(), QString::fromStdString(note));
+    startup.notes.clear();
+}
+
 } // namespace
+
+std::optional<int> App::AnswerCommandLine(const std::vector<std::string>&) {
+    return std::nullopt;
+}
 
 App::App() : instance(kProgramInstance) {
     current = this;
@@ -83,14 +156,19 @@ void EnsureWindowSystem() {
 }
 
 int RunApplication(int argc, char** argv) {
+    App* app = App::Current();
+    if (app) {
+        if (std::optional<int> status = app->AnswerCommandLine({argv + 1, argv + argc}))
+            return *status;
+    }
     if (std::getenv("UI_SCRIPT") && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    std::optional<QApplication> application;
+    StartWindowSystem(qtArgc, argv, application);
     SetUpLook();
     if (!automation::StartFromEnvironment())
         return automation::FinishProcess(3);
-    App* app = App::Current();
     if (!app)
         return automation::FinishProcess(255);
     std::string line;

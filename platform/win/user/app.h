@@ -1,7 +1,8 @@
 // The application object and the process's end.
 //
 // The program defines one static object of a class derived from App. The entry point (in the
-// layer: platform/win/entry/winmain.cpp) creates the window system, calls InitInstance, and:
+// layer: platform/win/entry/winmain.cpp) offers the command line to AnswerCommandLine, then
+// creates the window system, calls InitInstance, and:
 // when it fails, ends with status 255 (-1) without ExitInstance; otherwise runs the run loop,
 // which quits at once since the program registers no main window, then calls ExitInstance,
 // whose result is the exit status.
@@ -9,7 +10,9 @@
 
 #include "platform/win/user/messages.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -20,6 +23,10 @@ public:
     App& operator=(const App&) = delete;
     virtual ~App();
 
+    // Called with the command line's words before the window system starts, so that a program
+    // can answer some command lines on its own (a usage text) without a display: the exit
+    // status then, or nullopt (the default) to start as usual.
+    virtual std::optional<int> AnswerCommandLine(const std::vector<std::string>& words);
     // The program's start-up. Non-zero (true) on success.
     virtual bool InitInstance();
     // The program's end; the result becomes the exit status.
@@ -50,8 +57,11 @@ inline constexpr HINSTANCE kProgramInstance = 0x7FF0;
 // static objects are destroyed. Never returns.
 [[noreturn]] void ExitProcess(int status);
 
-// The entry point's body: what main() runs with the program's application object.
+// The entry point's body: what main() runs with the program's application object. When the
+// window system cannot start (a display that is gone or refuses the program), it says so on
+// standard error with the ways out and ends with kNoDisplayStatus, instead of Qt's abort.
 int RunApplication(int argc, char** argv);
+inline constexpr int kNoDisplayStatus = 1;
 
 // Creates the window system when it is not there yet (tests of dialogs call this first); with
 // no display it uses Qt's offscreen platform.

@@ -5,12 +5,14 @@
 #include "window_test_env.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +92,9 @@ TEST(ScriptErrors, EachKindIsReportedClearly) {
         {"press 1\n", "line 1: unknown command \"press\""},
         {"key space\n", "line 1: unknown key \"space\""},
         {"click one\n", "line 1: \"one\" is not a control id"},
+        {"screenshot\n", "line 1: screenshot needs a file name"},
+        {"screenshot /nonexistent-folder/shot.png\n",
+         "line 1: cannot write the picture /nonexistent-folder/shot.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -107,6 +112,21 @@ TEST(ScriptErrors, EachKindIsReportedClearly) {
     ScriptRun run = RunScript(dialog, "key enter\n");
     EXPECT_FALSE(run.error);
     EXPECT_EQ(run.result, IDOK);
+}
+
+TEST(ScriptScreenshots, APictureOfTheScreenAsItIsAtThatLine) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("shot_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    TestDialog dialog;
+    ScriptRun run = RunScript(dialog, "screenshot " + path + "\nkey enter\n");
+    EXPECT_FALSE(run.error);
+    EXPECT_NE(std::find(run.transcript.begin(), run.transcript.end(), "screenshot " + path),
+              run.transcript.end());
+    QImage picture(QString::fromStdString(path));
+    std::filesystem::remove(path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_FALSE(picture.allGray()); // the dialog's frame and caption are in it
 }
 
 // The whole program: UI_SCRIPT plays, UI_TRANSCRIPT receives the lines, the exit status tells.

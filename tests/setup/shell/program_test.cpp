@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +107,132 @@ TEST(SetupProgram, WithoutItsResourceLibraryItEndsWithMinusOneAndNoWindow) {
     ProgramRun run = RunProgram(net, "", {}, alone + "/setup");
     EXPECT_EQ(255, run.status) << run.errors;
     EXPECT_TRUE(run.transcript.empty());
+    // No window, but a word on standard error: what is missing and where it was looked for.
+    EXPECT_NE(std::string::npos, run.errors.find("setup: cannot load the library HALVUI.DLL: it "
+                                                 "is neither beside the program (" +
+                                                 alone + ")"))
+        << run.errors;
+}
+
+TEST(SetupProgram, ADamagedResourceLibraryIsNamedWithWhatIsWrong) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    const std::string alone = net.Root() + "/alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(test_support::ProgramFolder() + "/setup", alone + "/setup");
+    const std::string library =
+        test_support::ReadHostFile(test_support::ProgramFolder() + "/HALVUI.DLL").value();
+    struct Case {
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {library.substr(0, library.size() / 2), "it is cut short"},
+        {"not a library\n", "it is not a Windows program or library (no MZ header)"},
+        {"MZ" + std::string(62, '\0'), "it has no PE header"},
+    };
+    for (const Case& c : cases) {
+        test_support::WriteHostFile(alone + "/HALVUI.DLL", c.bytes);
+        ProgramRun run = RunProgram(net, "", {}, alone + "/setup");
+        EXPECT_EQ(255, run.status) << c.reason;
+        EXPECT_TRUE(run.transcript.empty()) << c.reason;
+        EXPECT_NE(std::string::npos, run.errors.find("setup: cannot load the library " + alone +
+                                                     "/HALVUI.DLL: " + c.reason))
+            << run.errors;
+    }
+    // A library the user may not read (root reads every file, so only for others).
+    if (::geteuid() != 0) {
+        std::filesystem::copy_file(test_support::ProgramFolder() + "/HALVUI.DLL",
+                                   alone + "/HALVUI.DLL",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(alone + "/HALVUI.DLL", std::filesystem::perms::none);
+        ProgramRun run = RunProgram(net, "", {}, alone + "/setup");
+        EXPECT_EQ(255, run.status);
+        EXPECT_NE(std::string::npos, run.errors.find(alone + "/HALVUI.DLL: Permission denied"))
+            << run.errors;
+        std::filesystem::permissions(alone + "/HALVUI.DLL", std::filesystem::perms::owner_all);
+    }
+}
+
+TEST(SetupProgram, HelpAndQuestionMarkPrintTheUsageWithoutAnyDisplay) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    for (const char* word : {"--help", "/?"}) {
+        ProgramRun run = test_support::RunSetup(net.Write(), "", net.Root() + "/disk", {word}, "",
+                                                60, {"QT_QPA_PLATFORM"});
+        EXPECT_EQ(0, run.status) << word << run.errors;
+        EXPECT_EQ("", run.errors) << word;
+        EXPECT_TRUE(run.transcript.empty()) << word;
+        EXPECT_EQ(0u, run.output.rfind("Usage: setup [/S FOLDER]\n", 0)) << run.output;
+        for (const char* part : {"/S FOLDER", "--help, /?", "NET_CFG", "UI_SCRIPT", "UI_TRANSCRIPT",
+                                 "UI_SCREENSHOT", "Exit status:", "255"})
+            EXPECT_NE(std::string::npos, run.output.find(part)) << word << ": " << part;
+    }
+}
+
+TEST(SetupProgram, NoUsableDisplayIsSaidWithTheWaysOutInsteadOfAnAbort) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    int number = 90; // the first display number with no X server behind it
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const std::string gone = ":" + std::to_string(number);
+    struct Case {
+        std::vector<std::string> changes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"QT_QPA_PLATFORM", "DISPLAY=" + gone}, "could not connect to display " + gone},
+        // No script, so no offscreen platform either.
+        {{"QT_QPA_PLATFORM", "UI_SCRIPT"}, "DISPLAY is not set"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = test_support::RunSetup(net.Write(), closeWithYes, net.Root() + "/disk", {},
+                                                "", 60, c.changes);
+        EXPECT_EQ(1, run.status) << run.errors;
+        EXPECT_NE(std::string::npos, run.errors.find("setup: no usable display: " + c.reason))
+            << run.errors;
+        EXPECT_NE(std::string::npos, run.errors.find("QT_QPA_PLATFORM=offscreen")) << run.errors;
+        EXPECT_EQ(std::string::npos, run.errors.find("Reinstalling")) << run.errors;
+    }
+}
+
+TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    const std::string nowhere = net.Root() + "/nowhere/NET.CFG";
+    struct Case {
+        std::string change;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"NET_CFG", "netware: no workstation file: NET_CFG is not set and the current folder has "
+                    "no NET.CFG; the workstation has no network connection (NET_CFG=FILE names "
+                    "one)\n"},
+        {"NET_CFG=", "netware: no workstation file: NET_CFG is empty and the current folder has "
+                     "no NET.CFG; the workstation has no network connection (NET_CFG=FILE names "
+                     "one)\n"},
+        {"NET_CFG=" + nowhere,
+         "netware: " + nowhere +
+             ": cannot read the workstation file: it does not exist; the workstation has no "
+             "network connection\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = test_support::RunSetup(
+            net.Write(), "answer ok You must have\nanswer ok You are currently not logged on\n",
+            net.Root() + "/disk", {}, "", 60, {c.change});
+        EXPECT_EQ(0, run.status) << c.change << run.errors;
+        std::string said; // Qt's own notes aside
+        std::istringstream lines(run.errors);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("QStandardPaths:", 0) != 0)
+                said += line + "\n";
+        EXPECT_EQ(c.line, said) << c.change;
+    }
 }
 
 TEST(SetupProgram, AFailingFrameEndsSilently) {

@@ -70,6 +70,17 @@ TEST_F(Halvart, ConvertsAnIconAndABitmap) {
               DecodeBmp(ReadBinaryFile(Path("flag.bmp")), "flag.bmp").picture);
 }
 
+TEST_F(Halvart, DrawsAnEnlargedPngWithItsTransparency) {
+    WriteFile(Path("icon.txt"), "# two pixels\nR.\n");
+    ASSERT_EQ(0, Run("png --scale 3 " + Path("icon.txt") + " " + Path("icon.png")).status);
+    QImage image(QString::fromStdString(Path("icon.png")));
+    ASSERT_EQ(QSize(6, 3), image.size());
+    EXPECT_EQ(0xFFFF0000u, image.pixel(2, 2));
+    EXPECT_EQ(0, qAlpha(image.pixel(3, 0)));
+    EXPECT_EQ(1, Run("png --scale 40 " + Path("icon.txt") + " " + Path("big.png")).status);
+    EXPECT_FALSE(fs::exists(Path("big.png")));
+}
+
 TEST_F(Halvart, MalformedArtFailsWithFileAndLineAndWritesNothing) {
     std::string text = Art(32, 32, 'K');
     text[text.find('\n') + 1 + 33 + 4] = 'q'; // row 2, column 5, line 3 of the file

@@ -1,0 +1,69 @@
+# Installing and packaging: the program, HALVUI.DLL and setup.hlp go together into one folder,
+# where the program finds its library and help file beside itself; the command, a desktop entry,
+# an icon drawn from the resource library's art and the manual page setup(1), made from the
+# program's usage text, go where a desktop and man expect them. `cpack -G DEB` builds the package.
+include(GNUInstallDirs)
+
+set(CHANGER_SETUP_VERSION 2.01g)
+set(program_folder ${CMAKE_INSTALL_LIBDIR}/changer-setup)
+
+# The manual page and the icons, made at build time.
+set(manual_page ${CMAKE_BINARY_DIR}/packaging/setup.1)
+add_custom_command(
+    OUTPUT ${manual_page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND sh -c "\"$1\" --help | \"$2\" \"$3\" > \"$4\"" manpage $<TARGET_FILE:setup>
+            ${CMAKE_SOURCE_DIR}/tools/manpage ${CHANGER_SETUP_VERSION} ${manual_page}
+    DEPENDS setup ${CMAKE_SOURCE_DIR}/tools/manpage
+    COMMENT "Writing the manual page setup(1) from setup --help"
+    VERBATIM)
+# The tower changer of the SCSI list, at 32, 64 and 128 pixels.
+set(icon_art ${CMAKE_SOURCE_DIR}/resources/art/icon1004.txt)
+set(icons)
+foreach(scale 1 2 4)
+    math(EXPR size "32 * ${scale}")
+    set(icon ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/changer-setup.png)
+    add_custom_command(
+        OUTPUT ${icon}
+        COMMAND halvart png --scale ${scale} ${icon_art} ${icon}
+        DEPENDS halvart ${icon_art}
+        COMMENT "Drawing the ${size}-pixel icon"
+        VERBATIM)
+    list(APPEND icons ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(packaging_files ALL DEPENDS ${manual_page} ${icons})
+
+# The command on PATH is a link to the program in its folder.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+set(command_link ${CMAKE_BINARY_DIR}/packaging/setup)
+file(CREATE_LINK ../${program_folder}/setup ${command_link} SYMBOLIC)
+
+install(TARGETS setup RUNTIME DESTINATION ${program_folder})
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/HALVUI.DLL ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/setup.hlp
+        DESTINATION ${program_folder})
+install(FILES ${command_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/changer-setup.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_PACKAGE_NAME changer-setup)
+set(CPACK_PACKAGE_VERSION ${CHANGER_SETUP_VERSION})
+set(CPACK_PACKAGE_VENDOR "Halvard Software")
+set(CPACK_PACKAGE_CONTACT "Halvard Software <support@halvard.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Keelvane Changer Option setup: describes and installs the tape changers of a backup server")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY changer-setup)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+set(CPACK_STRIP_FILES ON)
+# The Qt libraries the program links, as this system's packages name them.
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6")
+endif()
+include(CPack)
