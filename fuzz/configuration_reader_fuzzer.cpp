@@ -31,7 +31,10 @@ class TickingPrompter : public Prompter {
 public:
     explicit TickingPrompter(uint8_t ticks) : ticks(ticks) {}
     int ShowMessage(win::UINT, uint16_t) override { return win::IDYES; }
-    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&) override {
+    // Ticks held ids too, which the dialog never does: the reader must keep them with their
+    // entries all the same.
+    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
+                                                 const std::array<bool, scsiIdCount>&) override {
         std::array<int16_t, scsiIdCount> ids{};
         for (int id = 0; id < scsiIdCount; ++id)
             ids[id] = (ticks >> id) & 1;
@@ -86,10 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Check(state.mappedDrive >= 7 && state.mappedDrive <= 26);
     Check(win::DriveAt(state.mappedDrive).kind == win::DriveKind::Free);
+    int inUse = 0;
     for (int id = 0; id < scsiIdCount; ++id) {
         const ScsiDevice& device = state.devices[id];
         if (device.kind == DeviceKind::ChangerDrive || device.kind == DeviceKind::ChangerAndDrive)
             Check(device.changerScsiId < scsiIdCount);
+        if (device.kind == DeviceKind::ChangerDrive) {
+            const DeviceKind changer = state.devices[device.changerScsiId].kind;
+            Check(changer == DeviceKind::Changer || changer == DeviceKind::ChangerAndDrive);
+        }
+        inUse += device.kind != DeviceKind::None ? 1 : 0;
     }
+    // The count of ids in use is what the table holds.
+    Check(inUse == state.devices.scsiIdsInUse);
     return 0;
 }

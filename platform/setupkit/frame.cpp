@@ -6,6 +6,7 @@
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/kernel/call_log.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/oem.h"
 #include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/window.h"
@@ -84,6 +85,10 @@ int16_t InitializeFrame(const std::string& commandLine) {
         source = *folder;
     } else if (!win::GetCurrentDirectory(source, 256)) {
         return 0;
+    } else {
+        // The run time speaks OEM text; the symbol holds the ANSI text that paths take, as the
+        // program's own record of the start-up folder does.
+        win::OemToAnsi(source);
     }
     auto frame = std::make_unique<SetupFrame>();
     if (!frame->Create("", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU))

@@ -13,7 +13,8 @@ namespace setupkit {
 // Creates the frame: a backdrop window with the classic setup look (a vertical blue gradient,
 // the title in large white letters), hidden until shown. "/S folder" on the command line sets
 // the source folder (symbol STF_SRCDIR, with a trailing backslash); otherwise it is the current
-// folder at start-up. Other words are ignored. 1 on success; 0 when the source folder does not
+// folder at start-up, converted from the run time's OEM text to ANSI like every path the
+// program passes. Other words are ignored. 1 on success; 0 when the source folder does not
 // exist, -1 when no window can be made.
 int16_t InitializeFrame(const std::string& commandLine);
 win::HWND HwndFrame();

@@ -47,51 +47,80 @@ bool IsScsiId(long id) {
     return id >= 0 && id < scsiIdCount;
 }
 
-// One drive per character of the id text, in order; a non-digit counts as id 0. The digits 8
-// and 9 name no entry of the table and are passed over.
-void EnterDrives(SetupState& state, DeviceKind kind, const std::string& group,
-                 const std::string& ids) {
-    for (char c : ids) {
-        int id = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : 0;
-        if (!IsScsiId(id))
-            continue;
+// Reads the lines of one file into the table. An id that an entry already holds stays with that
+// entry: a later claim on it is passed over and noted, so that the administrator can be told.
+class Reader {
+public:
+    Reader(SetupState& state, Prompter& prompter) : state(state), prompter(prompter) {}
+
+    void ReadStandardLine(const std::string& line);
+    void ReadStackerLine(const std::string& line);
+    void ReadChangerDriveLine(const std::string& line);
+
+    bool idClaimedTwice = false;
+
+private:
+    void EnterDrive(DeviceKind kind, const std::string& group, int id);
+    void EnterDrives(DeviceKind kind, const std::string& group, const std::string& ids);
+
+    SetupState& state;
+    Prompter& prompter;
+};
+
+// A free id becomes a drive of the group; the same drive named again changes nothing; an id held
+// by another entry keeps that entry.
+void Reader::EnterDrive(DeviceKind kind, const std::string& group, int id) {
+    ScsiDevice& entry = state.devices[id];
+    if (entry.kind == DeviceKind::None) {
+        entry.kind = kind;
+        entry.groupName = group;
         ++state.devices.scsiIdsInUse;
-        state.devices[id].kind = kind;
-        state.devices[id].groupName = group;
+    } else if (entry.kind != kind || entry.groupName != group) {
+        idClaimedTwice = true;
     }
 }
 
-void ReadStandardLine(SetupState& state, Prompter& prompter, const std::string& line) {
+// One drive per character of the id text, in order; a non-digit counts as id 0. The digits 8
+// and 9 name no entry of the table and are passed over.
+void Reader::EnterDrives(DeviceKind kind, const std::string& group, const std::string& ids) {
+    for (char c : ids) {
+        int id = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : 0;
+        if (IsScsiId(id))
+            EnterDrive(kind, group, id);
+    }
+}
+
+void Reader::ReadStandardLine(const std::string& line) {
     char group[wordSize] = "";
     char ids[wordSize] = "";
     if (std::sscanf(line.c_str(), "standard group-%127s scsiid-%127s", group, ids) < 1)
         return;
     if (ids[0] != '\0') {
-        EnterDrives(state, DeviceKind::StandardDrive, group, ids);
+        EnterDrives(DeviceKind::StandardDrive, group, ids);
         return;
     }
     if (prompter.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
                              string_id::otherDrivesQuestion) == win::IDNO)
         return;
-    const std::array<int16_t, scsiIdCount> checked = prompter.AskDriveIds(group);
+    std::array<bool, scsiIdCount> held{};
+    for (int id = 0; id < scsiIdCount; ++id)
+        held[id] = state.devices[id].kind != DeviceKind::None;
+    const std::array<int16_t, scsiIdCount> checked = prompter.AskDriveIds(group, held);
     for (int id = 0; id < scsiIdCount; ++id) {
-        if (checked[id] != 0) {
-            state.devices[id].kind = DeviceKind::StandardDrive;
-            state.devices[id].groupName = group;
-            ++state.devices.scsiIdsInUse;
-        }
+        if (checked[id] != 0)
+            EnterDrive(DeviceKind::StandardDrive, group, id);
     }
 }
 
-void ReadStackerLine(SetupState& state, const std::string& line) {
+void Reader::ReadStackerLine(const std::string& line) {
     char group[wordSize] = "";
     char ids[wordSize] = "";
     if (std::sscanf(line.c_str(), "stacker group-%127s scsiid-%127s", group, ids) < 2)
         return;
-    EnterDrives(state, DeviceKind::StackerDrive, group, ids);
+    EnterDrives(DeviceKind::StackerDrive, group, ids);
 }
 
-void ReadChangerDriveLine(SetupState& state, const std::string& line) {
+void Reader::ReadChangerDriveLine(const std::string& line) {
     char sectionName[wordSize] = "";
     if (std::sscanf(line.c_str(), "autoldr5 section-%127s", sectionName) < 1)
         return;
@@ -105,10 +134,27 @@ void ReadChangerDriveLine(SetupState& state, const std::string& line) {
     const std::string typeCode = ReadKey(state, section, state.changerTypeKey, numberBufferSize);
     const long drive = Number(scsiId);
     const long changer = Number(changerId);
-    const long code = Number(typeCode);
+    // The type code is a 16-bit number: a larger one wraps, as the 16-bit conversion does.
+    const auto code = static_cast<int16_t>(Number(typeCode));
     // A section whose drive or changer is no SCSI id names no entry: passed over whole.
     if (!IsScsiId(drive) || !IsScsiId(changer))
         return;
+
+    // The changer's id may hold this changer already; the drive's id must be free, or hold the
+    // changer alone when the drive answers at the changer's id. Otherwise another entry holds
+    // the id and keeps it: the section is passed over whole.
+    ScsiDevice& changerEntry = state.devices[changer];
+    ScsiDevice& driveEntry = state.devices[drive];
+    const bool changerFree = changerEntry.kind == DeviceKind::None ||
+                             changerEntry.kind == DeviceKind::Changer ||
+                             changerEntry.kind == DeviceKind::ChangerAndDrive;
+    const bool driveFree = drive == changer ? changerEntry.kind == DeviceKind::None ||
+                                                  changerEntry.kind == DeviceKind::Changer
+                                            : driveEntry.kind == DeviceKind::None;
+    if (!changerFree || !driveFree) {
+        idClaimedTwice = true;
+        return;
+    }
 
     int begin = 0;
     int count = 0;
@@ -119,35 +165,35 @@ void ReadChangerDriveLine(SetupState& state, const std::string& line) {
         std::sscanf(slots.c_str(), "%d %d", &begin, &count);
         end = begin + count - 1;
     }
-    const int16_t index =
-        code >= INT16_MIN && code <= INT16_MAX ? IndexForTypeCode(static_cast<int16_t>(code)) : 0;
+    const int16_t index = IndexForTypeCode(code);
 
-    ScsiDevice& changerEntry = state.devices[changer];
-    if (changerEntry.kind == DeviceKind::None)
+    if (changerEntry.kind == DeviceKind::None) {
         ++state.devices.scsiIdsInUse;
-    changerEntry.kind = DeviceKind::Changer;
+        changerEntry.kind = DeviceKind::Changer;
+    }
     ++changerEntry.driveCount;
     changerEntry.cleaningTape = EqualsNoCase(cleanTape, "ENABLED") ? 1 : 0;
-    if (index > 0) {
-        SetChangerType(changerEntry, index);
-    } else {
-        changerEntry.typeIndex = 0;
-        changerEntry.typeName.clear();
-        changerEntry.magazineSize = 0;
-        changerEntry.pictureIndex = 0;
-        changerEntry.drivesShareChangerId = drive == changer ? 1 : 0;
-    }
+    // Row 0 is the empty model: no name, no slots, no magazines, no picture.
+    SetChangerType(changerEntry, index);
 
-    ScsiDevice& driveEntry = state.devices[drive];
     if (driveEntry.kind == DeviceKind::None)
         ++state.devices.scsiIdsInUse;
-    driveEntry.kind = changerEntry.drivesShareChangerId == 1 ? DeviceKind::ChangerAndDrive
-                                                             : DeviceKind::ChangerDrive;
+    // A drive at its changer's id makes one entry that carries both, whatever the model says,
+    // so that the changer is not lost to its drive.
+    driveEntry.kind = drive == changer ? DeviceKind::ChangerAndDrive : DeviceKind::ChangerDrive;
     driveEntry.groupName = group;
     driveEntry.changerScsiId = static_cast<uint8_t>(changer);
     driveEntry.beginSlot = static_cast<int16_t>(begin);
     driveEntry.endSlot = static_cast<int16_t>(end);
-    driveEntry.pictureIndex = index > 0 ? changerTypes[index].pictureIndex : 0;
+    // Without a model, a changer's drives share its id when one of them answers there.
+    if (index == 0)
+        changerEntry.drivesShareChangerId =
+            changerEntry.kind == DeviceKind::ChangerAndDrive ? 1 : 0;
+    // The last section read decides the changer's model; all its drives show its picture.
+    for (ScsiDevice& entry : state.devices.entries) {
+        if (entry.changerScsiId == changer)
+            entry.pictureIndex = changerEntry.pictureIndex;
+    }
 }
 
 // A missing file is an empty configuration. One that is there but cannot be read (a folder, a
@@ -175,16 +221,19 @@ void LoadConfiguration(SetupState& state, Prompter& prompter) {
         ReleaseTemporaryDrive(state);
         return;
     }
+    Reader reader(state, prompter);
     for (int n = 1; n <= 7; ++n) {
         const std::string line = ReadKey(state, state.nlmKey, LineKey(n), lineBufferSize);
         if (line.empty())
             break;
         if (StartsWithNoCase(line, "standard"))
-            ReadStandardLine(state, prompter, line);
+            reader.ReadStandardLine(line);
         else if (StartsWithNoCase(line, "stacker"))
-            ReadStackerLine(state, line);
+            reader.ReadStackerLine(line);
         else if (StartsWithNoCase(line, "autoldr5"))
-            ReadChangerDriveLine(state, line);
+            reader.ReadChangerDriveLine(line);
     }
     ReleaseTemporaryDrive(state);
+    if (reader.idClaimedTwice)
+        prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::idClaimedTwice);
 }

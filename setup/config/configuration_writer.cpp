@@ -7,18 +7,75 @@
 
 #include "platform/win/kernel/profile.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-bool CarriesGroup(const ScsiDevice& entry) {
-    return entry.kind != DeviceKind::None && entry.kind != DeviceKind::Changer &&
-           !entry.groupName.empty();
-}
+// The reader takes CSLOTS into a 10-byte buffer.
+constexpr size_t slotsReadLength = 9;
 
 bool IsChangerDrive(DeviceKind kind) {
     return kind == DeviceKind::ChangerDrive || kind == DeviceKind::ChangerAndDrive;
+}
+
+bool IsGroupDrive(DeviceKind kind) {
+    return kind == DeviceKind::StandardDrive || kind == DeviceKind::StackerDrive;
+}
+
+// Whether entry j belongs to the line of entry i: a standard line gathers the standard drives of
+// its group and a stacker line the stacker drives, so that no drive changes its driver; a changer
+// drive line names one drive.
+bool SharesLine(const ScsiDevice& line, const ScsiDevice& other) {
+    return IsGroupDrive(line.kind) && other.kind == line.kind && !other.groupName.empty() &&
+           other.groupName == line.groupName;
+}
+
+// Whether entry i starts a line: every changer drive does, even without a group name, so that
+// the changer is written with it; a group of standard or stacker drives at its lowest SCSI id.
+bool StartsLine(const ScsiDeviceTable& devices, int i) {
+    const ScsiDevice& entry = devices[i];
+    if (IsChangerDrive(entry.kind))
+        return true;
+    if (!IsGroupDrive(entry.kind) || entry.groupName.empty())
+        return false;
+    for (int k = 0; k < i; ++k) {
+        if (SharesLine(entry, devices[k]))
+            return false;
+    }
+    return true;
+}
+
+// The shortest decimal text that reads back, through a 16-bit conversion, as value.
+std::string Int16Text(int16_t value) {
+    std::string text = std::to_string(value);
+    const std::string other = std::to_string(value < 0 ? value + 65536 : value - 65536);
+    return other.size() < text.size() ? other : text;
+}
+
+// CSLOTS: "ALL", or the first slot and the number of slots, both 16-bit numbers as the reader
+// takes them back. The reader keeps nine characters, so the shortest forms are written, and a
+// negative count follows without the blank when the text would not fit otherwise ("%d %d" reads
+// both): whatever the reader took from a file fits again.
+std::string SlotsText(int16_t beginSlot, int16_t endSlot) {
+    if (beginSlot == 1 && endSlot == -1)
+        return "ALL";
+    const auto count = static_cast<int16_t>(endSlot - beginSlot + 1);
+    const std::string begin = Int16Text(beginSlot);
+    const std::string number = Int16Text(count);
+    if (begin.size() + 1 + number.size() > slotsReadLength && number[0] == '-')
+        return begin + number;
+    return begin + " " + number;
+}
+
+// A profile value loses the blanks around it and one pair of outer quotes when it is read: a text
+// that would lose something is written inside quotes.
+std::string ProfileValue(const std::string& text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool quoted = text.size() >= 2 && text.front() == text.back() &&
+                        (text.front() == '"' || text.front() == '\'');
+    if (!text.empty() && (isBlank(text.front()) || isBlank(text.back()) || quoted))
+        return '"' + text + '"';
+    return text;
 }
 
 class Writer {
@@ -48,7 +105,7 @@ void Writer::WriteLine(int n, int i) {
                                                                   : "autoldr5 section-";
     std::string ids;
     for (int j = i; j < scsiIdCount; ++j) {
-        if (CarriesGroup(state.devices[j]) && state.devices[j].groupName == entry.groupName)
+        if (j == i || SharesLine(entry, state.devices[j]))
             ids += std::to_string(j);
     }
     const std::string key = LineKey(n);
@@ -62,13 +119,7 @@ void Writer::WriteLine(int n, int i) {
 void Writer::WriteDriveSection(const std::string& section, int i) {
     const ScsiDevice& entry = state.devices[i];
     const int x = entry.changerScsiId;
-    std::string slots = "ALL";
-    if (entry.beginSlot != 1 || entry.endSlot != -1) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d %d", entry.beginSlot,
-                      entry.endSlot - entry.beginSlot + 1);
-        slots = text;
-    }
+    const std::string slots = SlotsText(entry.beginSlot, entry.endSlot);
     std::string scsiList;
     for (int j = 0; j < scsiIdCount; ++j) {
         if (state.devices[j].changerScsiId == x)
@@ -81,7 +132,7 @@ void Writer::WriteDriveSection(const std::string& section, int i) {
     const int16_t typeCode =
         typeIndex >= 0 && typeIndex <= modelCount ? changerTypes[typeIndex].typeCode : 0;
 
-    Write(section, state.groupKey, entry.groupName);
+    Write(section, state.groupKey, ProfileValue(entry.groupName));
     Write(section, state.scsiIdKey, std::to_string(i));
     Write(section, state.changerKey, std::to_string(x));
     Write(section, state.slotsKey, slots);
@@ -105,9 +156,7 @@ int16_t WriteConfiguration(SetupState& state) {
     Writer writer(state);
     int n = 1;
     for (int i = 0; i < scsiIdCount && writer.ok; ++i) {
-        const ScsiDevice& entry = state.devices[i];
-        if (CarriesGroup(entry) &&
-            state.devices.GroupNameUsedBelow(static_cast<int16_t>(i), entry.groupName) == 0) {
+        if (StartsLine(state.devices, i)) {
             writer.WriteLine(n, i);
             ++n;
         }

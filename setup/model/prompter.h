@@ -20,8 +20,10 @@ public:
     virtual int ShowMessage(win::UINT style, uint16_t textId) = 0;
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI
-    // id, 1 for each id the administrator ticked.
-    virtual std::array<int16_t, scsiIdCount> AskDriveIds(const std::string& groupName) = 0;
+    // id, 1 for each id the administrator ticked. The ids marked held belong to other entries of
+    // the table and are not offered.
+    virtual std::array<int16_t, scsiIdCount>
+    AskDriveIds(const std::string& groupName, const std::array<bool, scsiIdCount>& heldIds) = 0;
 
     // The wait box while the modules are copied: shown and painted before the copy, taken down
     // after it.

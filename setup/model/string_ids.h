@@ -49,5 +49,6 @@ inline constexpr uint16_t systemPathFailed = 1055;
 inline constexpr uint16_t stopScriptBackupFailed = 1056;
 inline constexpr uint16_t stopScriptEditFailed = 1057;
 inline constexpr uint16_t configUnreadable = 1060;
+inline constexpr uint16_t idClaimedTwice = 1061;
 
 } // namespace string_id

@@ -39,8 +39,11 @@ int ChangerSetupDialog::ShowMessage(win::UINT style, uint16_t textId) {
     return ShowResourceMessage(GetSafeHwnd(), style, textId);
 }
 
-std::array<int16_t, scsiIdCount> ChangerSetupDialog::AskDriveIds(const std::string& groupName) {
+std::array<int16_t, scsiIdCount>
+ChangerSetupDialog::AskDriveIds(const std::string& groupName,
+                                const std::array<bool, scsiIdCount>& heldIds) {
     DriveGroupDialog drives(groupName, this);
+    drives.heldIds = heldIds;
     drives.DoModal();
     return drives.idChecked;
 }

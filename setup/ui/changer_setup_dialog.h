@@ -36,7 +36,9 @@ public:
     // button pressed.
     int ShowMessage(win::UINT style, uint16_t textId) override;
     // The Tape Drive Configuration dialog over this one.
-    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string& groupName) override;
+    std::array<int16_t, scsiIdCount>
+    AskDriveIds(const std::string& groupName,
+                const std::array<bool, scsiIdCount>& heldIds) override;
     // The wait box of the module copy, over this dialog.
     void ShowWaitBox() override;
     void HideWaitBox() override;

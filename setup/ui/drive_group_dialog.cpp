@@ -8,6 +8,8 @@
 #include "platform/win/user/help.h"
 #include "platform/win/user/message_box.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint16_t driveGroupTemplate = 2001;
@@ -36,6 +38,10 @@ DriveGroupDialog::~DriveGroupDialog() = default;
 
 bool DriveGroupDialog::OnInitDialog() {
     SetDlgItemText(groupLabelId, groupName + ".");
+    for (int id = 0; id < 8; ++id) {
+        if (heldIds[id])
+            win::EnableWindow(GetDlgItem(firstBoxId + id), false);
+    }
     tbkit::SetupDialog(GetSafeHwnd());
     return true;
 }
@@ -45,7 +51,8 @@ void DriveGroupDialog::OnScsiIdClicked(int controlId) {
     const win::HWND box = GetDlgItem(controlId);
     idChecked[id] = static_cast<int16_t>(win::SendMessage(box, win::BM_GETCHECK));
     if (idChecked[id] != 0) {
-        if (checkedCount == mostCheckedIds) {
+        const auto held = static_cast<int16_t>(std::count(heldIds.begin(), heldIds.end(), true));
+        if (checkedCount + held >= mostCheckedIds) {
             ShowMessage(win::MB_ICONQUESTION | win::MB_OK, string_id::allIdsUsed);
             idChecked[id] = 0;
             win::SendMessage(box, win::BM_SETCHECK, 0);

@@ -33,4 +33,7 @@ public:
     std::string groupName;
     int16_t checkedCount = 0;
     std::array<int16_t, 8> idChecked{}; // by SCSI id: 0 clear, 1 checked
+    // Ids that other entries of the table hold, set before the run: their boxes are disabled,
+    // and they count against the ids that must stay free for the adapter card.
+    std::array<bool, 8> heldIds{};
 };

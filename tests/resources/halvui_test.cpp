@@ -92,6 +92,8 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1057, "Error modifying KSTOP.NCF !\nOperation cancelled."},
     {1060, "Cannot read the tape server configuration file MEDIASVC.CFG !\nThe changers configured "
            "on this server cannot be shown."},
+    {1061, "Some scsi ids are claimed twice in the configuration file !\nEach id stays with the "
+           "entry read first; the later claims were left out."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -215,7 +217,7 @@ TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
     }
     std::string text;
     EXPECT_EQ(0, win::LoadString(module, 1000, text));
-    EXPECT_EQ(0, win::LoadString(module, 1061, text));
+    EXPECT_EQ(0, win::LoadString(module, 1062, text));
 }
 
 TEST_F(HalvuiTest, StringEdgesSurvive) {

@@ -2,6 +2,7 @@
 #include "platform/win/user/app.h"
 
 #include "platform/win/automation/automation.h"
+#include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/window_p.h"
 
@@ -171,11 +172,13 @@ int RunApplication(int argc, char** argv) {
         return automation::FinishProcess(3);
     if (!app)
         return automation::FinishProcess(255);
+    // The host's arguments are UTF-8; the program's command line is ANSI text like every path
+    // it passes on (a source folder named with a letter outside ASCII included).
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             line += ' ';
-        line += argv[i];
+        line += AnsiFromUtf8(argv[i]);
     }
     app->SetCommandLine(line);
     if (!app->InitInstance())

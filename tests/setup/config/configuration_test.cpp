@@ -172,8 +172,8 @@ TEST_F(ConfigurationTest, IdTextsCountEachCharacter) {
         ExpectDrive(Entry(id), DeviceKind::StandardDrive, "A");
     ExpectDrive(Entry(5), DeviceKind::StackerDrive, "B");
     ExpectDrive(Entry(6), DeviceKind::StandardDrive, "C");
-    // 1, x (as 0), 2; 5 twice; 6, and 8 names no entry and is passed over.
-    EXPECT_EQ(6, dialog.devices.scsiIdsInUse);
+    // 1, x (as 0), 2; 5 named twice is one drive; 6, and 8 names no entry and is passed over.
+    EXPECT_EQ(5, dialog.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, StandardLineWithoutIdsAskedNoIsSkipped) {
@@ -222,6 +222,11 @@ TEST_F(ConfigurationTest, SlotFormsAndTypeCodes) {
         {nullptr, "18", 0, -1, 0, "", 0},
         {"5", "99", 5, 4, 0, "", 0},
         {"7  4", "", 7, 10, 0, "", 0},
+        // Type codes are 16-bit: a larger one wraps, as the 16-bit conversion does.
+        {"ALL", "65549", 1, -1, 19, "Exabyte 60i", 1},
+        {"ALL", "-65523", 1, -1, 19, "Exabyte 60i", 1},
+        {"ALL", "65560", 1, -1, 39, "TapeWorks MiniChanger", 9},
+        {"ALL", "9999999", 1, -1, 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slots ? c.slots : "(none)");
@@ -241,12 +246,14 @@ TEST_F(ConfigurationTest, SlotFormsAndTypeCodes) {
 }
 
 TEST_F(ConfigurationTest, DriveAtItsChangersId) {
-    // A model whose drives have ids of their own: the changer entry is lost to the drive.
+    // A model whose drives have ids of their own: the entry still carries the changer too.
     Start("[NLM]\r\nNLM1=autoldr5 section-A\r\n"
           "[A]\r\nGROUP=G\r\nSCSIID=2\r\nCHANGER=2\r\nCSLOTS=ALL\r\nCHANGERTYPE=13\r\n");
     Load();
-    EXPECT_EQ(DeviceKind::ChangerDrive, Entry(2).kind);
+    EXPECT_EQ(DeviceKind::ChangerAndDrive, Entry(2).kind);
     EXPECT_EQ(2, Entry(2).changerScsiId);
+    EXPECT_EQ(19, Entry(2).typeIndex);
+    EXPECT_EQ(1, Entry(2).driveCount);
     EXPECT_EQ(1, dialog.devices.scsiIdsInUse);
 
     // Without a model the same section is a changer with its drive at one id.
@@ -280,6 +287,22 @@ TEST_F(ConfigurationTest, IdsOutsideTheBusAreSkipped) {
     for (int id = 0; id < scsiIdCount; ++id)
         EXPECT_EQ(DeviceKind::None, Entry(id).kind) << id;
     EXPECT_EQ(0, dialog.devices.scsiIdsInUse);
+}
+
+TEST_F(ConfigurationTest, AnIdClaimedAgainStaysWithTheEntryReadFirst) {
+    Start("[NLM]\r\nNLM1=standard group-A scsiid-3\r\nNLM2=autoldr5 section-C\r\n"
+          "NLM3=standard group-T\r\n"
+          "[C]\r\nGROUP=G\r\nSCSIID=4\r\nCHANGER=3\r\nCHANGERTYPE=13\r\n");
+    // The dialog offers the free ids only: box 2 (id 2) is ticked, the held 3 cannot be.
+    std::vector<std::string> transcript =
+        Load("answer yes\nclick 2005\nclick 1\nanswer ok Some scsi ids are claimed twice\n");
+    EXPECT_EQ("message 0x40 Some scsi ids are claimed twice in the configuration file !\\nEach "
+              "id stays with the entry read first; the later claims were left out. -> ok",
+              transcript.back());
+    ExpectDrive(Entry(3), DeviceKind::StandardDrive, "A");
+    ExpectDrive(Entry(2), DeviceKind::StandardDrive, "T");
+    EXPECT_EQ(DeviceKind::None, Entry(4).kind);
+    EXPECT_EQ(2, dialog.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, TwoSectionsOfOneChanger) {
@@ -358,7 +381,7 @@ TEST_F(ConfigurationTest, EmptyTableEmptiesEveryLineAndSection) {
 TEST_F(ConfigurationTest, WrittenValuesOfSpecialTables) {
     Start("");
     ScsiDeviceTable& table = dialog.devices;
-    // A standard and a stacker drive of one group make one standard line.
+    // A standard and a stacker drive of one group keep their drivers: a line each.
     table[2].kind = DeviceKind::StandardDrive;
     table[2].groupName = "NAME";
     table[6].kind = DeviceKind::StackerDrive;
@@ -372,17 +395,17 @@ TEST_F(ConfigurationTest, WrittenValuesOfSpecialTables) {
     table[1].beginSlot = 5;
     table[1].endSlot = -1;
     EXPECT_EQ(0, Write());
-    EXPECT_EQ(std::string::npos, File().find("stacker"));
     EXPECT_NE(std::string::npos, File().find("NLM1=autoldr5 section-NLM1\r\n"));
-    EXPECT_NE(std::string::npos, File().find("NLM2=standard group-NAME scsiid-26\r\n"));
+    EXPECT_NE(std::string::npos, File().find("NLM2=standard group-NAME scsiid-2\r\n"));
+    EXPECT_NE(std::string::npos, File().find("NLM3=stacker group-NAME scsiid-6\r\n"));
     EXPECT_NE(std::string::npos,
               File().find("[NLM1]\r\nGROUP=HP\r\nSCSIID=1\r\nCHANGER=1\r\nCSLOTS=5 -5\r\n"
                           "SCSILIST=1\r\nCLEANTAPE=ENABLED\r\nCHANGERTYPE=15\r\n"));
     Load();
     EXPECT_EQ(5, Entry(1).beginSlot);
     EXPECT_EQ(-1, Entry(1).endSlot);
-    EXPECT_EQ(DeviceKind::StandardDrive, Entry(6).kind); // the stacker drive reads back standard
-    EXPECT_EQ(26, Entry(1).typeIndex);                   // code 15's first model
+    EXPECT_EQ(DeviceKind::StackerDrive, Entry(6).kind);
+    EXPECT_EQ(26, Entry(1).typeIndex); // code 15's first model
 }
 
 TEST_F(ConfigurationTest, SlotRangeFromAFileWithoutSlotsRoundTrips) {

@@ -7,10 +7,11 @@
 #include "platform/setupkit/install.h"
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/automation/automation.h"
+#include "platform/win/automation/capture.h"
 #include "platform/win/kernel/call_log.h"
-#include "platform/win/user/dialog.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/module.h"
+#include "platform/win/user/dialog.h"
 #include "platform/win/user/window.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(InitSetupFrame, RecordsTheStartUpDirectoryWithOneBackslash) {
         EXPECT_EQ(c.source, sourceDirectory);
         std::string source;
         setupkit::CbGetSymbolValue("STF_SRCDIR", source, 255);
-        EXPECT_EQ(std::string(c.source, 0, 2), source.substr(0, 2)); // the toolkit's own view
+        EXPECT_EQ(c.source, source); // the toolkit's symbol in the same code page
         TerminateSetupToolkit();
     }
     win::ResetDrives();
@@ -136,4 +137,35 @@ TEST(AbortSetupDeathTest, ShowsMessage1037AndEndsWithStatusZero) {
     // The answer is checked against the box: another text would be a script error (3).
     EXPECT_EXIT(AbortFromARunningDialog("answer ok Something else\n"), ::testing::ExitedWithCode(3),
                 "");
+}
+
+TEST(SetupToolkit, TheInstallStartRefusesHandlesThatAreNotTheFrames) {
+    win::EnsureWindowSystem();
+    // Before the frame there is nothing to start on.
+    EXPECT_EQ(0, setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()));
+    ASSERT_EQ(1, setupkit::InitializeFrame(""));
+    EXPECT_EQ(0, setupkit::FInitializeInstall(win::kProgramInstance, setupkit::HwndFrame()));
+    EXPECT_EQ(0, setupkit::FInitializeInstall(setupkit::HinstFrame(), nullptr));
+    EXPECT_EQ(1, setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()));
+    TerminateSetupToolkit();
+}
+
+TEST(ChangerSetupApp, SetsTheDialogBackgroundOfEveryDialog) {
+    test_support::NetworkFixture net;
+    DemoLikeNetwork(net);
+    net.Start();
+    win::EnsureWindowSystem();
+    win::SetDialogBkColor(win::RGB(0, 0, 255), win::RGB(255, 255, 255));
+    win::automation::StartScript("close\nanswer yes\n");
+    ASSERT_TRUE(changerSetupApp.InitInstance());
+    win::automation::FinishScript();
+    // A dialog that paints no colour of its own shows the application's: the wait box.
+    win::Dialog box(3001);
+    ASSERT_TRUE(box.Create(nullptr));
+    win::ShowWindow(box.GetSafeHwnd(), win::SW_SHOW);
+    const win::BitmapImage picture = win::CaptureWindow(box.GetSafeHwnd());
+    win::DestroyWindow(box.GetSafeHwnd());
+    changerSetupApp.ExitInstance();
+    ASSERT_GT(picture.width, 20);
+    EXPECT_EQ(0xC0C0C0u, picture.pixels[static_cast<size_t>(20 * picture.width + 10)]);
 }

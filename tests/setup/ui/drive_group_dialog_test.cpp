@@ -13,15 +13,18 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Keeps what the label shows when the dialog ends.
+// Keeps what the label shows and which boxes are enabled when the dialog ends.
 class ProbedDriveGroupDialog : public DriveGroupDialog {
 public:
     ProbedDriveGroupDialog() : DriveGroupDialog("TAPES", nullptr) {}
     void OnOK() override {
         label = GetDlgItemText(2001);
+        for (int id = 0; id < 8; ++id)
+            enabled[id] = win::IsWindowEnabled(GetDlgItem(2003 + id));
         DriveGroupDialog::OnOK();
     }
     std::string label;
+    std::array<bool, 8> enabled{};
 };
 
 struct BoxRun {
@@ -30,12 +33,14 @@ struct BoxRun {
     std::array<int16_t, 8> checked{};
     int16_t count = 0;
     std::string label;
+    std::array<bool, 8> enabled{};
 };
 
 class DriveGroupDialogTest : public ::testing::Test {
 protected:
-    BoxRun RunDialog(const std::string& script) {
+    BoxRun RunDialog(const std::string& script, const std::array<bool, 8>& held = {}) {
         ProbedDriveGroupDialog dialog;
+        dialog.heldIds = held;
         win::automation::StartScript(script);
         BoxRun run;
         run.result = dialog.DoModal();
@@ -43,6 +48,7 @@ protected:
         run.checked = dialog.idChecked;
         run.count = dialog.checkedCount;
         run.label = dialog.label;
+        run.enabled = dialog.enabled;
         return run;
     }
 
@@ -114,4 +120,25 @@ TEST_F(DriveGroupDialogTest, HelpOpensContextTwo) {
     BoxRun run = RunDialog("click 2011\n" + Click(0) + "click 1\n");
     EXPECT_EQ((Strings{"dialog 2001 open", "help setup.hlp 2", "dialog 2001 end 1"}),
               run.transcript);
+}
+
+TEST_F(DriveGroupDialogTest, HeldIdsAreNotOffered) {
+    const std::array<bool, 8> held{false, true, false, true, false, false, false, false};
+    BoxRun run = RunDialog(Click(2) + "click 1\n", held);
+    EXPECT_EQ((std::array<bool, 8>{true, false, true, false, true, true, true, true}), run.enabled);
+    EXPECT_EQ(1, run.count);
+    // A click on a held id's box does not reach it.
+    RunDialog(Click(3) + "click 1\n", held);
+    ASSERT_TRUE(win::automation::Error());
+    EXPECT_NE(std::string::npos, win::automation::Error()->find("is disabled"))
+        << *win::automation::Error();
+}
+
+TEST_F(DriveGroupDialogTest, HeldIdsCountAgainstTheAdapterCardsId) {
+    const std::array<bool, 8> held{true, true, true, true, false, false, false, false};
+    BoxRun run = RunDialog(Click(4) + Click(5) + Click(6) + "answer yes\n" + Click(7) +
+                               "answer ok Cannot use all scsi ids !\n" + "click 1\n",
+                           held);
+    EXPECT_EQ(3, run.count);
+    EXPECT_EQ((std::array<int16_t, 8>{0, 0, 0, 0, 1, 1, 1, 0}), run.checked);
 }
