@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,5 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The common contexts of the program, whatever the first bytes said.
     win::FindHelpTopic(text, 2);
     win::FindHelpTopic(text, 3);
+    // The Contents: every context listed has its topic, and none twice.
+    std::vector<unsigned> contexts = win::HelpContexts(text);
+    for (size_t i = 0; i < contexts.size(); ++i) {
+        Check(win::FindHelpTopic(text, contexts[i]).has_value());
+        for (size_t j = i + 1; j < contexts.size(); ++j)
+            Check(contexts[i] != contexts[j]);
+    }
     return 0;
 }

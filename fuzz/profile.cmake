@@ -1,1 +1,2 @@
-add_fuzzer(profile SOURCES platform/win/kernel/profile_text.cpp)
+add_fuzzer(profile SOURCES platform/win/kernel/profile_text.cpp
+    platform/win/kernel/profile_document.cpp)

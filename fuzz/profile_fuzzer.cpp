@@ -1,6 +1,8 @@
 // Feeds arbitrary profile text to the reader and the editor: the first three lines of the input
-// are a section, a key and a value, the rest is the file. Beyond not crashing, a write that is
+// are a section, a key and a value, the rest is the file. The indexed copy must agree with the
+// plain text. Beyond not crashing, a write that is
 // allowed must read back, and must not change what another key reads.
+#include "platform/win/kernel/profile_document.h"
 #include "platform/win/kernel/profile_text.h"
 
 #include <cstddef>
@@ -44,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text = input;
 
     std::optional<std::string> found = win::FindProfileValue(text, section, key);
+    // The indexed copy answers as the plain text does.
+    win::ProfileDocument document{std::string(text)};
+    Check(document.Find(section, key) == found);
     for (int bufferSize : {-1, 0, 1, 8, 128})
         Check(win::ProfileResult(found, value, bufferSize).size() <=
               static_cast<size_t>(bufferSize < 1 ? 0 : bufferSize - 1));
@@ -52,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     std::optional<std::string> other = win::FindProfileValue(text, "NLM", "NLM1");
     std::optional<std::string> edited = win::SetProfileValue(text, section, key, value);
+    Check(document.Set(section, key, value) == edited.has_value());
+    Check(document.Text() == (edited ? *edited : std::string(text)));
+    Check(document.Find("NLM", "NLM1") == win::FindProfileValue(document.Text(), "NLM", "NLM1"));
     std::string_view after = edited ? std::string_view(*edited) : text;
     std::optional<std::string> readBack = win::FindProfileValue(after, section, key);
     Check(readBack.has_value());

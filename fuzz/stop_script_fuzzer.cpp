@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as a stop script to the stop-script edit, through real files on a drive
-// of the drive table: the edit succeeds, and adds nothing but whole unload lines.
+// of the drive table: the edit succeeds, and either leaves the script as it is, copies it in
+// upper case, or adds one changer unload line and a line break and changes nothing else.
 #include "setup/config/server_files.h"
 
 #include "platform/win/kernel/drives.h"
@@ -37,8 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(InsertChangerUnload("k:kstop.hsi", "k:kstop.ncf") == 0);
     std::ifstream in(folder + "/kstop.ncf", std::ios::binary);
     std::string edited((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t line = std::string("UNLOAD AUTOLDR5\r\n").size();
-    Check(edited.size() >= script.size() && (edited.size() - script.size()) % line == 0);
-    Check((edited.size() - script.size()) / line <= script.size() / 255 + 1);
+    std::string upper = script;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (edited.size() == script.size()) {
+        Check(edited == script || edited == upper);
+    } else {
+        size_t at = 0;
+        while (at < script.size() && edited[at] == script[at])
+            ++at;
+        // The first difference is where the new line goes in; without it, the script is back.
+        while (at > 0 && script[at - 1] != '\n' && script[at - 1] != '\r')
+            --at;
+        const std::string unload = "UNLOAD AUTOLDR5";
+        Check(edited.compare(at, unload.size(), unload) == 0);
+        const size_t added = edited.size() - script.size();
+        Check(added == unload.size() + 1 || added == unload.size() + 2);
+        Check(edited.substr(0, at) + edited.substr(at + added) == script);
+    }
     return 0;
 }

@@ -82,7 +82,9 @@ uint16_t OpenSemaphore(uint16_t connection, const std::string& name, int16_t ini
 // The value and the number of holders of an open semaphore; both optional.
 uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t* value,
                           uint16_t* openCount);
-// Leaves the semaphore; the last holder to leave removes it from the server.
+// Leaves the semaphore; the last holder to leave removes it from the server. A process that
+// ends without leaving holds it no more, as the network drops the semaphores of a station that
+// is gone.
 uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle);
 
 // 0 when drive (1 = A) is in use, local or mapped; INVALID_DRIVE when it is free. pathFormat
@@ -101,9 +103,9 @@ uint16_t ParseNetworkPath(const std::string& path, char* serverName, uint16_t* c
 
 // Maps drive (1 = A) to a directory VOLUME:\DIRECTORY of the connection's server, which becomes
 // the drive's base: its root and its current directory, so "k:mediasvc.cfg" and "k:\NAME" both
-// name files in it and nothing on the drive reaches above it. The volume and every directory name must exist (case
-// ignored) and the path may not leave the volume. Refused for a letter already in use. The
-// directory handle must be 0; every scope is the workstation's.
+// name files in it and nothing on the drive reaches above it. The volume and every directory name
+// must exist (case ignored) and the path may not leave the volume. Refused for a letter already in
+// use. The directory handle must be 0; every scope is the workstation's.
 uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
                   const std::string& directory, uint16_t scope);
 // Frees a mapped drive's letter. INVALID_DRIVE for a free letter or a local drive, which stays.

@@ -5,6 +5,7 @@
 #include "platform/win/kernel/blanks.h"
 #include "platform/win/kernel/host_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -96,6 +97,44 @@ SemaphoreRecord* Find(std::vector<SemaphoreRecord>& records, std::string_view na
     return nullptr;
 }
 
+// The start time of a running process, from the system's process table; nothing when the
+// process does not run.
+std::optional<unsigned long long> StartTimeOf(long long process) {
+    std::optional<std::string> stat = ReadWhole("/proc/" + std::to_string(process) + "/stat");
+    if (!stat || stat->empty())
+        return std::nullopt;
+    // After the command name in parentheses, which may hold anything: field 22 is the start.
+    size_t close = stat->rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::string_view rest = std::string_view(*stat).substr(close + 1);
+    for (int field = 3; field < 22; ++field) {
+        rest = win::TrimBlanks(rest);
+        size_t blank = rest.find(' ');
+        if (blank == std::string_view::npos)
+            return std::nullopt;
+        rest.remove_prefix(blank);
+    }
+    rest = win::TrimBlanks(rest);
+    std::optional<long long> start = ParseNumber<long long>(rest.substr(0, rest.find(' ')));
+    if (!start || *start < 0)
+        return std::nullopt;
+    return static_cast<unsigned long long>(*start);
+}
+
+// A holder that no longer runs no longer holds; a semaphore without holders goes.
+void DropGoneHolders(std::vector<SemaphoreRecord>& records) {
+    for (SemaphoreRecord& record : records) {
+        for (size_t i = record.holders.size(); i-- > 0;) {
+            if (!HolderRuns(record.holders[i])) {
+                record.holders.erase(record.holders.begin() + static_cast<ptrdiff_t>(i));
+                --record.openCount;
+            }
+        }
+    }
+    std::erase_if(records, [](const SemaphoreRecord& record) { return record.openCount == 0; });
+}
+
 enum class Change { ReadOnly, Write };
 
 // Runs edit on the semaphores of a folder under its lock, and writes them back when edit asks.
@@ -114,6 +153,7 @@ SemaphoreResult WithSemaphores(const std::string& folder, std::string_view name,
     std::optional<std::vector<SemaphoreRecord>> records = ParseSemaphoreFile(*text);
     if (!records)
         return SemaphoreResult::Damaged;
+    DropGoneHolders(*records);
     SemaphoreResult result = edit(*records);
     if (result != SemaphoreResult::Done || change == Change::ReadOnly)
         return result;
@@ -145,7 +185,7 @@ std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view 
             for (const Section& section : sections)
                 inDuplicate = inDuplicate || EqualNoCase(section.record.name, name);
             if (!inDuplicate)
-                sections.push_back({{std::string(name), 0, 0}});
+                sections.push_back({{std::string(name), 0, 0, {}}});
             continue;
         }
         size_t equals = line.find('=');
@@ -161,6 +201,18 @@ std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view 
             if (!inDuplicate && !section.hasValue)
                 section.record.value = *number;
             section.hasValue = section.hasValue || !inDuplicate;
+        } else if (EqualNoCase(key, "Holder")) {
+            std::string_view holder = win::TrimBlanks(value);
+            size_t blank = holder.find_first_of(" \t");
+            std::optional<long long> process = ParseNumber<long long>(holder.substr(0, blank));
+            std::optional<long long> start = blank == std::string_view::npos
+                                                 ? std::nullopt
+                                                 : ParseNumber<long long>(holder.substr(blank + 1));
+            if (!process || !start || *process <= 0 || *start < 0)
+                return std::nullopt;
+            if (!inDuplicate)
+                section.record.holders.push_back(
+                    {*process, static_cast<unsigned long long>(*start)});
         } else if (EqualNoCase(key, "OpenCount")) {
             std::optional<uint16_t> number = ParseNumber<uint16_t>(value);
             if (!number)
@@ -172,6 +224,9 @@ std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view 
     }
     std::vector<SemaphoreRecord> records;
     for (Section& section : sections) {
+        // More holder lines than holders: the count is what is wrong.
+        if (section.record.holders.size() > section.record.openCount)
+            return std::nullopt;
         if (section.record.openCount > 0)
             records.push_back(std::move(section.record));
     }
@@ -186,8 +241,21 @@ std::string FormatSemaphoreFile(const std::vector<SemaphoreRecord>& records) {
         text += "[" + record.name + "]\r\n";
         text += "Value=" + std::to_string(record.value) + "\r\n";
         text += "OpenCount=" + std::to_string(record.openCount) + "\r\n";
+        for (const SemaphoreHolder& holder : record.holders)
+            text += "Holder=" + std::to_string(holder.process) + " " +
+                    std::to_string(holder.startTime) + "\r\n";
     }
     return text;
+}
+
+SemaphoreHolder ThisHolder() {
+    const long long process = ::getpid();
+    return {process, StartTimeOf(process).value_or(0)};
+}
+
+bool HolderRuns(const SemaphoreHolder& holder) {
+    std::optional<unsigned long long> start = StartTimeOf(holder.process);
+    return start && *start == holder.startTime;
 }
 
 bool IsValidSemaphoreName(std::string_view name) {
@@ -207,12 +275,13 @@ SemaphoreResult OpenServerSemaphore(const std::string& serverFolder, std::string
     return WithSemaphores(serverFolder, name, Change::Write, [&](auto& records) {
         SemaphoreRecord* record = Find(records, name);
         if (!record) {
-            records.push_back({std::string(name), initialValue, 0});
+            records.push_back({std::string(name), initialValue, 0, {}});
             record = &records.back();
         }
         if (record->openCount == std::numeric_limits<uint16_t>::max())
             return SemaphoreResult::Full;
         ++record->openCount;
+        record->holders.push_back(ThisHolder());
         state = *record;
         return SemaphoreResult::Done;
     });
@@ -234,6 +303,11 @@ SemaphoreResult CloseServerSemaphore(const std::string& serverFolder, std::strin
         SemaphoreRecord* record = Find(records, name);
         if (!record)
             return SemaphoreResult::NotFound;
+        auto mine = std::find(record->holders.begin(), record->holders.end(), ThisHolder());
+        if (mine != record->holders.end())
+            record->holders.erase(mine);
+        else if (record->holders.size() == record->openCount)
+            record->holders.pop_back(); // every holder known, none of them this process
         if (--record->openCount == 0)
             records.erase(records.begin() + (record - records.data()));
         return SemaphoreResult::Done;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace setupkit {
 
@@ -28,14 +29,19 @@ void ResetCopyList();
 int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string& sourceDirectory,
                                    const std::string& destinationDirectory);
 
+// The destinations of the list's files, in order ("k:\AUTOLDR5.NLM"): what a copy would
+// write, for a preview. Not a call of the original toolkit.
+std::vector<std::string> CopyListFiles();
+
 // 1 when the copy list holds a file of that name (case ignored, as DOS names are), else 0: so
 // that a program can keep its own files out of a copy.
 int16_t FCopyListHasFile(const std::string& name);
 
-// Copies the files of the list, in order. 0 on success; above 0 on failure: 1 a source file is
-// missing or unreadable, 2 the destination folder is missing, 3 a write failed (for example a
-// full disk). Each file is written under a temporary name and renamed into place, so no
-// half-written file is ever left; files copied before a failure stay.
+// Copies the files of the list, in order, drawing a gauge of the bytes copied in the window in
+// front (the caller's wait box) and keeping the screen painted meanwhile. 0 on success; above 0 on
+// failure: 1 a source file is missing or unreadable, 2 the destination folder is missing, 3 a write
+// failed (for example a full disk). Each file is written under a temporary name and renamed into
+// place, so no half-written file is ever left; files copied before a failure stay.
 int16_t GrcCopyFilesInCopyList(uint16_t frameInstance);
 
 // Results of GrcCopyFilesInCopyList.

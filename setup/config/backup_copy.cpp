@@ -12,7 +12,8 @@ constexpr unsigned copyBlockSize = 256;
 int16_t CopyWholeFile(const std::string& source, const std::string& destination) {
     try {
         win::File in(source, win::File::modeRead);
-        win::File out(destination, win::File::modeWrite | win::File::modeCreate);
+        win::File out(destination,
+                      win::File::modeWrite | win::File::modeCreate | win::File::modeReplace);
         char buffer[copyBlockSize];
         for (;;) {
             const unsigned count = in.Read(buffer, copyBlockSize);

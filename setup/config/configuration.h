@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Prompter;
 struct SetupState;
@@ -17,5 +19,16 @@ void LoadConfiguration(SetupState& state, Prompter& prompter);
 
 // Writes the table to the file at the state's configPath (already on a mapped drive): one line
 // per group at its lowest SCSI id, a section per changer drive, and the rest of NLM1 to NLM7
-// emptied. 0 when every write succeeded, -1 as soon as one fails.
+// emptied. The writes are held and put on the disk in one replace: 0 when that succeeded; -1
+// when any write failed, with the file exactly as it was.
 int16_t WriteConfiguration(SetupState& state);
+
+// One private profile write of the configuration file.
+struct ProfileWrite {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// The writes WriteConfiguration makes, in the order it makes them; nothing is written.
+std::vector<ProfileWrite> PlanConfiguration(const SetupState& state);

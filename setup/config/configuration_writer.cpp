@@ -8,6 +8,8 @@
 #include "platform/win/kernel/profile.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,24 +80,23 @@ std::string ProfileValue(const std::string& text) {
     return text;
 }
 
+// Lists the writes in the order they are made.
 class Writer {
 public:
-    explicit Writer(SetupState& state) : state(state) {}
+    explicit Writer(const SetupState& state) : state(state) {}
 
-    // False once any write has failed; later writes are not tried.
-    bool Write(const std::string& section, const std::string& key, const std::string& value) {
-        ok = ok && win::WritePrivateProfileString(section, key, value, state.configPath);
-        return ok;
+    void Write(const std::string& section, const std::string& key, const std::string& value) {
+        writes.push_back({section, key, value});
     }
 
     void WriteLine(int n, int i);
     void WriteDriveSection(const std::string& section, int i);
     void EmptyLine(int k);
 
-    bool ok = true;
+    std::vector<ProfileWrite> writes;
 
 private:
-    SetupState& state;
+    const SetupState& state;
 };
 
 void Writer::WriteLine(int n, int i) {
@@ -152,16 +153,32 @@ void Writer::EmptyLine(int k) {
 
 } // namespace
 
-int16_t WriteConfiguration(SetupState& state) {
+std::vector<ProfileWrite> PlanConfiguration(const SetupState& state) {
     Writer writer(state);
     int n = 1;
-    for (int i = 0; i < scsiIdCount && writer.ok; ++i) {
+    for (int i = 0; i < scsiIdCount; ++i) {
         if (StartsLine(state.devices, i)) {
             writer.WriteLine(n, i);
             ++n;
         }
     }
-    for (int k = n; k <= 7 && writer.ok; ++k)
+    for (int k = n; k <= 7; ++k)
         writer.EmptyLine(k);
-    return writer.ok ? 0 : -1;
+    return std::move(writer.writes);
+}
+
+int16_t WriteConfiguration(SetupState& state) {
+    // The writes are held and reach the disk in one replace: the file is wholly old or wholly
+    // new, never a part of the new keys.
+    if (!win::HoldPrivateProfileWrites(state.configPath))
+        return -1;
+    for (const ProfileWrite& write : PlanConfiguration(state)) {
+        if (!win::WritePrivateProfileString(write.section, write.key, write.value,
+                                            state.configPath)) {
+            // Later writes are not tried, and none of the held ones reaches the disk.
+            win::DiscardPrivateProfileWrites();
+            return -1;
+        }
+    }
+    return win::WritePrivateProfileString(nullptr, nullptr, nullptr, state.configPath) ? 0 : -1;
 }

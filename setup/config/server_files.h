@@ -1,10 +1,9 @@
 // The two file operations on the server that the Config run uses: the byte copy behind every
 // backup and restore, and the stop-script edit that adds the changer driver's unload line.
 //
-// Both go through the platform's file object. The source is opened before the destination is
-// created, so a missing source leaves the destination untouched. The destination is written in
-// blocks: a failure later leaves what was written so far, and the caller restores the file from
-// its backup.
+// Both go through the platform's file object. The source is read before the destination is
+// written, and the destination is replaced whole or not at all: after any failure it is as it
+// was, and a destination that is a link to the source replaces the link, never the source.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +13,14 @@
 // was copied, -1 after any file error.
 int16_t CopyWholeFile(const std::string& source, const std::string& destination);
 
-// Writes destination (the stop script) anew from source (its backup), in upper case, with
-// "UNLOAD AUTOLDR5" and CR LF put in front of the first "UNLOAD MEDIASVC" of each 255-byte block
-// that holds one and holds no "UNLOAD AUTOLDR5". A block sees only its own bytes: a match split
-// across two blocks is not found. 0 when the whole source was processed, whether or not a line
-// was added; -1 after any file error.
+// Writes destination (the stop script) anew from source (its backup). When no line's command is
+// "UNLOAD AUTOLDR5" (after leading blanks, in any letter case), the line "UNLOAD AUTOLDR5" and
+// the script's own line break go in once, before the first line whose command is
+// "UNLOAD MEDIASVC"; nothing else changes. A script that already unloads the changer driver is
+// copied byte for byte; one without the tape server's line is copied in upper case. 0 when the
+// whole source was processed, whether or not a line was added; -1 after any file error.
 int16_t InsertChangerUnload(const std::string& source, const std::string& destination);
+
+// How many unload lines InsertChangerUnload would put into a script made from source, without
+// writing anything; -1 after a file error.
+int16_t CountChangerUnloads(const std::string& source);

@@ -2,51 +2,142 @@
 // before the tape server.
 #include "setup/config/server_files.h"
 
+#include "setup/config/configuration_text.h"
+
 #include "platform/win/kernel/file.h"
 
+#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr unsigned scriptBlockSize = 255;
-constexpr std::string_view tapeServerUnload = "UNLOAD MEDIASVC";
+constexpr std::string_view tapeServerModule = "MEDIASVC";
+constexpr std::string_view changerModule = "AUTOLDR5";
 constexpr std::string_view changerUnload = "UNLOAD AUTOLDR5";
-constexpr std::string_view lineBreak = "\r\n";
 
-void UpperCase(char* bytes, unsigned count) {
-    for (unsigned i = 0; i < count; ++i)
-        if (bytes[i] >= 'a' && bytes[i] <= 'z')
-            bytes[i] = static_cast<char>(bytes[i] - 'a' + 'A');
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Whether the line's command unloads the module: after leading blanks, UNLOAD, blanks and the
+// module's name (with or without ".NLM"), then nothing but blanks, in any letter case. A remark
+// that mentions the command is not the command.
+bool UnloadsModule(std::string_view line, std::string_view module) {
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    line.remove_prefix(i);
+    if (!StartsWithNoCase(line, "UNLOAD") || line.size() == 6 || !IsBlank(line[6]))
+        return false;
+    line.remove_prefix(6);
+    while (!line.empty() && IsBlank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back()))
+        line.remove_suffix(1);
+    return EqualsNoCase(line, module) ||
+           (line.size() == module.size() + 4 && StartsWithNoCase(line, module) &&
+            EqualsNoCase(line.substr(module.size()), ".NLM"));
+}
+
+struct Line {
+    size_t begin;
+    size_t end; // where its line break begins
+};
+
+// The script's lines; a line ends with CR LF, LF or CR.
+template <typename Visit> void ForEachLine(std::string_view text, Visit visit) {
+    size_t position = 0;
+    while (position < text.size()) {
+        const size_t begin = position;
+        while (position < text.size() && text[position] != '\r' && text[position] != '\n')
+            ++position;
+        visit(Line{begin, position});
+        if (position < text.size() && text[position++] == '\r' && position < text.size() &&
+            text[position] == '\n')
+            ++position;
+    }
+}
+
+// The script's own line break: the first one in it, CR LF when it has none.
+std::string_view LineBreakOf(std::string_view text) {
+    const size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos)
+        return "\r\n";
+    if (text[at] == '\r')
+        return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
+    return "\n";
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The stop script as it is to be written; added tells whether it gained the unload line.
+std::string Edit(const std::string& script, bool* added = nullptr) {
+    if (added)
+        *added = false;
+    bool unloadsChanger = false;
+    size_t tapeServerLine = std::string::npos;
+    ForEachLine(script, [&](Line line) {
+        const std::string_view text =
+            std::string_view(script).substr(line.begin, line.end - line.begin);
+        unloadsChanger = unloadsChanger || UnloadsModule(text, changerModule);
+        if (tapeServerLine == std::string::npos && UnloadsModule(text, tapeServerModule))
+            tapeServerLine = line.begin;
+    });
+    if (unloadsChanger)
+        return script;
+    if (tapeServerLine == std::string::npos)
+        return UpperCase(script); // no tape server to unload before: copied in upper case
+    if (added)
+        *added = true;
+    std::string edited;
+    edited.reserve(script.size() + changerUnload.size() + 2);
+    edited.append(script, 0, tapeServerLine);
+    edited.append(changerUnload).append(LineBreakOf(script));
+    edited.append(script, tapeServerLine, std::string::npos);
+    return edited;
+}
+
+// The whole script, read block by block; throws the file object's error.
+std::string ReadScript(const std::string& source) {
+    win::File in(source, win::File::modeRead);
+    std::string script;
+    char buffer[scriptBlockSize];
+    for (;;) {
+        const unsigned count = in.Read(buffer, scriptBlockSize);
+        script.append(buffer, count);
+        if (count < scriptBlockSize)
+            break;
+    }
+    in.Close();
+    return script;
 }
 
 } // namespace
 
 int16_t InsertChangerUnload(const std::string& source, const std::string& destination) {
     try {
-        win::File in(source, win::File::modeRead);
-        win::File out(destination, win::File::modeWrite | win::File::modeCreate);
-        char buffer[scriptBlockSize];
-        for (;;) {
-            const unsigned count = in.Read(buffer, scriptBlockSize);
-            UpperCase(buffer, count);
-            // The block's text is its bytes, NULs included.
-            const std::string_view block(buffer, count);
-            const size_t match = block.find(tapeServerUnload);
-            if (match != std::string_view::npos &&
-                block.find(changerUnload) == std::string_view::npos) {
-                out.Write(buffer, static_cast<unsigned>(match));
-                out.Write(changerUnload.data(), static_cast<unsigned>(changerUnload.size()));
-                out.Write(lineBreak.data(), static_cast<unsigned>(lineBreak.size()));
-                out.Write(buffer + match, static_cast<unsigned>(count - match));
-            } else {
-                out.Write(buffer, count);
-            }
-            if (count < scriptBlockSize)
-                break;
-        }
+        const std::string edited = Edit(ReadScript(source));
+        win::File out(destination,
+                      win::File::modeWrite | win::File::modeCreate | win::File::modeReplace);
+        out.Write(edited.data(), static_cast<unsigned>(edited.size()));
         out.Close();
-        in.Close();
         return 0;
+    } catch (const win::FileError&) {
+        return -1;
+    }
+}
+
+int16_t CountChangerUnloads(const std::string& source) {
+    try {
+        bool added = false;
+        Edit(ReadScript(source), &added);
+        return added ? 1 : 0;
     } catch (const win::FileError&) {
         return -1;
     }

@@ -4,10 +4,12 @@
 
 #include "setup/config/configuration.h"
 #include "setup/config/server_files.h"
+#include "setup/install/fatal_exit.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
+#include "setup/server/config_lock.h"
 #include "setup/server/drive_mapping.h"
 #include "setup/server/server_discovery.h"
 
@@ -18,6 +20,20 @@ namespace {
 constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
 constexpr win::UINT questionBox = win::MB_ICONQUESTION | win::MB_YESNO;
 
+// Copies the modules that the new configuration names. When the copy fails, or the toolkit ends
+// the program, the configuration is put back from its backup first: the server never names a
+// driver it does not have.
+int16_t CopyModulesOverConfiguration(SetupState& state, Prompter& prompter) {
+    auto restore = [&state] { CopyWholeFile(state.configBackupPath, state.configPath); };
+    SetAbortCleanup(restore);
+    const int16_t copied = CopyModules(state, prompter);
+    SetAbortCleanup(nullptr);
+    if (copied != 0)
+        return 0;
+    restore();
+    return -1;
+}
+
 // Backs up and rewrites the configuration and copies the modules, on the home NLM directory.
 // Each failure has shown its message; the mapping is released on every path.
 bool RunHomePhase(SetupState& state, Prompter& prompter) {
@@ -25,8 +41,9 @@ bool RunHomePhase(SetupState& state, Prompter& prompter) {
         prompter.ShowMessage(stopBox, string_id::homePathFailed);
         return false;
     }
-    const bool done = BackupConfigFile(state, prompter) == 0 && WriteConfiguration(state) == 0 &&
-                      CopyModules(state, prompter) != 0;
+    const bool done = BackupConfigFile(state, prompter) == 0 &&
+                      WriteNewConfiguration(state, prompter) == 0 &&
+                      CopyModulesOverConfiguration(state, prompter) == 0;
     ReleaseTemporaryDrive(state);
     return done;
 }
@@ -46,6 +63,22 @@ bool RunSystemPhase(SetupState& state, Prompter& prompter) {
 } // namespace
 
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
+    if (CheckConfig(state, prompter) != 0)
+        return -1;
+    // Held until the run returns, from before the first change on the server; a killed program
+    // holds it no more.
+    ConfigLock lock;
+    if (lock.Take(state.serverName) != 0) {
+        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        return -1;
+    }
+    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
+        return -1;
+    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
+    return 0;
+}
+
+int16_t CheckConfig(SetupState& state, Prompter& prompter) {
     if (state.serverName.empty()) {
         prompter.ShowMessage(stopBox, string_id::noServerSelected);
         return -1;
@@ -60,9 +93,6 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     }
     if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
         return -1;
-    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
-        return -1;
-    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
     return 0;
 }
 
@@ -70,6 +100,13 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter) {
     if (CopyWholeFile(state.configPath, state.configBackupPath) == 0)
         return 0;
     prompter.ShowMessage(stopBox, string_id::configBackupFailed);
+    return -1;
+}
+
+int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter) {
+    if (WriteConfiguration(state) == 0)
+        return 0;
+    prompter.ShowMessage(stopBox, string_id::configWriteFailed);
     return -1;
 }
 

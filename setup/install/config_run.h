@@ -8,14 +8,24 @@ class Prompter;
 struct SetupState;
 
 // From the checks on the server (server, home directory, activity), the confirmation 1052, the
+// server's configuration lock (message 1059 when another program holds it), the
 // home phase (configuration backup, configuration written, modules copied) and the system phase
 // (stop-script backup and edit) to the success message 1038. 0 when the installation is done;
 // -1 when the administrator declined or a step failed, after the step's message; each phase
 // releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
 
+// The run's checks before anything is written: a server and its home directory chosen
+// (1028, 1029), its backup server not running (1024), and the administrator's confirmation 1052.
+// 0 to go on; -1 after the check's message or a No.
+int16_t CheckConfig(SetupState& state, Prompter& prompter);
+
 // Copies configPath to configBackupPath. 0, or -1 after showing message 1031.
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter);
+
+// Writes the configuration in one replace. 0, or -1 after showing message 1058; the file is then
+// as it was.
+int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter);
 
 // Copies stopScriptPath to stopScriptBackupPath. 0, or -1 after showing message 1056.
 int16_t BackupStopScript(SetupState& state, Prompter& prompter);

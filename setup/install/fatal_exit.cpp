@@ -10,7 +10,28 @@
 #include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
 
+#include <utility>
+
 std::string sourceDirectory;
+
+namespace {
+
+std::function<int(const std::string&)> fatalExitReport;
+std::string toolkitError;
+
+} // namespace
+
+void SetFatalExitReport(std::function<int(const std::string& toolkitText)> report) {
+    fatalExitReport = std::move(report);
+    toolkitError.clear();
+}
+
+void ShowToolkitError(const std::string& text, const std::string& caption) {
+    if (fatalExitReport)
+        toolkitError = text;
+    else
+        setupkit::DoMsgBox(text, caption, win::MB_ICONSTOP);
+}
 
 void ReleaseProgram(win::HINSTANCE resourceLibrary) {
     win::FreeLibrary(resourceLibrary);
@@ -23,7 +44,27 @@ void TerminateSetupToolkit() {
     setupkit::TerminateInstall();
 }
 
+namespace {
+
+std::function<void()>& AbortCleanup() {
+    static std::function<void()> cleanup;
+    return cleanup;
+}
+
+} // namespace
+
+void SetAbortCleanup(std::function<void()> cleanup) {
+    AbortCleanup() = std::move(cleanup);
+}
+
 void AbortSetup() {
+    if (std::function<void()> cleanup = std::exchange(AbortCleanup(), nullptr))
+        cleanup();
+    if (fatalExitReport) {
+        const int status = fatalExitReport(toolkitError);
+        ReleaseProgram(win::GetResourceHandle());
+        win::ExitProcess(status);
+    }
     win::MessageBox(nullptr, win::LoadString(string_id::setupFailed),
                     win::LoadString(string_id::caption),
                     win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);

@@ -37,6 +37,14 @@ void RefuseOwnFileNames(const SetupState& state) {
 
 int16_t CopyModules(SetupState& state, Prompter& prompter) {
     prompter.ShowWaitBox();
+    QueueModules(state);
+    RunCopyList();
+    ClearCopyList();
+    prompter.HideWaitBox();
+    return 1;
+}
+
+void QueueModules(const SetupState& state) {
     OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
     std::string source;
     ReadSetupSymbol(sourceSymbol, source, sourceBufferSize);
@@ -44,10 +52,6 @@ int16_t CopyModules(SetupState& state, Prompter& prompter) {
     ClearCopyList();
     QueueSectionFiles(moduleSection, source, destination);
     RefuseOwnFileNames(state);
-    RunCopyList();
-    ClearCopyList();
-    prompter.HideWaitBox();
-    return 1;
 }
 
 std::string JoinPath(const std::string& first, const std::string& second) {
@@ -65,7 +69,7 @@ std::string& ReadSetupSymbol(const std::string& name, std::string& buffer, uint1
     const int16_t length =
         setupkit::CbGetSymbolValue(name, buffer, static_cast<int16_t>(bufferSize));
     if (length >= static_cast<int>(bufferSize)) {
-        setupkit::DoMsgBox("Buffer Overflow", "MS-Setup Error", win::MB_ICONSTOP);
+        ShowToolkitError("Buffer Overflow", "MS-Setup Error");
         AbortSetup();
     }
     return buffer;

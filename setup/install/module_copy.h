@@ -19,6 +19,11 @@ struct SetupState;
 // copied.
 int16_t CopyModules(SetupState& state, Prompter& prompter);
 
+// The copy's list without the copy: opens the information file, reads the source and puts the
+// section's files on the copy list for the drive mappedDrive. Every toolkit failure, and a module
+// named like the configuration, the stop script or their backups, ends the program.
+void QueueModules(const SetupState& state);
+
 // The first text followed by the second.
 std::string JoinPath(const std::string& first, const std::string& second);
 

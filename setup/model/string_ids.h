@@ -48,6 +48,8 @@ inline constexpr uint16_t stopScriptBackupPathPattern = 1054;
 inline constexpr uint16_t systemPathFailed = 1055;
 inline constexpr uint16_t stopScriptBackupFailed = 1056;
 inline constexpr uint16_t stopScriptEditFailed = 1057;
+inline constexpr uint16_t configWriteFailed = 1058;
+inline constexpr uint16_t serverBeingConfigured = 1059;
 inline constexpr uint16_t configUnreadable = 1060;
 inline constexpr uint16_t idClaimedTwice = 1061;
 

@@ -1,7 +1,10 @@
 // Start-up and shutdown.
 #include "setup/shell/changer_setup_app.h"
 
+#include "setup/batch/response_file.h"
+#include "setup/batch/unattended_run.h"
 #include "setup/model/string_ids.h"
+#include "setup/shell/command_line.h"
 #include "setup/shell/usage.h"
 #include "setup/ui/changer_setup_dialog.h"
 
@@ -44,31 +47,62 @@ bool ChangerSetupApp::InitInstance() {
     tbkit::Startup(Instance());
     tbkit::SelectOption(kitOption);
     const std::string title = win::LoadString(string_id::caption);
-    InitSetupFrame(CommandLine());
+    const RunMode mode = ParseCommandLine(CommandLine());
+    // An unattended run that cannot start says so in its status: nothing was configured.
+    InitSetupFrame(CommandLine(),
+                   mode.kind == RunMode::Kind::Unattended ? unattendedServerStopped : 0);
     SetFrameTitle(title);
+    if (!mode.error.empty()) {
+        std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
+        exitStatus = unattendedBadFile;
+        return true;
+    }
+    if (mode.kind == RunMode::Kind::Unattended) {
+        // The frame stays hidden: nothing of this run is shown.
+        exitStatus = RunResponseFile(mode.file, mode.preview);
+        return true;
+    }
     win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);
     win::UpdateWindow(setupkit::HwndFrame());
+    ResponseFile record;
+    int result = 0;
     {
         ChangerSetupDialog dialog(setupkit::HwndFrame());
-        dialog.DoModal();
+        if (mode.kind == RunMode::Kind::Record)
+            dialog.record = &record;
+        result = dialog.DoModal();
+    }
+    // A Config that went through ends the dialog with 1: that run is the one to repeat.
+    if (mode.kind == RunMode::Kind::Record && result == 1 &&
+        !WriteResponseFile(mode.file, record)) {
+        std::fprintf(stderr, "setup: the response file %s could not be written\n",
+                     mode.file.c_str());
+        exitStatus = unattendedServerStopped;
     }
     return true;
 }
 
 int ChangerSetupApp::ExitInstance() {
     ReleaseProgram(resourceLibrary);
-    return 0;
+    return exitStatus;
 }
 
-int16_t InitSetupFrame(const std::string& commandLine) {
+bool ChangerSetupApp::NeedsDisplay() const {
+    const RunMode mode = ParseCommandLine(CommandLine());
+    return mode.error.empty() && mode.kind != RunMode::Kind::Unattended;
+}
+
+int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {
     const int16_t frame = setupkit::InitializeFrame(commandLine);
-    if (frame == 0 || frame == -1) {
+    const bool started =
+        frame != 0 && frame != -1 &&
+        setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) != 0;
+    if (!started) {
+        if (failureStatus != 0)
+            std::fprintf(stderr, "setup: the setup frame could not start (a missing source "
+                                 "folder?); nothing was done\n");
         TerminateSetupToolkit();
-        win::ExitProcess(0);
-    }
-    if (setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) == 0) {
-        TerminateSetupToolkit();
-        win::ExitProcess(0);
+        win::ExitProcess(failureStatus);
     }
     const uint16_t previousMode = win::SetErrorMode(win::SEM_FAILCRITICALERRORS);
     if (!win::GetCurrentDirectory(sourceDirectory, directoryReadSize))

@@ -18,8 +18,13 @@ public:
     std::optional<int> AnswerCommandLine(const std::vector<std::string>& words) override;
     bool InitInstance() override;
     int ExitInstance() override;
+    // The unattended run and a command line that cannot be used show no window.
+    bool NeedsDisplay() const override;
 
     win::HINSTANCE resourceLibrary = 0;
+    // The status ExitInstance gives: the unattended run's, or 2 for a command line that cannot
+    // be used, or 1 when record mode could not write its file.
+    int exitStatus = 0;
 };
 
 // The one application object of the program.
@@ -27,6 +32,7 @@ extern ChangerSetupApp changerSetupApp;
 
 // Initialises the setup toolkit's frame and install libraries and records sourceDirectory.
 // Returns the frame initialisation's value; on a failure of either it terminates the toolkit
-// and ends the program with status 0, silently.
-int16_t InitSetupFrame(const std::string& commandLine);
+// and ends the program with failureStatus: 0 silently, as the dialog's start does; any other
+// status after a line on standard error.
+int16_t InitSetupFrame(const std::string& commandLine, int failureStatus = 0);
 void SetFrameTitle(const std::string& title);

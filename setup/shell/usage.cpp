@@ -18,6 +18,14 @@ constexpr UsageRow usageRows[] = {
     {Section::Option, "/S FOLDER",
      "take the changer driver modules and their list KVSETUP.INF from FOLDER (a path of the "
      "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder setup starts in"},
+    {Section::Option, "/R FILE",
+     "configure the servers the response file FILE names without a window (no display "
+     "needed), printing every message with the answer taken and each server's outcome; see "
+     "the help file's topic Unattended Setup"},
+    {Section::Option, "/P",
+     "with /R: print, per server, what Config would change, and write nothing"},
+    {Section::Option, "/W FILE",
+     "the dialog as usual; when Config succeeds, write the response file FILE that repeats it"},
     {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "
@@ -31,8 +39,14 @@ constexpr UsageRow usageRows[] = {
     {Section::Variable, "UI_SCREENSHOT",
      "a PNG file for a picture of the screen, taken when the first dialog waits"},
     {Section::Status, "0",
-     "the program ended: closed, set up, or after \"Changer Setup Failed !\""},
-    {Section::Status, "1", "no usable display"},
+     "the program ended: closed, set up, or after \"Changer Setup Failed !\"; with /R, every "
+     "server was configured"},
+    {Section::Status, "1",
+     "no usable display; with /R, a server stopped (a refusal, a failure, a question the file "
+     "does not answer); with /W, the response file could not be written"},
+    {Section::Status, "2",
+     "with /R, a response file that cannot be used (its name, line and the reason on standard "
+     "error; nothing changed), or a command line that cannot be used"},
     {Section::Status, "3", "the UI_SCRIPT did not fit what the program showed"},
     {Section::Status, "255", "the resource library HALVUI.DLL could not be loaded"},
 };
@@ -74,11 +88,14 @@ bool AsksForUsage(const std::vector<std::string>& words) {
 }
 
 std::string UsageText() {
+    // The dialog's options, then the unattended run's, which come together.
     std::string synopsis = "Usage: setup";
     for (const UsageRow& row : usageRows)
-        if (row.section == Section::Option && row.term.find("help") == std::string_view::npos)
+        if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
+            row.term != "/R FILE" && row.term != "/P")
             synopsis += " [" + std::string(row.term) + "]";
-    std::string text = synopsis + "\n       setup --help\n\n";
+    std::string text =
+        synopsis + "\n       setup /R FILE [/P] [/S FOLDER]\n       setup --help\n\n";
     text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"
             "them there (the tape server configuration mediasvc.cfg, the changer driver\n"

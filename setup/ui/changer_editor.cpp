@@ -3,13 +3,13 @@
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "setup/model/changer_type.h"
-#include "setup/model/string_ids.h"
+#include "setup/model/editor_rules.h"
 #include "setup/ui/control_ids.h"
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/user/message_box.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -39,17 +39,6 @@ int SelectedId(win::ComboBox& list) {
     return std::atoi(text.c_str());
 }
 
-// Asks before a device goes to id 6 or 7, which adapter cards often use. True to go on.
-bool ConfirmAdapterId(ChangerSetupDialog& dialog, int id) {
-    if (id == 6)
-        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
-                                  string_id::scsiIdSixQuestion) != win::IDNO;
-    if (id == 7)
-        return dialog.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
-                                  string_id::scsiIdSevenQuestion) != win::IDNO;
-    return true;
-}
-
 } // namespace
 
 void ChangerSetupDialog::ResetEditor() {
@@ -59,10 +48,7 @@ void ChangerSetupDialog::ResetEditor() {
     changerIdList.EnableWindow(false);
     changerIdList.ResetContent();
     SetField(driveCountField, false, 0, 0, 0);
-    typeIndex = 0;
-    cleaningTape = 0;
-    changerScsiId = noScsiId;
-    driveCount = 0;
+    ResetEditorValues(*this);
     DisableRows();
 }
 
@@ -111,10 +97,8 @@ void ChangerSetupDialog::SelectType(int16_t index) {
 
 void ChangerSetupDialog::FillChangerIdList() {
     changerIdList.ResetContent();
-    for (int id = 0; id < scsiIdCount; ++id) {
-        if (devices[id].kind == DeviceKind::None)
-            changerIdList.AddString(IdText(id));
-    }
+    for (uint8_t id : OfferedChangerIds(*this))
+        changerIdList.AddString(IdText(id));
     if (changerScsiId != noScsiId) {
         if (changerIdList.SelectString(-1, IdText(changerScsiId)) == win::CB_ERR) {
             changerIdList.SetCurSel(-1);
@@ -124,7 +108,7 @@ void ChangerSetupDialog::FillChangerIdList() {
 }
 
 void ChangerSetupDialog::FillDriveIdLists() {
-    const ChangerType& type = changerTypes[typeIndex];
+    const std::vector<uint8_t> offered = OfferedDriveIds(*this);
     for (int row = 0; row < driveRowCount; ++row) {
         win::ComboBox& list = driveIdLists[row];
         const int selected = list.GetCurSel();
@@ -132,14 +116,8 @@ void ChangerSetupDialog::FillDriveIdLists() {
         if (selected != win::CB_ERR)
             ComboItemText(list, selected, remembered);
         list.ResetContent();
-        if (type.drivesShareChangerId == 1 && changerScsiId != noScsiId) {
-            list.AddString(IdText(changerScsiId));
-        } else {
-            for (int id = 0; id < scsiIdCount; ++id) {
-                if (devices[id].kind == DeviceKind::None && id != changerScsiId)
-                    list.AddString(IdText(id));
-            }
-        }
+        for (uint8_t id : offered)
+            list.AddString(IdText(id));
         if (selected != win::CB_ERR && list.SelectString(-1, remembered) == win::CB_ERR)
             list.SetCurSel(-1);
     }
@@ -164,22 +142,15 @@ void ChangerSetupDialog::EnableRows(int first, int last) {
 
 void ChangerSetupDialog::DistributeSlots() {
     const ChangerType& type = changerTypes[typeIndex];
-    if (type.maxDrives <= 0)
-        return;
-    int share = type.slotCount / type.maxDrives + (type.slotCount % type.maxDrives != 0 ? 1 : 0);
-    if (type.magazineSize != -1 && type.magazineSize > 0 && share % type.magazineSize != 0)
-        share = share + type.magazineSize - share % type.magazineSize;
-    int next = 1;
     for (int row = 0; row < type.maxDrives && row < driveRowCount; ++row) {
         if (driveCount <= 1) {
             SetField(beginSlotFields[row], false, 0, 0, 0);
             SetField(endSlotFields[row], false, 0, 0, 0);
             continue;
         }
-        SetField(beginSlotFields[row], true, 1, type.slotCount, next);
-        next += share;
-        const int end = std::min(next - 1, static_cast<int>(type.slotCount));
-        SetField(endSlotFields[row], true, 1, type.slotCount, end);
+        const DriveRow range = DefaultSlotRange(typeIndex, row);
+        SetField(beginSlotFields[row], true, 1, type.slotCount, range.beginSlot);
+        SetField(endSlotFields[row], true, 1, type.slotCount, range.endSlot);
     }
 }
 
@@ -187,8 +158,13 @@ void ChangerSetupDialog::OnChangerIdChanged() {
     if (changerIdList.GetCurSel() == win::CB_ERR)
         return;
     const int id = SelectedId(changerIdList);
-    if (!ConfirmAdapterId(*this, id))
+    if (!ConfirmAdapterId(*this, id)) {
+        // The list shows the id still in force, not the one refused.
+        if (changerScsiId == noScsiId ||
+            changerIdList.SelectString(-1, IdText(changerScsiId)) == win::CB_ERR)
+            changerIdList.SetCurSel(-1);
         return;
+    }
     changerScsiId = static_cast<uint8_t>(id);
     FillDriveIdLists();
     const ChangerType& type = changerTypes[typeIndex];

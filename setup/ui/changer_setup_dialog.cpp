@@ -2,6 +2,7 @@
 // of the code below it.
 #include "setup/ui/changer_setup_dialog.h"
 
+#include "setup/batch/response_record.h"
 #include "setup/model/string_ids.h"
 #include "setup/ui/copy_progress_dialog.h"
 #include "setup/ui/dialog_common.h"
@@ -36,7 +37,10 @@ void ChangerSetupDialog::OnCloseButton() {
 }
 
 int ChangerSetupDialog::ShowMessage(win::UINT style, uint16_t textId) {
-    return ShowResourceMessage(GetSafeHwnd(), style, textId);
+    const int button = ShowResourceMessage(GetSafeHwnd(), style, textId);
+    if (record)
+        RecordAnswer(*record, textId, button);
+    return button;
 }
 
 std::array<int16_t, scsiIdCount>
@@ -45,6 +49,8 @@ ChangerSetupDialog::AskDriveIds(const std::string& groupName,
     DriveGroupDialog drives(groupName, this);
     drives.heldIds = heldIds;
     drives.DoModal();
+    if (record)
+        RecordDriveIds(*record, groupName, drives.idChecked);
     return drives.idChecked;
 }
 

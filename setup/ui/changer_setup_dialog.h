@@ -5,6 +5,7 @@
 // Assignments list.
 #pragma once
 
+#include "setup/batch/response_file.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/ui/group_name_edit.h"
@@ -93,4 +94,8 @@ public:
     std::array<win::HWND, driveRowCount> endSlotFields{};
 
     std::unique_ptr<CopyProgressDialog> waitBox;
+
+    // Record mode: when set, the administrator's work on the server is kept here as the
+    // response file that repeats it.
+    ResponseFile* record = nullptr;
 };

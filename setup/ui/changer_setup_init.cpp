@@ -2,8 +2,10 @@
 // the control colours.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/config/configuration.h"
+#include "setup/batch/response_record.h"
+#include "setup/install/server_choice.h"
 #include "setup/model/changer_type.h"
+#include "setup/model/editor_rules.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 #include "setup/ui/control_ids.h"
@@ -19,8 +21,6 @@
 
 namespace {
 
-constexpr int16_t groupNameLength = 8;
-constexpr const char* rejectedGroupNameChars = " ./*-;";
 constexpr unsigned changerSetupHelpContext = 3;
 
 } // namespace
@@ -109,14 +109,9 @@ void ChangerSetupDialog::OnServerChanged() {
     ComboItemText(serverList, selected, name);
     if (name == serverName)
         return;
-    serverName = name;
-    homePath = ReadHomeDirectory(serverName).value_or("");
-    if (IsBackupServerActive(serverName))
-        ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::backupServerActive);
-    devices.ResetAll();
-    LoadConfiguration(*this, *this);
-    devices.NumberGroups();
-    devices.NumberChangers();
+    if (record)
+        RecordServer(*record, name);
+    ChooseServer(*this, *this, name);
     // The editor offered ids of the previous server's table; start it afresh on this one.
     ResetEditor();
     InvalidateRect(nullptr, true);

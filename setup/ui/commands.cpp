@@ -2,6 +2,7 @@
 // its checks, Clear removes every changer, Config installs the table on the server.
 #include "setup/ui/changer_setup_dialog.h"
 
+#include "setup/batch/response_record.h"
 #include "setup/install/config_run.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/changer_entry.h"
@@ -17,6 +18,8 @@ void ChangerSetupDialog::OnAdd() {
         ShowMessage(win::MB_ICONSTOP | win::MB_OK, refusal);
         return;
     }
+    if (record)
+        RecordChanger(*record, *this);
     EnterChanger(*this);
     scsiList.InvalidateRect(nullptr, true);
     scsiList.UpdateWindow();
@@ -25,6 +28,8 @@ void ChangerSetupDialog::OnAdd() {
 
 void ChangerSetupDialog::OnClear() {
     devices.RemoveChangers();
+    if (record)
+        RecordClear(*record);
     scsiList.InvalidateRect(nullptr, true);
     scsiList.UpdateWindow();
     if (IsTypeSelected()) {

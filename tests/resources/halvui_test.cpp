@@ -90,6 +90,8 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1055, "Error constructing network path !"},
     {1056, "Error making a copy of KSTOP.NCF !\nOperation cancelled."},
     {1057, "Error modifying KSTOP.NCF !\nOperation cancelled."},
+    {1058, "Error writing configuration file !\nOperation cancelled."},
+    {1059, "Another program is configuring this server !\nOperation cancelled."},
     {1060, "Cannot read the tape server configuration file MEDIASVC.CFG !\nThe changers configured "
            "on this server cannot be shown."},
     {1061, "Some scsi ids are claimed twice in the configuration file !\nEach id stays with the "

@@ -3,6 +3,7 @@
 
 #include "platform/netware/client.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,19 @@ void NetworkFixture::Start() {
 
 std::string NetworkFixture::ServerFolder(const std::string& server) const {
     return root + "/network/" + server;
+}
+
+std::string NetworkFixture::Listing(const std::string& server, const std::string& volume,
+                                    const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(HostPath(server, volume, folder), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const std::string& name : names)
+        listing += (listing.empty() ? "" : " ") + name;
+    return listing;
 }
 
 std::string NetworkFixture::HostPath(const std::string& server, const std::string& volume,

@@ -81,6 +81,9 @@ public:
     std::string HostPath(const std::string& server, const std::string& volume,
                          const std::string& path) const;
     // A file's bytes, or nothing when it is not there.
+    // The names in a folder of a volume, hidden ones included, sorted, separated by blanks.
+    std::string Listing(const std::string& server, const std::string& volume,
+                        const std::string& folder) const;
     std::optional<std::string> ReadFile(const std::string& server, const std::string& volume,
                                         const std::string& path) const;
     std::optional<std::string> ReadSemaphoreFile(const std::string& server) const;

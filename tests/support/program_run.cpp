@@ -120,4 +120,10 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
     return run;
 }
 
+ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& workingFolder,
+                              const std::vector<std::string>& arguments, int timeoutSeconds) {
+    return RunSetup(netCfg, "", workingFolder, arguments, "", timeoutSeconds,
+                    {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM"});
+}
+
 } // namespace test_support

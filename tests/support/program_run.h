@@ -22,6 +22,11 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::vector<std::string>& arguments = {}, const std::string& program = "",
                     int timeoutSeconds = 60, const std::vector<std::string>& environment = {});
 
+// Starts the program with NET_CFG = netCfg and the given command line in workingFolder, with no
+// automation script, no display and no platform named: as an administrator's unattended run.
+ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& workingFolder,
+                              const std::vector<std::string>& arguments, int timeoutSeconds = 60);
+
 // The folder of the built programs (bin/).
 std::string ProgramFolder();
 

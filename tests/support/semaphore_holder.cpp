@@ -69,3 +69,19 @@ int SemaphoreHolder::Stop() {
 }
 
 } // namespace test_support
+
+namespace test_support {
+
+void SemaphoreHolder::Kill() {
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    holding = false;
+    exitStatus = -1;
+}
+
+} // namespace test_support

@@ -21,6 +21,8 @@ public:
     bool Holding() const { return holding; }
     // Sends SIGTERM and waits: nwsem's exit status, or -1 when it did not end normally.
     int Stop();
+    // Kills it with SIGKILL, so that it cannot close the semaphore, and waits for its end.
+    void Kill();
     // What nwsem wrote to standard output and error before it held the semaphore or ended.
     const std::string& Output() const { return output; }
 

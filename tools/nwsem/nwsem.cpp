@@ -5,7 +5,8 @@
 //
 // Opens semaphore NAME on SERVER (creating it with VALUE, or joining the existing one), prints
 // "holding" once it holds it, and waits. SIGTERM, SIGINT or SIGHUP close it again (the open count
-// goes down; the last holder removes it) and end the program with status 0. The first argument
+// goes down; the last holder removes it) and end the program with status 0. Killed instead, it
+// leaves its holder line, which no longer counts once the process is gone. The first argument
 // is either a workstation file, whose [Servers] line names the server's folder, or the server's
 // folder itself.
 #include "platform/netware/network_path.h"

@@ -7,6 +7,8 @@
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog_p.h"
+#include "platform/win/user/gauge.h"
+#include "platform/win/user/help_window_p.h"
 #include "platform/win/user/message_box.h"
 
 #include <cstdio>
@@ -29,6 +31,7 @@ struct Player {
     std::optional<std::string> error;
     FILE* out = nullptr;
     bool ownsOut = false;
+    bool helpForScreenshot = false;
 };
 
 Player& P() {
@@ -109,9 +112,49 @@ void Fail(const std::string& reason) {
     std::exit(3);
 }
 
+std::optional<std::string> PendingScreenshot() {
+    Player& p = P();
+    if (!p.playing || p.next >= p.lines.size())
+        return std::nullopt;
+    auto [command, rest] = SplitWord(p.lines[p.next].text);
+    if (command != "screenshot")
+        return std::nullopt;
+    return rest;
+}
+
+void TakeScreenshot() {
+    Player& p = P();
+    std::optional<std::string> file = PendingScreenshot();
+    if (!file)
+        return;
+    const Line line = p.lines[p.next++];
+    if (file->empty()) {
+        Fail(Where(line) + "screenshot needs a file name");
+        return;
+    }
+    PaintPending();
+    if (!SaveScreenImage(*file)) {
+        Fail(Where(line) + "cannot write the picture " + *file);
+        return;
+    }
+    Log("screenshot " + *file);
+    if (p.helpForScreenshot) {
+        p.helpForScreenshot = false;
+        CloseHelpWindow();
+    }
+}
+
+void HelpShownForScreenshot() {
+    P().helpForScreenshot = true;
+}
+
 void Step(DialogImpl* dialog) {
     Player& p = P();
     std::string name = "dialog " + std::to_string(dialog->templateId);
+    if (PendingScreenshot()) {
+        TakeScreenshot();
+        return;
+    }
     if (p.next >= p.lines.size()) {
         Fail("the script ended while " + name + " waits for input");
         return;
@@ -138,15 +181,6 @@ void Step(DialogImpl* dialog) {
             return;
         }
         dialog->RequestClose();
-        return;
-    }
-    if (command == "screenshot") {
-        if (rest.empty())
-            Fail(Where(line) + "screenshot needs a file name");
-        else if (!SaveScreenImage(rest))
-            Fail(Where(line) + "cannot write the picture " + rest);
-        else
-            Log("screenshot " + rest);
         return;
     }
     if (command != "select" && command != "click" && command != "type" && command != "clear") {

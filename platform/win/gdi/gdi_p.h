@@ -26,4 +26,11 @@ std::optional<QColor> BrushColour(HBRUSH brush);
 QImage IconToImage(HICON icon); // for the message box icons and tests
 QImage* DCTarget(HDC dc);
 
+// The System font: the bold bitmap font of our own (halvsys.ttf, beside the program) at its
+// 16-pixel cell, like the VGA System font; DejaVu Sans Condensed Bold at 13 pixels when the
+// file is missing.
+QFont SystemFont();
+// The ANSI variable-pitch font.
+QFont AnsiVarFont();
+
 } // namespace win::detail

@@ -115,7 +115,7 @@ struct Resolved {
 // Walks the names down from root, matching each against the host without regard to case. A
 // link is followed only when it stays inside root; one that leads out, or nowhere, refuses the
 // whole path, since what it names could not be checked.
-std::optional<Resolved> Walk(const Located& located) {
+std::optional<Resolved> Walk(const Located& located, bool followLast) {
     std::optional<std::string> root = detail::RealPath(located.root);
     if (!root || !detail::IsDirectory(*root))
         return std::nullopt;
@@ -133,7 +133,8 @@ std::optional<Resolved> Walk(const Located& located) {
             continue;
         }
         std::string candidate = JoinHost(out.hostPath, *entry);
-        if (detail::IsSymlink(candidate)) {
+        const bool last = &name == &located.names.back();
+        if ((followLast || !last) && detail::IsSymlink(candidate)) {
             std::optional<std::string> target = detail::RealPath(candidate);
             if (!target || !Within(*root, *target))
                 return std::nullopt;
@@ -146,7 +147,7 @@ std::optional<Resolved> Walk(const Located& located) {
 }
 
 std::optional<Resolved> Resolve(const std::string& path, std::string (*toUtf8)(std::string_view),
-                                int* drive = nullptr) {
+                                int* drive = nullptr, bool followLast = true) {
     if (path.find('\0') != std::string::npos)
         return std::nullopt;
     std::optional<DosPath> parsed = detail::ParseDosPath(toUtf8(path));
@@ -157,7 +158,7 @@ std::optional<Resolved> Resolve(const std::string& path, std::string (*toUtf8)(s
         return std::nullopt;
     if (drive)
         *drive = located->drive;
-    return Walk(*located);
+    return Walk(*located, followLast);
 }
 
 } // namespace
@@ -247,6 +248,13 @@ void SetVolumeResolver(VolumeResolver resolver) {
 std::optional<std::string> ResolvePath(const std::string& path) {
     std::optional<Resolved> resolved = Resolve(path, Utf8FromAnsi);
     if (!resolved)
+        return std::nullopt;
+    return resolved->hostPath;
+}
+
+std::optional<std::string> ResolveEntryPath(const std::string& path) {
+    std::optional<Resolved> resolved = Resolve(path, Utf8FromAnsi, nullptr, false);
+    if (!resolved || resolved->names.empty())
         return std::nullopt;
     return resolved->hostPath;
 }

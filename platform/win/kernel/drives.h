@@ -85,4 +85,9 @@ void SetVolumeResolver(VolumeResolver resolver);
 // names; a '/' before the first ':' makes the server form.
 std::optional<std::string> ResolvePath(const std::string& path);
 
+// As ResolvePath, but a link at the last name is not followed: the host path of the entry
+// itself, for replacing what is there rather than what it points to. Nothing for a path that
+// names a drive's or volume's root.
+std::optional<std::string> ResolveEntryPath(const std::string& path);
+
 } // namespace win

@@ -1,7 +1,9 @@
 // The file object on POSIX descriptors.
 #include "platform/win/kernel/file.h"
 
+#include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_fs_p.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -134,6 +136,10 @@ FileError::Cause CauseOfTransfer(int error) {
 
 } // namespace
 
+struct File::Pending {
+    detail::Replacement replacement;
+};
+
 File::File() = default;
 
 File::File(const std::string& path, unsigned flags) {
@@ -141,12 +147,23 @@ File::File(const std::string& path, unsigned flags) {
 }
 
 File::~File() {
+    Discard();
     if (fd >= 0)
         ::close(fd);
     RemoveOpenFile(shareEntry);
 }
 
+// Drops a replacement that was not closed: the old file stays.
+void File::Discard() {
+    if (!pending)
+        return;
+    detail::AbandonReplace(pending->replacement);
+    pending.reset();
+    fd = -1;
+}
+
 void File::Open(const std::string& path, unsigned flags) {
+    Discard();
     if (fd >= 0) {
         ::close(fd);
         RemoveOpenFile(shareEntry);
@@ -157,8 +174,14 @@ void File::Open(const std::string& path, unsigned flags) {
     unsigned mode = flags & accessMask;
     unsigned share = flags & shareMask;
     if (mode > modeReadWrite || share > shareDenyNone ||
-        (flags & ~(accessMask | shareMask | modeCreate)) != 0)
+        (flags & ~(accessMask | shareMask | modeCreate | modeReplace)) != 0)
         throw FileError(FileError::generic, path);
+    if ((flags & modeReplace) != 0) {
+        if ((flags & modeCreate) == 0 || mode != modeWrite)
+            throw FileError(FileError::generic, path);
+        OpenReplacing(path);
+        return;
+    }
     std::optional<std::string> host = ResolvePath(path);
     if (!host)
         throw FileError(FileError::badPath, path);
@@ -219,6 +242,21 @@ void File::Open(const std::string& path, unsigned flags) {
     shareEntry = entry;
 }
 
+void File::OpenReplacing(const std::string& path) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host)
+        throw FileError(FileError::badPath, path);
+    auto next = std::make_unique<Pending>();
+    if (!detail::BeginReplace(*host, next->replacement)) {
+        int error = errno;
+        throw FileError(error == EISDIR ? FileError::accessDenied : CauseOfOpen(error, *host), path,
+                        error);
+    }
+    fd = next->replacement.fd;
+    accessMode = modeWrite;
+    pending = std::move(next);
+}
+
 unsigned File::Read(void* buffer, unsigned count) {
     if (fd < 0)
         throw FileError(FileError::invalidFile, fileName);
@@ -247,6 +285,7 @@ void File::Write(const void* buffer, unsigned count) {
     if (accessMode == modeRead)
         throw FileError(FileError::accessDenied, fileName);
     const char* in = static_cast<const char*>(buffer);
+    detail::WriteStep(fd, in, count);
     unsigned total = 0;
     while (total < count) {
         ssize_t n = ::write(fd, in + total, count - total);
@@ -263,6 +302,18 @@ void File::Write(const void* buffer, unsigned count) {
 }
 
 void File::Close() {
+    if (pending) {
+        std::unique_ptr<Pending> done = std::move(pending);
+        fd = -1;
+        if (int error = detail::FinishReplace(done->replacement); error != 0) {
+            FileError::Cause cause = CauseOfTransfer(error);
+            if (error == ENOENT || error == ENOTDIR || error == EROFS)
+                cause = FileError::accessDenied;
+            throw FileError(cause == FileError::generic ? FileError::hardIO : cause, fileName,
+                            error);
+        }
+        return;
+    }
     if (fd < 0)
         return;
     int handle = fd;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace win {
@@ -56,7 +57,14 @@ public:
         shareDenyWrite = 0x20,
         shareDenyRead = 0x30,
         shareDenyNone = 0x40,
-        modeCreate = 0x1000 // creates the file, or empties the one there
+        modeCreate = 0x1000, // creates the file, or empties the one there
+        // With modeCreate and modeWrite: the file is replaced whole or not at all. The writes go
+        // to a new temporary file beside it, which Close syncs and renames over the path; until
+        // then (and after any failure, or a close by the destructor) the file there is as it
+        // was, so a source is never emptied, even when path names it. A link at the path is
+        // replaced, never written through. Temporary files of the name that a killed program
+        // left are removed.
+        modeReplace = 0x2000
     };
 
     File();
@@ -79,13 +87,19 @@ public:
     // full, hardIO for a device error.
     void Write(const void* buffer, unsigned count);
     // Closes the file; closing a closed file does nothing. The file is closed even when this
-    // throws.
+    // throws. A replacing file is put in place here: diskFull, hardIO or accessDenied when that
+    // fails, and the old file stays.
     void Close();
 
     bool IsOpen() const { return fd >= 0; }
 
 private:
+    struct Pending; // the replacement of a file opened with modeReplace
+    void Discard();
+    void OpenReplacing(const std::string& path);
+
     int fd = -1;
+    std::unique_ptr<Pending> pending;
     unsigned accessMode = modeRead;
     int shareEntry = -1;
     std::string fileName;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,12 @@ std::string DescribeReadFailure(const HostRead& read, size_t limit);
 // ReadOutsideFile's content alone, links followed; nothing on any failure.
 std::optional<std::string> ReadHostFile(const std::string& hostPath, size_t limit);
 
-// Replaces (or creates) the regular file at hostPath with content: a temporary file beside it
-// is written, flushed and renamed over it, keeping the old file's permissions. On failure (a
-// full disk, a missing folder) the old file is as it was and no temporary file is left.
-bool ReplaceHostFile(const std::string& hostPath, std::string_view content);
+// Replaces (or creates) the file at hostPath with content: a temporary file beside it is
+// written, flushed and renamed over it, keeping the old file's permissions; a link there is
+// itself replaced. On failure (a full disk, a missing folder, a folder at hostPath) the old file
+// is as it was and no temporary file is left; one that a killed program left is removed.
+// progress, when given, hears of each block written (its size in bytes).
+bool ReplaceHostFile(const std::string& hostPath, std::string_view content,
+                     const std::function<void(size_t written)>& progress = {});
 
 } // namespace win

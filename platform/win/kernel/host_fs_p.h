@@ -3,9 +3,12 @@
 
 #include "platform/win/kernel/host_files.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace win::detail {
 
@@ -23,10 +26,31 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
 // The whole content of a regular file of at most limit bytes (see ReadOutsideFile).
 HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks);
 
-// Replaces (or creates) the regular file at hostPath with content, atomically: a temporary file
-// beside it is written, flushed to the disk and renamed over it, keeping the old file's
-// permissions. The temporary name is short and of a fixed length, so any name the folder allows
-// can be replaced. On failure the old file is as it was and no temporary file is left.
-bool ReplaceFile(const std::string& hostPath, std::string_view content);
+// Replaces (or creates) the file at hostPath with content, atomically: a temporary file beside
+// it is written, flushed to the disk and renamed over it, keeping the old file's permissions. A
+// link at hostPath is itself replaced, never written through. The temporary name is short and
+// of a fixed length, so any name the folder allows can be replaced. False for a folder or a
+// device there; on failure the old file is as it was and no temporary file is left.
+// progress, when given, hears of each block written (its size in bytes).
+bool ReplaceFile(const std::string& hostPath, std::string_view content,
+                 const std::function<void(size_t written)>& progress = {});
+
+// The parts of ReplaceFile, for the file object's replacing mode. BeginReplace checks what is at
+// hostPath, removes the temporary files of hostPath that a process no longer running left
+// behind, and opens a new temporary file beside it: its descriptor, or -1 with errno set (EISDIR
+// for a folder or a device at hostPath). FinishReplace syncs and closes fd and renames the
+// temporary over hostPath: 0, or the errno of the failure. AbandonReplace closes and removes it.
+struct Replacement {
+    int fd = -1;
+    std::string temporary;
+    std::string hostPath;
+    bool keepMode = false;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+bool BeginReplace(const std::string& hostPath, Replacement& replacement);
+int FinishReplace(Replacement& replacement);
+void AbandonReplace(Replacement& replacement);
 
 } // namespace win::detail

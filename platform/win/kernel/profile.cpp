@@ -1,23 +1,188 @@
-// Private profile files on the host.
+// Private profile files on the host, through one cached copy of the last file used.
 #include "platform/win/kernel/profile.h"
 
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/profile_document.h"
 #include "platform/win/kernel/profile_text.h"
 
 #include <cerrno>
+#include <ctime>
+#include <optional>
 #include <sys/stat.h>
 
 namespace win {
+namespace {
+
+// What identifies one version of a file on the disk.
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const Stamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+Stamp StampOf(const struct stat& info) {
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+timespec Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// A file changed twice within one tick of the file system's clock (up to two seconds on some)
+// keeps its time, and may keep its size: the stamp alone answers only once the bytes were seen
+// that long after the file's time; until then they are compared too.
+bool Settled(const Stamp& stamp, const timespec& seen) {
+    return !stamp.exists || seen.tv_sec - stamp.modified.tv_sec > 2;
+}
+
+struct Cache {
+    bool valid = false;
+    std::string hostPath;
+    Stamp stamp;        // of the file the copy was read from (or last written)
+    std::string onDisk; // its bytes, while the stamp has not settled
+    timespec seen{};    // when they were last read or compared
+    ProfileDocument document;
+    bool holding = false;
+    bool held = false; // the document holds writes the disk has not seen
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+// The file whose held writes could not be flushed on a change of file: its own flush fails.
+std::optional<std::string>& LostWrites() {
+    static std::optional<std::string> file;
+    return file;
+}
+
+enum class Disk { Read, Missing, Unreadable };
+
+// The file's bytes and stamp as they are now: the stamp before and after the read must agree,
+// or the file changed while it was read and is read again.
+Disk ReadDisk(const std::string& host, std::string& text, Stamp& stamp) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat info {};
+        if (::lstat(host.c_str(), &info) != 0) {
+            stamp = Stamp();
+            return errno == ENOENT ? Disk::Missing : Disk::Unreadable;
+        }
+        std::optional<std::string> content = ReadHostFile(host, kTextFileLimit);
+        if (!content)
+            return Disk::Unreadable;
+        struct stat after {};
+        if (::lstat(host.c_str(), &after) != 0 || !(StampOf(after) == StampOf(info)))
+            continue;
+        text = std::move(*content);
+        stamp = StampOf(info);
+        return Disk::Read;
+    }
+    return Disk::Unreadable;
+}
+
+// Whether the file on the disk is still the one the cache was read from.
+bool Unchanged(Cache& cache) {
+    struct stat info {};
+    Stamp now;
+    if (::lstat(cache.hostPath.c_str(), &info) == 0)
+        now = StampOf(info);
+    else if (errno != ENOENT)
+        return false;
+    if (!(now == cache.stamp))
+        return false;
+    if (Settled(now, cache.seen))
+        return true;
+    const timespec seen = Now();
+    std::string text;
+    Stamp again;
+    if (ReadDisk(cache.hostPath, text, again) != Disk::Read || !(again == now) ||
+        text != cache.onDisk)
+        return false;
+    cache.seen = seen;
+    return true;
+}
+
+bool Flush(Cache& cache);
+
+// The cached document of host, read again when the file changed; nothing when it cannot be read.
+ProfileDocument* Load(const std::string& host) {
+    Cache& cache = TheCache();
+    if (cache.valid && cache.hostPath != host && cache.held) {
+        const std::string held = cache.hostPath;
+        if (!Flush(cache))
+            LostWrites() = held;
+        cache.holding = false;
+    }
+    if (cache.valid && cache.hostPath == host && (cache.held || Unchanged(cache)))
+        return &cache.document;
+    cache = Cache();
+    const timespec seen = Now();
+    std::string text;
+    Stamp stamp;
+    Disk disk = ReadDisk(host, text, stamp);
+    if (disk == Disk::Unreadable)
+        return nullptr; // unreadable or not a file: replacing it would lose what it holds
+    cache.valid = true;
+    cache.hostPath = host;
+    cache.stamp = stamp;
+    cache.seen = seen;
+    cache.onDisk = text;
+    cache.document = ProfileDocument(std::move(text));
+    return &cache.document;
+}
+
+// Puts the document on the disk in one replace; the cache then describes the new file.
+bool Store(Cache& cache) {
+    const timespec seen = Now();
+    if (!detail::ReplaceFile(cache.hostPath, cache.document.Text())) {
+        cache = Cache();
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(cache.hostPath.c_str(), &info) != 0) {
+        cache = Cache();
+        return true;
+    }
+    cache.stamp = StampOf(info);
+    cache.seen = seen;
+    cache.onDisk = cache.document.Text();
+    cache.held = false;
+    return true;
+}
+
+bool Flush(Cache& cache) {
+    if (!cache.held)
+        return true;
+    // Written over by someone else meanwhile: theirs stays, ours is dropped.
+    if (!Unchanged(cache)) {
+        cache = Cache();
+        return false;
+    }
+    return Store(cache);
+}
+
+} // namespace
 
 int GetPrivateProfileString(const std::string& section, const std::string& key,
                             const std::string& defaultValue, std::string& value, int bufferSize,
                             const std::string& fileName) {
     std::optional<std::string> found;
     if (std::optional<std::string> host = ResolvePath(fileName)) {
-        if (std::optional<std::string> text = ReadHostFile(*host, kTextFileLimit))
-            found = FindProfileValue(*text, section, key);
+        if (ProfileDocument* document = Load(*host))
+            found = document->Find(section, key);
     }
     value = ProfileResult(found, defaultValue, bufferSize);
     return static_cast<int>(value.size());
@@ -30,20 +195,46 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     std::optional<std::string> host = ResolvePath(fileName);
     if (!host)
         return false;
-    std::string text;
-    struct stat info {};
-    if (::lstat(host->c_str(), &info) == 0) {
-        std::optional<std::string> old = ReadHostFile(*host, kTextFileLimit);
-        if (!old)
-            return false; // unreadable or not a file: replacing it would lose what it holds
-        text = std::move(*old);
-    } else if (errno != ENOENT) {
+    ProfileDocument* document = Load(*host);
+    if (!document)
+        return false;
+    if (!document->Set(section, key, value))
+        return true;
+    Cache& cache = TheCache();
+    if (cache.holding) {
+        cache.held = true;
+        return true;
+    }
+    return Store(cache);
+}
+
+bool HoldPrivateProfileWrites(const std::string& fileName) {
+    std::optional<std::string> host = ResolvePath(fileName);
+    if (!host || !Load(*host))
+        return false;
+    TheCache().holding = true;
+    return true;
+}
+
+bool WritePrivateProfileString(std::nullptr_t, std::nullptr_t, std::nullptr_t,
+                               const std::string& fileName) {
+    std::optional<std::string> host = ResolvePath(fileName);
+    if (host && LostWrites() == *host) {
+        LostWrites().reset();
         return false;
     }
-    std::optional<std::string> edited = SetProfileValue(text, section, key, value);
-    if (!edited)
-        return true;
-    return detail::ReplaceFile(*host, *edited);
+    Cache& cache = TheCache();
+    if (!host || !cache.valid || cache.hostPath != *host)
+        return true; // nothing of this file is held
+    cache.holding = false;
+    return Flush(cache);
+}
+
+void DiscardPrivateProfileWrites() {
+    Cache& cache = TheCache();
+    if (cache.held || cache.holding)
+        cache = Cache();
+    LostWrites().reset();
 }
 
 } // namespace win

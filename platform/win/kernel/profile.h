@@ -3,9 +3,22 @@
 //
 // File names take every form ResolvePath takes ("k:mediasvc.cfg" is the file in drive K's
 // current directory); a plain name is in the current drive's current directory.
+//
+// The functions keep one parsed copy of the last file used, with an index of its sections, so
+// that a run of calls on one file reads it once. Each call checks the copy against the file's
+// device, inode, size and modification time (and reads it again while that time is too recent
+// to tell two writes apart), so a change from outside is always seen. A caller may hold writes:
+// they then change the copy only, reads see them, and WritePrivateProfileString(nullptr,
+// nullptr, nullptr, file) puts them on the disk in one atomic replace. Unless held, each write
+// reaches the disk before it returns.
 #pragma once
 
+#include "platform/win/kernel/profile_text.h"
+
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -25,5 +38,27 @@ int GetPrivateProfileString(const std::string& section, const std::string& key,
 // starting with '[' or ';'). Writing the value a key already has leaves the file untouched.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& fileName);
+
+// The file's sections and keys with their line numbers (see ListProfileLines); nothing when the
+// file cannot be read. Not a system call: the layer's own, for readers that report a fault by
+// line.
+std::optional<std::vector<ProfileLine>> ListPrivateProfile(const std::string& fileName);
+
+// From now on, writes to the file are held in memory (each still true or false as above, the
+// file itself untouched) until the flush below. Holds for one file at a time: holding another
+// file, or using another file while writes are held, flushes the held ones first. False when
+// the path is refused or the file cannot be read.
+bool HoldPrivateProfileWrites(const std::string& fileName);
+
+// The flush (the system's WritePrivateProfileString(NULL, NULL, NULL, file)): the held writes
+// of the file reach the disk in one atomic replace, and writes are no longer held. True when
+// they are on the disk, or nothing was held. False, with the file exactly as it was and the held
+// writes dropped, when the replace fails, when the file was changed from outside meanwhile, or
+// when an earlier flush of them on a change of file failed.
+bool WritePrivateProfileString(std::nullptr_t, std::nullptr_t, std::nullptr_t,
+                               const std::string& fileName);
+
+// Drops the held writes of every file unwritten and holds no more.
+void DiscardPrivateProfileWrites();
 
 } // namespace win

@@ -135,6 +135,14 @@ bool HasLineBreakOrNul(std::string_view text) {
 
 } // namespace
 
+std::string FoldedProfileName(std::string_view name) {
+    name = TrimBlanks(name);
+    std::string folded(name.size(), '\0');
+    for (size_t i = 0; i < name.size(); ++i)
+        folded[i] = static_cast<char>(Fold(name[i]));
+    return folded;
+}
+
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key) {
     Place place = Find(text, section, key);
@@ -197,6 +205,33 @@ std::optional<std::string> SetProfileValue(std::string_view text, std::string_vi
         out.append("\r\n");
     out.append("[").append(TrimBlanks(section)).append("]\r\n");
     out.append(TrimBlanks(key)).append("=").append(value).append("\r\n");
+    return out;
+}
+
+std::vector<ProfileLine> ListProfileLines(std::string_view text) {
+    std::vector<ProfileLine> out;
+    std::string section;
+    const std::vector<Line> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view content =
+            text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
+        const Parsed parsed = ParseLine(content);
+        ProfileLine line;
+        line.number = static_cast<int>(i + 1);
+        if (parsed.kind == Kind::Section) {
+            section = std::string(parsed.name);
+            line.kind = ProfileLine::Kind::Section;
+        } else if (parsed.kind == Kind::Key) {
+            line.kind = ProfileLine::Kind::Key;
+        } else {
+            const std::string_view trimmed = TrimBlanks(content);
+            if (trimmed.empty() || trimmed.front() == ';')
+                continue;
+        }
+        line.section = section;
+        line.name = std::string(parsed.name);
+        out.push_back(std::move(line));
+    }
     return out;
 }
 

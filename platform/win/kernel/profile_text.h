@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -20,6 +21,10 @@ namespace win {
 // nothing when the section or the key is not there. A key with nothing after '=' gives "".
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
+
+// A section or key name as the case-blind compare sees it: without its blanks, every letter
+// in upper case.
+std::string FoldedProfileName(std::string_view name);
 
 // What GetPrivateProfileString hands back: the value found, else the default less its trailing
 // spaces; cut at a NUL byte and to bufferSize - 1 characters (nothing for a size below 1).
@@ -39,5 +44,19 @@ bool IsWritableProfileEntry(std::string_view section, std::string_view key, std:
 // end with CR LF; every other byte of the text stays as it was.
 std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section,
                                            std::string_view key, std::string_view value);
+
+// One meaningful line of a profile text: a section header, a key, or a line that is neither (and
+// no comment), which the system passes over. Blank lines and comments are left out.
+struct ProfileLine {
+    enum class Kind { Section, Key, Other };
+    Kind kind = Kind::Other;
+    int number = 0;      // 1-based
+    std::string section; // the section a key or other line is in; "" above the first
+    std::string name;    // the section's or key's name, blanks trimmed
+};
+
+// The text's lines in order, for a reader that checks a file's whole form and names the line of
+// a fault.
+std::vector<ProfileLine> ListProfileLines(std::string_view text);
 
 } // namespace win

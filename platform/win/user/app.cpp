@@ -162,7 +162,18 @@ int RunApplication(int argc, char** argv) {
         if (std::optional<int> status = app->AnswerCommandLine({argv + 1, argv + argc}))
             return *status;
     }
-    if (std::getenv("UI_SCRIPT") && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
+    // The host's arguments are UTF-8; the program's command line is ANSI text like every path
+    // it passes on (a source folder named with a letter outside ASCII included).
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += AnsiFromUtf8(argv[i]);
+    }
+    if (app)
+        app->SetCommandLine(line);
+    const bool windowless = std::getenv("UI_SCRIPT") || (app && !app->NeedsDisplay());
+    if (windowless && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
     std::optional<QApplication> application;
@@ -172,15 +183,6 @@ int RunApplication(int argc, char** argv) {
         return automation::FinishProcess(3);
     if (!app)
         return automation::FinishProcess(255);
-    // The host's arguments are UTF-8; the program's command line is ANSI text like every path
-    // it passes on (a source folder named with a letter outside ASCII included).
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += AnsiFromUtf8(argv[i]);
-    }
-    app->SetCommandLine(line);
     if (!app->InitInstance())
         return automation::FinishProcess(255); // the class library's failure status, -1
     // The run loop: with no main window it quits as soon as it starts.

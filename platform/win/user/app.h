@@ -29,6 +29,9 @@ public:
     virtual std::optional<int> AnswerCommandLine(const std::vector<std::string>& words);
     // The program's start-up. Non-zero (true) on success.
     virtual bool InitInstance();
+    // Whether this run shows windows, asked once the command line is set and before the window
+    // system starts: a run that shows none uses Qt's offscreen platform when there is no display.
+    virtual bool NeedsDisplay() const { return true; }
     // The program's end; the result becomes the exit status.
     virtual int ExitInstance();
 

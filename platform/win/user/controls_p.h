@@ -55,8 +55,11 @@ public:
 
     QComboBox* Combo() const;
     int Find(int start, const std::string& prefix, bool exact) const;
+    // Drops the list down, as F4 does; false when the box is disabled.
+    bool OpenDropDown();
     std::vector<std::string> items;
     bool sorted = false;
+    int dropHeight = 0; // of the dropped-down list, from the template, in pixels
 };
 
 class ListBoxImpl : public WindowImpl {

@@ -4,15 +4,16 @@
 
 #include "platform/win/automation/automation_p.h"
 #include "platform/win/automation/capture_p.h"
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog_p.h"
-#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/resource_link_p.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include <cctype>
 #include <optional>
@@ -169,6 +170,22 @@ private:
     }
 };
 
+// A dialog stays at its template's place while it fits the screen there; one that would run
+// off the screen is centred on it instead (its top left corner kept on the screen when it is
+// larger), so that on a 640 x 480 screen no button is out of reach.
+void KeepOnScreen(QWidget* window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect s = screen->geometry();
+    QRect r = window->geometry();
+    if (s.contains(r))
+        return;
+    int x = s.left() + std::max(0, (s.width() - r.width()) / 2);
+    int y = s.top() + std::max(0, (s.height() - r.height()) / 2);
+    window->move(x, y);
+}
+
 void InstallKeyboard() {
     static DialogKeyboard* keyboard = nullptr;
     if (!keyboard && qApp) {
@@ -226,6 +243,7 @@ std::unique_ptr<DialogImpl> BuildDialogWindow(const DialogTemplate& t, uint16_t 
     if (t.style & DS_ABSALIGN)
         origin = QPoint(0, 0);
     dialog->outer->Place(origin + QPoint(DluX(t.x), DluY(t.y)), DluX(t.cx), DluY(t.cy));
+    KeepOnScreen(dialog->outer);
     return dialog;
 }
 

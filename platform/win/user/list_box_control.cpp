@@ -5,6 +5,7 @@
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/look_p.h"
 #include "platform/win/user/message_box.h"
+#include "platform/win/user/scroll_bar_p.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -116,7 +117,7 @@ ListBoxImpl::ListBoxImpl(const DialogItemTemplate& item, QWidget* parent)
     SetUpControl(this, w, w, item);
     itemHeight = QFontMetrics(parent->font()).height();
     if (style & WS_VSCROLL) {
-        scrollBar = new QScrollBar(Qt::Vertical, w);
+        scrollBar = new ClassicScrollBar(w);
         scrollBar->hide();
         QObject::connect(scrollBar, &QScrollBar::valueChanged, w, [this](int v) {
             topIndex = v;
@@ -167,7 +168,7 @@ void ListBoxImpl::UpdateScrollBar() {
     bool need = total > visible;
     scrollBar->setVisible(need);
     if (need) {
-        int w = 16;
+        int w = ClassicScrollBar::kWidth;
         scrollBar->setGeometry(widget->width() - w, 0, w, widget->height());
         // Scrolled by items; the last page shows the last item at the bottom.
         int fits = 0, h = 0;

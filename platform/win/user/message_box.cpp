@@ -117,7 +117,9 @@ DialogItemTemplate Item(const char* className, uint16_t id, const std::string& t
     return item;
 }
 
-int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
+// The box's dialog: its template, laid out for the text, the icon and the buttons.
+DialogTemplate BoxTemplate(HWND owner, const std::string& text, const std::string& caption,
+                           UINT style) {
     RegisterStandardClasses();
     if (!FindControlClass("MSGBOXICON"))
         RegisterControlClass("MSGBOXICON", [](const DialogItemTemplate& item, QWidget* parent) {
@@ -175,8 +177,24 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
                                WS_TABSTOP | (id == labels.front().first ? WS_GROUP : 0)));
         x += 84 + 16;
     }
-    BoxDialog box(std::move(t), owner, buttons);
+    return t;
+}
+
+int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
+    BoxDialog box(BoxTemplate(owner, text, caption, style), owner, style & 0xF);
     return box.DoModal();
+}
+
+// Under a script, for a picture: the box as it would be shown, for a moment.
+void ShowBoxForScreenshot(HWND owner, const std::string& text, const std::string& caption,
+                          UINT style) {
+    BoxDialog box(BoxTemplate(owner, text, caption, style), owner, style & 0xF);
+    if (box.Create(owner)) {
+        ShowWindow(box.GetSafeHwnd(), SW_SHOW);
+        UpdateWindow(box.GetSafeHwnd());
+    }
+    automation::TakeScreenshot();
+    box.DestroyWindow();
 }
 
 } // namespace
@@ -196,6 +214,8 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
                 disabled.push_back(w);
             }
     int result = 0;
+    if (automation::PendingScreenshot())
+        ShowBoxForScreenshot(owner, text, caption, style);
     if (auto answer = automation::AnswerBox(style, text)) {
         result = *answer;
     } else {

@@ -60,10 +60,15 @@ public:
     // Repaints the window; with erase, asks the colours again first.
     virtual void Invalidate(bool erase);
 
+    // A control of the window is disabled or enabled: the focus leaves it and comes back.
+    void ControlDisabled(WindowImpl* control);
+    void ControlEnabled(WindowImpl* control);
+
     // Set by the object that owns the record: destroys the window (DestroyWindow).
     std::function<void()> destroy;
 
     QPointer<TopLevelWidget> outer;
+    HWND lostFocus = nullptr; // the control that had the focus when it was disabled
 };
 
 } // namespace win::detail

@@ -5,7 +5,9 @@
 #include "platform/win/user/toplevel_p.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -121,8 +123,13 @@ void WindowImpl::Refresh() {
 
 void WindowImpl::SetEnabled(bool enable) {
     enabled = enable;
+    auto* top = dynamic_cast<TopLevelImpl*>(parent);
+    if (top && !enable)
+        top->ControlDisabled(this);
     if (widget)
         widget->setEnabled(enable);
+    if (top && enable)
+        top->ControlEnabled(this);
 }
 
 bool WindowImpl::UserClick(std::string* reason) {
@@ -240,17 +247,6 @@ QColor DialogText() {
     return ToQColor(dialogText);
 }
 
-QFont SystemFont() {
-    // DejaVu Sans Condensed Bold at 12 pixels has about the System font's widths, so texts fit
-    // the template's boxes as they did.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
 QFont DialogFont(const DialogTemplate& t) {
     if ((t.style & DS_SETFONT) == 0)
         return SystemFont();
@@ -261,16 +257,6 @@ QFont DialogFont(const DialogTemplate& t) {
     // Points at 96 pixels per inch, the VGA's logical resolution.
     font.setPixelSize(std::max(1, t.pointSize * 96 / 72));
     font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
-QFont AnsiVarFont() {
-    // Narrow, as the variable-pitch font of the platform was: the list's short texts fit.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setStretch(QFont::Condensed);
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
@@ -354,8 +340,20 @@ void UpdateWindow(HWND window) {
     if (!w || !w->widget)
         return;
     if (auto* top = dynamic_cast<detail::TopLevelImpl*>(w)) {
-        if (top->outer)
-            top->outer->repaint();
+        if (top->outer) {
+            // A window just shown is on the screen only once the window system has exposed
+            // it; a program that goes on without returning to the message loop (the module
+            // copy under its wait box) must see it painted now.
+            QElapsedTimer waited;
+            waited.start();
+            while (top->outer && top->outer->isVisible() && top->outer->windowHandle() &&
+                   !top->outer->windowHandle()->isExposed() && waited.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            if (top->outer) {
+                top->outer->repaint();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
         return;
     }
     w->widget->repaint();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/kernel/resource_types.h"
 #include "platform/win/user/window.h"
 
@@ -106,12 +107,8 @@ QColor DialogBackground();
 QColor DialogText();
 QColor ToQColor(COLORREF colour);
 COLORREF FromQColor(const QColor& colour);
-// The System font: a bold sans serif whose cell is 8 x 16 pixels, like the VGA System font.
-QFont SystemFont();
 // The font of a dialog template: DS_SETFONT with its face and size, else the System font.
 QFont DialogFont(const DialogTemplate& dialogTemplate);
-// The ANSI variable-pitch font.
-QFont AnsiVarFont();
 
 // Dialog units to pixels: base units 8 x 16.
 inline int DluX(int x) {

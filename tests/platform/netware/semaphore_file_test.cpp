@@ -64,6 +64,11 @@ TEST(SemaphoreFileText, Parses) {
         {"[a]\nValue=40000\nOpenCount=1\n", std::nullopt},
         {"[a]\nValue=1\nOpenCount=-1\n", std::nullopt},
         {"[a]\nValue=1\nOpenCount=1x\n", std::nullopt},
+        // Holder lines: a process id and a start time, no more of them than the open count.
+        {"[a]\nValue=1\nOpenCount=2\nHolder=12 345\n", {{{"a", {1, 2}}}}},
+        {"[a]\nValue=1\nOpenCount=1\nHolder=12\n", std::nullopt},
+        {"[a]\nValue=1\nOpenCount=1\nHolder=0 5\n", std::nullopt},
+        {"[a]\nValue=1\nOpenCount=1\nHolder=1 2\nHolder=3 4\n", std::nullopt},
     };
     for (const Case& c : cases) {
         auto records = netware::ParseSemaphoreFile(c.text);
@@ -78,7 +83,8 @@ TEST(SemaphoreFileText, Parses) {
 }
 
 TEST(SemaphoreFileText, FormatReadsBack) {
-    std::vector<SemaphoreRecord> records = {{"K50State", 2, 1}, {"other [x", -32768, 65535}};
+    std::vector<SemaphoreRecord> records = {{"K50State", 2, 1, {}},
+                                            {"other [x", -32768, 65535, {{42, 7}, {43, 8}}}};
     std::string text = netware::FormatSemaphoreFile(records);
     EXPECT_EQ(0u, text.find("[K50State]\r\nValue=2\r\nOpenCount=1\r\n"));
     auto back = netware::ParseSemaphoreFile(text);
@@ -87,6 +93,7 @@ TEST(SemaphoreFileText, FormatReadsBack) {
     EXPECT_EQ("other [x", (*back)[1].name);
     EXPECT_EQ(-32768, (*back)[1].value);
     EXPECT_EQ(65535, (*back)[1].openCount);
+    EXPECT_EQ((std::vector<netware::SemaphoreHolder>{{42, 7}, {43, 8}}), (*back)[1].holders);
 }
 
 TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
@@ -94,7 +101,10 @@ TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
     ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
     EXPECT_EQ(0, state.value);
     EXPECT_EQ(1, state.openCount);
-    EXPECT_EQ("[K50State]\r\nValue=0\r\nOpenCount=1\r\n", FileText());
+    const netware::SemaphoreHolder self = netware::ThisHolder();
+    EXPECT_EQ("[K50State]\r\nValue=0\r\nOpenCount=1\r\nHolder=" + std::to_string(self.process) +
+                  " " + std::to_string(self.startTime) + "\r\n",
+              FileText());
 
     // Joining keeps the value it was created with; the name is matched without regard to case.
     ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "k50state", 7, state));
@@ -148,37 +158,80 @@ TEST_F(SemaphoreFolder, RefusesBadNamesAndMissingFolders) {
 }
 
 TEST_F(SemaphoreFolder, TheLockKeepsProcessesConsistent) {
-    // Without the lock, concurrent read-modify-writes would lose updates.
+    // Without the lock, concurrent read-modify-writes would lose updates. Each process holds its
+    // opens until the count is examined: a holder that has ended no longer counts.
     constexpr int kProcesses = 4;
     constexpr int kRounds = 40;
-    auto inEachProcess = [&](auto operation) {
-        std::vector<pid_t> children;
-        for (int i = 0; i < kProcesses; ++i) {
-            pid_t child = ::fork();
-            if (child == 0) {
-                bool ok = true;
-                for (int round = 0; round < kRounds; ++round)
-                    ok = operation() && ok;
-                ::_exit(ok ? 0 : 1);
+    int ready[2], go[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    ASSERT_EQ(0, ::pipe(go));
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            bool ok = true;
+            for (int round = 0; round < kRounds; ++round) {
+                SemaphoreRecord state;
+                ok = netware::OpenServerSemaphore(folder, "K50State", 2, state) ==
+                         SemaphoreResult::Done &&
+                     ok;
             }
-            children.push_back(child);
+            char byte = 0;
+            ok = ::write(ready[1], "r", 1) == 1 && ::read(go[0], &byte, 1) == 1 && ok;
+            for (int round = 0; round < kRounds; ++round)
+                ok = netware::CloseServerSemaphore(folder, "K50State") == SemaphoreResult::Done &&
+                     ok;
+            ::_exit(ok ? 0 : 1);
         }
-        for (pid_t child : children) {
-            int status = 0;
-            ASSERT_EQ(child, ::waitpid(child, &status, 0));
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
-    };
-    inEachProcess([&] {
-        SemaphoreRecord state;
-        return netware::OpenServerSemaphore(folder, "K50State", 2, state) == SemaphoreResult::Done;
-    });
+        children.push_back(child);
+    }
+    for (int i = 0; i < kProcesses; ++i) {
+        char byte = 0;
+        ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    }
     SemaphoreRecord state = Examine("K50State");
     EXPECT_EQ(2, state.value);
     EXPECT_EQ(kProcesses * kRounds, state.openCount);
-    inEachProcess(
-        [&] { return netware::CloseServerSemaphore(folder, "K50State") == SemaphoreResult::Done; });
+    ASSERT_EQ(kProcesses, ::write(go[1], "gggg", kProcesses));
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int end : {ready[0], ready[1], go[0], go[1]})
+        ::close(end);
     EXPECT_FALSE(fs::exists(FilePath()));
+}
+
+// A holder that is killed leaves its line behind; it no longer counts, and the semaphore goes
+// with its last live holder. Holders without a line (a program elsewhere) still count.
+TEST_F(SemaphoreFolder, AKilledHolderNoLongerCounts) {
+    WriteFile("[Other]\r\nValue=5\r\nOpenCount=1\r\n");
+    {
+        test_support::SemaphoreHolder first(folder, "SALES", "K50State", 2);
+        test_support::SemaphoreHolder second(folder, "SALES", "K50State", 2);
+        ASSERT_TRUE(first.Holding() && second.Holding());
+        EXPECT_EQ(2, Examine("K50State").openCount);
+        first.Kill();
+        EXPECT_EQ(1, Examine("K50State").openCount);
+        EXPECT_EQ(2, Examine("K50State").value);
+        second.Kill();
+        SemaphoreRecord state;
+        EXPECT_EQ(SemaphoreResult::NotFound,
+                  netware::ExamineServerSemaphore(folder, "K50State", state));
+        // A new holder starts the semaphore afresh, with its own value.
+        ASSERT_EQ(SemaphoreResult::Done,
+                  netware::OpenServerSemaphore(folder, "K50State", 0, state));
+        EXPECT_EQ(1, state.openCount);
+        EXPECT_EQ(0, state.value);
+        EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+    }
+    EXPECT_EQ("[Other]\r\nValue=5\r\nOpenCount=1\r\n", FileText());
+    // A holder line of a process that runs no more, written by anyone, is dropped the same way.
+    WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\nHolder=1 999999999999\r\n");
+    SemaphoreRecord state;
+    EXPECT_EQ(SemaphoreResult::NotFound,
+              netware::ExamineServerSemaphore(folder, "K50State", state));
 }
 
 TEST_F(SemaphoreFolder, HeldByAnotherProcessUntilItIsStopped) {

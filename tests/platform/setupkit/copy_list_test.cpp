@@ -59,6 +59,19 @@ TEST_F(CopyListTest, CopiesTheSectionsFilesIntoTheDestination) {
     EXPECT_EQ("library", folder.Read("server/NLM/CHGLIB.NLM"));
 }
 
+// A link at a module's name gives way to the module; what it pointed to stays.
+TEST_F(CopyListTest, ALinkAtTheDestinationIsReplaced) {
+    folder.Write("server/NLM/keep.nlm", "kept");
+    std::filesystem::create_symlink("keep.nlm", folder / "server/NLM/AUTOLDR5.NLM");
+    ASSERT_NE(0, setupkit::FOpenInf("A:\\KVSETUP.INF", 1, 0));
+    setupkit::ResetCopyList();
+    ASSERT_NE(0, setupkit::FAddSectionFilesToCopyList("KVNLMS", "A:\\", "k:\\"));
+    EXPECT_EQ(setupkit::grcOkay, setupkit::GrcCopyFilesInCopyList(0));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "server/NLM/AUTOLDR5.NLM"));
+    EXPECT_EQ(std::string(5000, 'A'), folder.Read("server/NLM/AUTOLDR5.NLM"));
+    EXPECT_EQ("kept", folder.Read("server/NLM/keep.nlm"));
+}
+
 TEST_F(CopyListTest, RefusesMissingSectionsAndNamesWithAPath) {
     EXPECT_EQ(0, setupkit::FAddSectionFilesToCopyList("KVNLMS", "A:\\", "k:\\")); // no file yet
     EXPECT_EQ(0, setupkit::FOpenInf("A:\\MISSING.INF", 1, 0));

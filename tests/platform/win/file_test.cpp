@@ -63,6 +63,15 @@ TEST_F(FileTest, OpenFailuresArriveWithTheirCause) {
         {"B:\\FILE", File::modeRead, FileError::badPath},
         {"k:mediasvc.cfg", 3, FileError::generic},
         {"k:mediasvc.cfg", 0x80, FileError::generic},
+        // Replacing: only with create and write only; a folder in the way is refused.
+        {"k:mediasvc.cfg", File::modeReplace | File::modeWrite, FileError::generic},
+        {"k:mediasvc.cfg", File::modeReplace | File::modeCreate | File::modeReadWrite,
+         FileError::generic},
+        {"k:\\NLM", File::modeReplace | File::modeCreate | File::modeWrite,
+         FileError::accessDenied},
+        {"k:fifo", File::modeReplace | File::modeCreate | File::modeWrite, FileError::accessDenied},
+        {"k:\\NOSUCH\\file.cfg", File::modeReplace | File::modeCreate | File::modeWrite,
+         FileError::badPath},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.cause, OpenCause(c.path, c.flags)) << c.path << " flags " << c.flags;
@@ -78,6 +87,26 @@ TEST_F(FileTest, CreateMakesANewFileOrEmptiesTheOldOne) {
     File file("k:\\nlm\\new.dat", File::modeCreate | File::modeWrite);
     EXPECT_EQ("", folder.Read("k/NLM/New.Dat"));
     EXPECT_EQ("New.Dat", folder.Listing("k/NLM"));
+}
+
+// A replacing file is put in place whole at Close, and only then; dropped without Close, the old
+// file stays, and no temporary file is left either way.
+TEST_F(FileTest, ReplacingPutsTheFileInPlaceAtClose) {
+    const unsigned replace = File::modeCreate | File::modeWrite | File::modeReplace;
+    folder.Write("k/NLM/Old.Dat", "old");
+    {
+        File file("k:\\nlm\\old.dat", replace);
+        file.Write("new", 3);
+        EXPECT_EQ("old", folder.Read("k/NLM/Old.Dat"));
+    }
+    EXPECT_EQ("old", folder.Read("k/NLM/Old.Dat"));
+    EXPECT_EQ("Old.Dat", folder.Listing("k/NLM"));
+    File file("k:\\nlm\\old.dat", replace);
+    file.Write("new", 3);
+    file.Close();
+    EXPECT_EQ("new", folder.Read("k/NLM/Old.Dat"));
+    EXPECT_EQ("Old.Dat", folder.Listing("k/NLM"));
+    EXPECT_THROW(file.Write("x", 1), FileError);
 }
 
 TEST_F(FileTest, ReadsInPiecesAndGivesZeroAtTheEnd) {

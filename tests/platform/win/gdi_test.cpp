@@ -282,3 +282,63 @@ TEST_F(Gdi, PicturesOfTheResourceLibrary) {
 
 } // namespace
 } // namespace win::testing
+
+namespace win::testing {
+namespace {
+
+// A text in the System font, black on white, as a picture of its inked pixels.
+struct Ink {
+    std::vector<std::string> rows; // '#' and '.', trimmed to the ink's box
+    bool operator==(const Ink&) const = default;
+};
+
+Ink Draw(const std::string& text) {
+    HDC dc = CreateImageDC(80, 24);
+    RECT r{2, 2, 78, 22};
+    DrawText(dc, text, &r, DT_SINGLELINE | DT_NOPREFIX);
+    int left = 80, right = -1, top = 24, bottom = -1;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Ink ink;
+    for (int y = top; y <= bottom; ++y) {
+        std::string row;
+        for (int x = left; x <= right; ++x)
+            row += GetPixel(dc, x, y) == RGB(255, 255, 255) ? '.' : '#';
+        ink.rows.push_back(row);
+    }
+    DeleteDC(dc);
+    return ink;
+}
+
+TEST(SystemFont, EveryLookAlikeGlyphIsDistinctAndCrisp) {
+    Ink i = Draw("i");
+    ASSERT_FALSE(i.rows.empty());
+    // The dot of the i is there: a blank row between it and the stem.
+    bool gap = false;
+    for (size_t y = 1; y + 1 < i.rows.size(); ++y)
+        gap = gap || i.rows[y].find('#') == std::string::npos;
+    EXPECT_TRUE(gap) << "the i has lost its dot";
+    for (auto [a, b] :
+         {std::pair{"i", "l"}, std::pair{"l", "I"}, std::pair{"I", "1"}, std::pair{"l", "1"},
+          std::pair{"i", "I"}, std::pair{"rn", "m"}, std::pair{"O", "0"}})
+        EXPECT_FALSE(Draw(a) == Draw(b)) << a << " and " << b << " look the same";
+    // No smoothing: every pixel is ink or paper.
+    HDC dc = CreateImageDC(80, 24);
+    RECT r{2, 2, 78, 22};
+    DrawText(dc, "Exabyte 60i", &r, DT_SINGLELINE);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 80; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            ASSERT_TRUE(c == RGB(0, 0, 0) || c == RGB(255, 255, 255)) << x << "," << y;
+        }
+    DeleteDC(dc);
+}
+
+} // namespace
+} // namespace win::testing

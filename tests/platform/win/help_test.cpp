@@ -1,5 +1,6 @@
 // WinHelp's stand-in: the help file format, where the file is found, and the shipped help.
 #include "platform/win/user/help.h"
+#include "platform/win/user/help_text.h"
 #include "window_test_env.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,13 @@ TEST_F(Help, AHelpFileThatIsNoFileGivesNoTopic) {
         EXPECT_FALSE(ReadHelpTopic((folder / name).string(), 3)) << name;
 }
 
+TEST(HelpText, ContextsComeInFileOrderEachOnce) {
+    EXPECT_EQ((std::vector<unsigned>{3, 2, 7}),
+              HelpContexts("; note\n[context 3]\na\n[Context 2]\r\nb\n[context 3]\nc\n"
+                           "[context7]\n[context 7] \nd"));
+    EXPECT_TRUE(HelpContexts("no topics\n").empty());
+}
+
 TEST_F(Help, UnderAScriptHelpIsOnlyALine) {
     std::ofstream(folder / "x.hlp") << "[context 3]\ntext\n";
     automation::StartScript("");
@@ -72,6 +80,42 @@ TEST(ShippedHelp, HasTheTwoTopicsOfTheProgram) {
     ASSERT_TRUE(changers);
     EXPECT_EQ(configuration->rfind("# Tape Drive Configuration", 0), 0u);
     EXPECT_EQ(changers->rfind("# Changer Setup", 0), 0u);
+}
+
+// The help is written out: every control of the two dialogs, each refusal of Add by its
+// message, what Config changes and how to undo it from the backups.
+TEST(ShippedHelp, ExplainsTheControlsTheChecksAndTheUndo) {
+    auto path = FindHelpFile("setup.hlp");
+    ASSERT_TRUE(path);
+    struct Case {
+        unsigned context;
+        std::vector<std::string> phrases;
+    };
+    for (const Case& c : {
+             Case{3,
+                  {"Servers", "Changer Type", "Tape Cleaning Cartridge Installed",
+                   "Changer SCSI ID", "# Tape Drives in Changer", "Group Name", "Begin Slot",
+                   "End Slot", "Add", "Clear", "SCSI Assignments", "Config", "Close", "Help"}},
+             Case{2, {"Check the scsi id of the drives", "OK", "Help"}},
+             Case{5,
+                  {"Changer selected with no type specified", "Cannot use all scsi ids",
+                   "No scsi id assigned to the changer",
+                   "All drives in changer are not assigned a scsi id",
+                   "Each drive should have its own scsi id", "Drive has no group assigned",
+                   "Each drive should be in its own group", "Invalid slot range",
+                   "Cannot span magazine boundaries",
+                   "Drives in changer cannot share slots with other drives"}},
+             Case{7,
+                  {"mediasvc.cfg", "mediasvc.hsi", "kstop.ncf", "kstop.hsi", "UNLOAD AUTOLDR5",
+                   "KVSETUP.INF"}},
+             Case{8,
+                  {"mediasvc.hsi over mediasvc.cfg", "kstop.hsi over kstop.ncf", "AUTOLDR5.NLM"}},
+         }) {
+        auto topic = ReadHelpTopic(*path, c.context);
+        ASSERT_TRUE(topic) << c.context;
+        for (const std::string& phrase : c.phrases)
+            EXPECT_NE(std::string::npos, topic->find(phrase)) << c.context << ": " << phrase;
+    }
 }
 
 } // namespace

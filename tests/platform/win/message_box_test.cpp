@@ -272,3 +272,45 @@ TEST(InteractiveBoxes, EscapeDoesNotAnswerAYesNoBox) {
 
 } // namespace
 } // namespace win::testing
+
+namespace win::testing {
+namespace {
+
+// "screenshot FILE" saves the screen where the program is: at a dialog's wait, and with a box
+// shown before its answer; a file that cannot be written is a script error.
+TEST(Screenshots, AreTakenAtTheDialogAndWithTheBoxShown) {
+    std::string folder =
+        std::filesystem::temp_directory_path() / ("shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    TestDialog dialog;
+    ScriptRun run = RunScript(dialog, "screenshot " + folder +
+                                          "/dialog.png\n"
+                                          "click 105\n"
+                                          "screenshot " +
+                                          folder +
+                                          "/box.png\n"
+                                          "answer yes Really?\n"
+                                          "close\n");
+    EXPECT_FALSE(run.error) << *run.error;
+    EXPECT_EQ(run.transcript, (std::vector<std::string>{
+                                  "dialog 500 open",
+                                  "screenshot " + folder + "/dialog.png",
+                                  "screenshot " + folder + "/box.png",
+                                  "message 0x24 Really?\\nSure? -> yes",
+                                  "dialog 500 end 2",
+                              }));
+    QImage dialogPicture(QString::fromStdString(folder + "/dialog.png"));
+    QImage boxPicture(QString::fromStdString(folder + "/box.png"));
+    ASSERT_FALSE(dialogPicture.isNull());
+    ASSERT_FALSE(boxPicture.isNull());
+    EXPECT_FALSE(dialogPicture == boxPicture) << "the box is in the second picture";
+
+    TestDialog other;
+    ScriptRun bad = RunScript(other, "screenshot " + folder + "/missing/x.png\nclose\n");
+    ASSERT_TRUE(bad.error);
+    EXPECT_NE(std::string::npos, bad.error->find("cannot write the picture")) << *bad.error;
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace win::testing

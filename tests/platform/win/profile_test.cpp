@@ -2,9 +2,12 @@
 #include "platform/win/kernel/profile.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/profile_document.h"
+#include "platform/win/kernel/profile_text.h"
 #include "temp_folder.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -292,6 +295,167 @@ TEST_F(Profile, ReplacingKeepsPermissionsAndWritesThroughLinks) {
     ::stat(path.c_str(), &info);
     EXPECT_EQ(0640u, info.st_mode & 07777);
     EXPECT_EQ("link.cfg real.cfg", folder.Listing("k"));
+}
+
+} // namespace
+
+namespace {
+
+// Held writes change the cached copy only: reads see them, the file does not until the flush,
+// which puts them all there in one replace.
+TEST_F(Profile, HeldWritesReachTheDiskInOneFlush) {
+    const std::string old = "[NLM]\r\nNLM1=a\r\n";
+    std::string path = folder.Write("k/mediasvc.cfg", old);
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    ASSERT_TRUE(win::HoldPrivateProfileWrites(cfg));
+    EXPECT_TRUE(win::WritePrivateProfileString("NLM", "NLM1", "b", cfg));
+    EXPECT_TRUE(win::WritePrivateProfileString("NLM2", "GROUP", "G", cfg));
+    EXPECT_EQ("b", Get("NLM", "NLM1"));
+    EXPECT_EQ("G", Get("nlm2", "group"));
+    EXPECT_EQ(old, folder.Read("k/mediasvc.cfg"));
+    EXPECT_TRUE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, cfg));
+    EXPECT_EQ("[NLM]\r\nNLM1=b\r\n[NLM2]\r\nGROUP=G\r\n", folder.Read("k/mediasvc.cfg"));
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    EXPECT_NE(before.st_ino, after.st_ino); // replaced, not written in place
+    EXPECT_EQ("mediasvc.cfg", folder.Listing("k"));
+    // No longer held: the next write reaches the disk at once.
+    EXPECT_TRUE(win::WritePrivateProfileString("NLM", "NLM1", "c", cfg));
+    EXPECT_EQ("[NLM]\r\nNLM1=c\r\n[NLM2]\r\nGROUP=G\r\n", folder.Read("k/mediasvc.cfg"));
+    // A flush with nothing held, or of another file, writes nothing and succeeds.
+    EXPECT_TRUE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, cfg));
+    EXPECT_TRUE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, "k:other.cfg"));
+    EXPECT_EQ("mediasvc.cfg", folder.Listing("k"));
+}
+
+[[noreturn]] void FlushWithFileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!win::HoldPrivateProfileWrites(cfg))
+        std::_Exit(2);
+    for (int k = 1; k <= 7; ++k)
+        win::WritePrivateProfileString("NLM" + std::to_string(k), "GROUP", std::string(40, 'g'),
+                                       cfg);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool flushed = win::WritePrivateProfileString(nullptr, nullptr, nullptr, cfg);
+    // The held writes are dropped: reads see the file as it is.
+    std::string value;
+    win::GetPrivateProfileString("NLM1", "GROUP", "none", value, 128, cfg);
+    std::_Exit(!flushed && value == "none" ? 0 : 1);
+}
+
+// A flush the disk cannot take leaves the file exactly as it was.
+TEST_F(Profile, AFailedFlushLeavesTheFileAsItWas) {
+    const std::string old = "[S]\r\nK=1\r\n";
+    folder.Write("k/mediasvc.cfg", old);
+    EXPECT_EXIT(FlushWithFileSizeLimit(64), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(old, folder.Read("k/mediasvc.cfg"));
+    EXPECT_EQ("mediasvc.cfg", folder.Listing("k"));
+}
+
+// The cached copy is checked on each call: a change from outside is seen at once, even one of
+// the same size within the same tick of the file system's clock; held writes over a file that
+// changed meanwhile are dropped, and the other writer's file stays.
+TEST_F(Profile, AnOutsideChangeIsSeen) {
+    folder.Write("k/mediasvc.cfg", "[S]\r\nK=1\r\n");
+    EXPECT_EQ("1", Get("S", "K"));
+    folder.Write("k/mediasvc.cfg", "[S]\r\nK=2\r\n"); // same size, same inode
+    EXPECT_EQ("2", Get("S", "K"));
+    folder.Write("k/other.cfg", "[S]\r\nK=3\r\n");
+    std::filesystem::rename(folder / "k/other.cfg", folder / "k/mediasvc.cfg");
+    EXPECT_EQ("3", Get("S", "K"));
+    std::filesystem::remove(folder / "k/mediasvc.cfg");
+    EXPECT_EQ("gone", Get("S", "K", "gone"));
+
+    folder.Write("k/mediasvc.cfg", "[S]\r\nK=4\r\n");
+    ASSERT_TRUE(win::HoldPrivateProfileWrites(cfg));
+    EXPECT_TRUE(win::WritePrivateProfileString("S", "K", "5", cfg));
+    folder.Write("k/mediasvc.cfg", "[S]\r\nK=6\r\n");
+    EXPECT_FALSE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, cfg));
+    EXPECT_EQ("[S]\r\nK=6\r\n", folder.Read("k/mediasvc.cfg"));
+    EXPECT_EQ("6", Get("S", "K"));
+}
+
+// Holding one file and using another flushes the held writes first; dropping them leaves the
+// file alone.
+TEST_F(Profile, HeldWritesOfOneFileAtATime) {
+    folder.Write("k/a.cfg", "[S]\r\nK=1\r\n");
+    folder.Write("k/b.cfg", "[S]\r\nK=1\r\n");
+    ASSERT_TRUE(win::HoldPrivateProfileWrites("k:a.cfg"));
+    EXPECT_TRUE(win::WritePrivateProfileString("S", "K", "2", "k:a.cfg"));
+    EXPECT_EQ("1", Get("S", "K", "", 128, "k:b.cfg"));
+    EXPECT_EQ("[S]\r\nK=2\r\n", folder.Read("k/a.cfg"));
+    EXPECT_TRUE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, "k:a.cfg"));
+
+    ASSERT_TRUE(win::HoldPrivateProfileWrites("k:b.cfg"));
+    EXPECT_TRUE(win::WritePrivateProfileString("S", "K", "3", "k:b.cfg"));
+    win::DiscardPrivateProfileWrites();
+    EXPECT_EQ("1", Get("S", "K", "", 128, "k:b.cfg"));
+    EXPECT_EQ("[S]\r\nK=1\r\n", folder.Read("k/b.cfg"));
+    EXPECT_FALSE(win::HoldPrivateProfileWrites("B:\\X.CFG"));
+}
+
+} // namespace
+
+namespace {
+
+// The indexed copy finds and edits exactly as the plain text functions do, on every section
+// shape: duplicates, keys above the first section, a last line without a break, sections added.
+TEST(ProfileDocument, AgreesWithThePlainText) {
+    const std::string texts[] = {
+        "",
+        "top=1\r\n[NLM]\r\nNLM1=a\r\n[nlm]\r\nNLM1=dup\r\n[NLM2]\r\nGROUP=G",
+        " [ S ]\n;c\nK = v \n\n[T]\rK='q'\r[S]\nK=second\n",
+        "[A]\r\n[B]\r\nX=1\r\n[A]\r\nY=2\r\n",
+    };
+    const std::pair<const char*, const char*> names[] = {
+        {"NLM", "NLM1"}, {"nlm2", "group"}, {"S", "K"},   {"T", "K"},  {"A", "Y"},
+        {"A", "Z"},      {"B", "X"},        {"new", "K"}, {"", "top"}, {"NLM9", "GROUP"}};
+    for (const std::string& start : texts) {
+        SCOPED_TRACE(start);
+        std::string plain = start;
+        win::ProfileDocument document(start);
+        for (int round = 0; round < 3; ++round) {
+            for (auto [section, key] : names) {
+                EXPECT_EQ(win::FindProfileValue(plain, section, key), document.Find(section, key))
+                    << section << "/" << key;
+                const std::string value = std::string(key) + std::to_string(round);
+                std::optional<std::string> edited =
+                    win::SetProfileValue(plain, section, key, value);
+                EXPECT_EQ(edited.has_value(), document.Set(section, key, value));
+                if (edited)
+                    plain = *edited;
+                EXPECT_EQ(plain, document.Text());
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A file system too small for the new file beside the old one (a tmpfs of 64 KiB, which only
+// root may mount): the flush fails and the old file stays whole.
+TEST_F(Profile, AFlushOnAFullFileSystemLeavesTheFileAsItWas) {
+    const std::string small = folder.MakeFolder("k/small");
+    if (::geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=64k tmpfs '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "needs root and a tmpfs mount";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { (void)!std::system(("umount '" + path + "'").c_str()); }
+    } unmount{small};
+    const std::string old = "[S]\r\nK=" + std::string(40000, 'o') + "\r\n";
+    folder.Write("k/small/mediasvc.cfg", old);
+    const std::string file = "k:small\\mediasvc.cfg";
+    ASSERT_TRUE(win::HoldPrivateProfileWrites(file));
+    EXPECT_TRUE(win::WritePrivateProfileString("S", "K", std::string(40000, 'n'), file));
+    EXPECT_FALSE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, file));
+    EXPECT_EQ(old, folder.Read("k/small/mediasvc.cfg"));
+    EXPECT_EQ("mediasvc.cfg", folder.Listing("k/small"));
 }
 
 } // namespace

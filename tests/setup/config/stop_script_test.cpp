@@ -1,4 +1,5 @@
-// The backup copy and the stop-script edit on real files of a local drive, block by block.
+// The backup copy and the stop-script edit on real files of a local drive: whole files replaced
+// whole or not at all, links at the destination, and where the changer's unload line goes.
 #include "setup/config/server_files.h"
 
 #include "tests/support/file_size_limit.h"
@@ -6,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +37,19 @@ protected:
         return test_support::ReadHostFile(Host(name));
     }
     std::string Host(const std::string& name) const { return net.Root() + "/disk/" + name; }
+    std::string Listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(net.Root() + "/disk"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string listing;
+        for (const std::string& name : names)
+            listing += (listing.empty() ? "" : " ") + name;
+        return listing;
+    }
+    static size_t Count(const std::string& text, char c) {
+        return static_cast<size_t>(std::count(text.begin(), text.end(), c));
+    }
 
     // The edit of script, as the destination holds it afterwards.
     std::string Edited(const std::string& script) {
@@ -73,12 +92,53 @@ TEST_F(ServerFilesTest, CopyWholeFileOfAFolderFails) {
     EXPECT_EQ(-1, CopyWholeFile("A:\\NLM", "A:\\mediasvc.hsi"));
 }
 
-TEST_F(ServerFilesTest, CopyWholeFileWritesBlocksOf256AndStopsAtAFailedWrite) {
+TEST_F(ServerFilesTest, CopyWholeFileThatFailsLeavesTheOldDestination) {
     Put("mediasvc.cfg", Pattern(300));
+    Put("mediasvc.hsi", "the older backup");
     FileSizeLimit limit(256);
-    // 256 bytes, then the 44 that do not fit: what was written stays.
+    // 256 bytes, then the 44 that do not fit: the backup there stays whole, and nothing else.
     EXPECT_EQ(-1, CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi"));
-    EXPECT_EQ(Pattern(256), Get("mediasvc.hsi"));
+    EXPECT_EQ("the older backup", Get("mediasvc.hsi"));
+    EXPECT_EQ("mediasvc.cfg mediasvc.hsi", Listing());
+}
+
+// A backup name that is a link to its source (made by hand, or from a restored archive): the
+// link gives way to a real copy, and the source keeps every byte.
+TEST_F(ServerFilesTest, ALinkAtTheDestinationIsReplacedNotWrittenThrough) {
+    Put("kstop.ncf", "unload mediasvc\r\n");
+    std::filesystem::create_symlink("kstop.ncf", Host("kstop.hsi"));
+    EXPECT_EQ(0, CopyWholeFile("A:\\kstop.ncf", "A:\\kstop.hsi"));
+    EXPECT_FALSE(std::filesystem::is_symlink(Host("kstop.hsi")));
+    EXPECT_EQ("unload mediasvc\r\n", Get("kstop.ncf"));
+    EXPECT_EQ("unload mediasvc\r\n", Get("kstop.hsi"));
+
+    // The edit through a link from the script to its backup: the backup stays as it was.
+    std::filesystem::remove(Host("kstop.ncf"));
+    std::filesystem::create_symlink("kstop.hsi", Host("kstop.ncf"));
+    EXPECT_EQ(0, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf"));
+    EXPECT_FALSE(std::filesystem::is_symlink(Host("kstop.ncf")));
+    EXPECT_EQ("UNLOAD AUTOLDR5\r\nunload mediasvc\r\n", Get("kstop.ncf"));
+    EXPECT_EQ("unload mediasvc\r\n", Get("kstop.hsi"));
+}
+
+// What a killed copy leaves is removed by the next one, and never becomes the file.
+TEST_F(ServerFilesTest, LeftTemporaryFilesOfAKilledCopyGo) {
+    Put("mediasvc.cfg", Pattern(600));
+    Put("mediasvc.hsi", "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("SETUP_KILL_AT_WRITE", "2", 1);
+        CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ("old", Get("mediasvc.hsi"));
+    EXPECT_EQ(3u, Count(Listing(), ' ') + 1) << Listing(); // a temporary file was left
+    EXPECT_EQ(0, CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi"));
+    EXPECT_EQ(Pattern(600), Get("mediasvc.hsi"));
+    EXPECT_EQ("mediasvc.cfg mediasvc.hsi", Listing());
 }
 
 // A multiple of 256 ends with a read and a write of nothing, which the limit allows.
@@ -89,7 +149,7 @@ TEST_F(ServerFilesTest, CopyWholeFileEndsWithAnEmptyWriteOnAFullLastBlock) {
     EXPECT_EQ(Pattern(512), Get("exact.hsi"));
 }
 
-TEST_F(ServerFilesTest, InsertChangerUnloadEditsOneBlock) {
+TEST_F(ServerFilesTest, InsertChangerUnloadPutsTheLineBeforeTheTapeServersOnly) {
     struct Case {
         const char* what;
         std::string script;
@@ -97,26 +157,30 @@ TEST_F(ServerFilesTest, InsertChangerUnloadEditsOneBlock) {
     };
     const std::string lowerCase =
         "rem kstop\r\nunload kvsched\r\nunload mediasvc\r\nunload kvdb\r\n";
-    const std::string upperLines = "REM KSTOP\r\nUNLOAD KVSCHED\r\n";
+    // A block of 255 bytes ending with text of the given length.
+    auto block = [](const std::string& tail) { return std::string(255 - tail.size(), ';') + tail; };
     const Case cases[] = {
         {"empty", "", ""},
-        {"lower case, 60 bytes", lowerCase + std::string(60 - lowerCase.size(), ' '),
-         upperLines + inserted + "UNLOAD MEDIASVC\r\nUNLOAD KVDB\r\n" +
-             std::string(60 - lowerCase.size(), ' ')},
-        {"already there", "UNLOAD AUTOLDR5\r\nunload mediasvc\r\n",
-         "UNLOAD AUTOLDR5\r\nUNLOAD MEDIASVC\r\n"},
-        {"after it already", "UNLOAD MEDIASVC\r\nUNLOAD AUTOLDR5\r\n",
-         "UNLOAD MEDIASVC\r\nUNLOAD AUTOLDR5\r\n"},
-        {"inside a line", "REM then UNLOAD MEDIASVC\r\n",
-         "REM THEN " + inserted + "UNLOAD MEDIASVC\r\n"},
-        {"first match only", "UNLOAD MEDIASVC\r\nUNLOAD MEDIASVC\r\n",
+        {"lower case, the rest kept as it is", lowerCase,
+         "rem kstop\r\nunload kvsched\r\n" + inserted + "unload mediasvc\r\nunload kvdb\r\n"},
+        {"blanks before, mixed case", "  \tUnLoad  MediaSvc \r\n",
+         inserted + "  \tUnLoad  MediaSvc \r\n"},
+        {"with its extension", "unload mediasvc.nlm\r\n", inserted + "unload mediasvc.nlm\r\n"},
+        {"LF line ends", "rem x\nunload mediasvc\n", "rem x\nUNLOAD AUTOLDR5\nunload mediasvc\n"},
+        {"CR line ends", "rem x\runload mediasvc\r", "rem x\rUNLOAD AUTOLDR5\runload mediasvc\r"},
+        {"no line end", "unload mediasvc", inserted + "unload mediasvc"},
+        {"twice: before the first only", "UNLOAD MEDIASVC\r\nUNLOAD MEDIASVC\r\n",
          inserted + "UNLOAD MEDIASVC\r\nUNLOAD MEDIASVC\r\n"},
-        {"no tape server", "unload kvdb\r\n", "UNLOAD KVDB\r\n"},
-        {"no line end", "unload mediasvc", inserted + "UNLOAD MEDIASVC"},
-        {"other bytes kept", std::string("\xe9t\xe9\0unload mediasvc\x1a", 20),
-         std::string("\xe9T\xe9\0", 4) + inserted + "UNLOAD MEDIASVC\x1a"},
-        {"a NUL does not end the text", std::string("x\0UNLOAD MEDIASVC", 17),
-         std::string("X\0", 2) + inserted + "UNLOAD MEDIASVC"},
+        {"a remark is not the command", "rem do not UNLOAD MEDIASVC by hand\r\nunload mediasvc\r\n",
+         "rem do not UNLOAD MEDIASVC by hand\r\n" + inserted + "unload mediasvc\r\n"},
+        {"other bytes kept", std::string("\xe9t\xe9\0\r\nunload mediasvc\r\n\x1a", 24),
+         std::string("\xe9t\xe9\0\r\n", 6) + inserted + "unload mediasvc\r\n\x1a"},
+        {"at the block boundary", block("\r\n") + "unload mediasvc\r\n",
+         block("\r\n") + inserted + "unload mediasvc\r\n"},
+        {"across the block boundary", block("\r\nunload") + " mediasvc\r\n",
+         std::string(247, ';') + "\r\n" + inserted + "unload mediasvc\r\n"},
+        {"in the third block", block("") + block("") + "\r\nunload mediasvc\r\n",
+         block("") + block("") + "\r\n" + inserted + "unload mediasvc\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,41 +188,30 @@ TEST_F(ServerFilesTest, InsertChangerUnloadEditsOneBlock) {
     }
 }
 
-TEST_F(ServerFilesTest, InsertChangerUnloadWorksBlockByBlock) {
-    const std::string unload = "UNLOAD MEDIASVC\r\n";
-    // A block of 255 bytes ending with text of the given length.
+TEST_F(ServerFilesTest, InsertChangerUnloadLeavesOtherScriptsAlone) {
     auto block = [](const std::string& tail) { return std::string(255 - tail.size(), ';') + tail; };
-    struct Case {
-        const char* what;
-        std::string script;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"exactly 255 bytes", block(unload),
-         std::string(255 - unload.size(), ';') + inserted + unload},
-        // "UNLOAD MEDIASVC" from byte 250 on: no block holds it whole.
-        {"split across blocks", block("UNLOAD") + " MEDIASVC\r\n",
-         block("UNLOAD") + " MEDIASVC\r\n"},
-        {"the changer line in the other block", block("UNLOAD AUTOLDR5\r\n") + unload,
-         block("UNLOAD AUTOLDR5\r\n") + inserted + unload},
-        {"both lines in the first block, one in the short second block",
-         block("UNLOAD AUTOLDR5\r\n" + unload) + unload,
-         block("UNLOAD AUTOLDR5\r\n" + unload) + inserted + unload},
-        {"a line in each block", block(unload) + unload,
-         std::string(255 - unload.size(), ';') + inserted + unload + inserted + unload},
-        {"three full blocks", block("") + block(unload) + block(""),
-         block("") + std::string(255 - unload.size(), ';') + inserted + unload + block("")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.expected, Edited(c.script));
+    // The changer already unloaded, anywhere, in any case: byte for byte.
+    for (const std::string& script : {std::string("UNLOAD AUTOLDR5\r\nunload mediasvc\r\n"),
+                                      std::string("unload mediasvc\r\n unload autoldr5\r\n"),
+                                      block("\r\nUNLOAD AUTOLDR5\r\n") + "unload mediasvc\r\n",
+                                      block("\r\nunload") + " autoldr5\r\nunload mediasvc\n"}) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(script, Edited(script));
     }
+    // No tape server line (a remark does not count): copied in upper case.
+    EXPECT_EQ("UNLOAD KVDB\r\n", Edited("unload kvdb\r\n"));
+    EXPECT_EQ("REM UNLOAD MEDIASVC\n", Edited("rem unload mediasvc\n"));
+    EXPECT_EQ("UNLOAD MEDIASVCX\n", Edited("unload mediasvcx\n"));
 }
 
 TEST_F(ServerFilesTest, InsertChangerUnloadTwiceAddsTheLineOnce) {
-    const std::string once = Edited("unload kvsched\r\nunload mediasvc\r\n");
-    EXPECT_EQ("UNLOAD KVSCHED\r\n" + inserted + "UNLOAD MEDIASVC\r\n", once);
-    EXPECT_EQ(once, Edited(once));
+    for (const std::string& script : {std::string("unload kvsched\r\nunload mediasvc\r\n"),
+                                      // The first run's line lands across the block boundary.
+                                      std::string(245, ';') + "\r\nunload mediasvc\r\n"}) {
+        const std::string once = Edited(script);
+        EXPECT_EQ(script.size() + inserted.size(), once.size());
+        EXPECT_EQ(once, Edited(once));
+    }
 }
 
 TEST_F(ServerFilesTest, InsertChangerUnloadOfAMissingSourceLeavesTheScript) {
@@ -170,9 +223,9 @@ TEST_F(ServerFilesTest, InsertChangerUnloadOfAMissingSourceLeavesTheScript) {
 TEST_F(ServerFilesTest, InsertChangerUnloadFailsWhenAWriteFails) {
     const std::string script = std::string(100, ';') + "\r\nunload mediasvc\r\n";
     Put("kstop.hsi", script);
+    Put("kstop.ncf", script);
     FileSizeLimit limit(script.size()); // the 17 bytes more do not fit
     EXPECT_EQ(-1, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf"));
-    // What was written stays; the caller restores from the backup.
-    EXPECT_EQ(0, CopyWholeFile("A:\\kstop.hsi", "A:\\kstop.ncf"));
+    // The script is as it was, not cut where the disk was full.
     EXPECT_EQ(script, Get("kstop.ncf"));
 }

@@ -33,14 +33,16 @@ protected:
         return net.ReadFile("SALES", "SYS", path);
     }
 
-    // A run that the toolkit ended: the configuration is rewritten and backed up, the system
-    // phase never began, the program ended with status 0 after message 1037.
+    // A run that the toolkit ended: the configuration backed up and put back as it was, the
+    // system phase never began, the program ended with status 0 after message 1037.
     void ExpectAborted(const ProgramRun& run, const Strings& lastLines) {
         EXPECT_EQ(0, run.status) << run.errors;
         ASSERT_GE(run.transcript.size(), lastLines.size());
         EXPECT_EQ(lastLines,
                   Strings(run.transcript.end() - lastLines.size(), run.transcript.end()));
         EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+        // Put back before the program ended: it names no module that is not there.
+        EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configFile));
         EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
         EXPECT_FALSE(Sys(test_support::stopScriptBackup));
     }
@@ -124,6 +126,7 @@ TEST(DemoConfig, InstallsFromTheDemoDisk) {
                   test_support::ReadHostFile((eng / "VOL1/KEELVANE/NLM" / module).string()));
     const std::string script =
         test_support::ReadHostFile((eng / "SYS/SYSTEM/kstop.ncf").string()).value_or("");
-    EXPECT_NE(std::string::npos, script.find("UNLOAD AUTOLDR5\r\nUNLOAD MEDIASVC"));
+    EXPECT_NE(std::string::npos,
+              script.find("unload kvsched\r\nUNLOAD AUTOLDR5\r\nunload mediasvc"));
     std::filesystem::remove_all(copy);
 }

@@ -10,8 +10,8 @@
 
 #include "platform/setupkit/install.h"
 #include "platform/win/automation/automation.h"
-#include "platform/win/user/cursor.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/user/cursor.h"
 #include "platform/win/user/window.h"
 
 #include <gtest/gtest.h>
@@ -258,16 +258,20 @@ TEST_F(ConfigRunTest, AMissingConfigurationStopsAtTheBackupBeforeAnythingIsWritt
     EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
 }
 
-// A write of the configuration that fails ends the run without a message of its own; the
-// backup keeps the previous file.
+// A write of the configuration that the disk cannot take ends the run with message 1058, and
+// the file is exactly as it was: no part of the new keys reached it.
 TEST_F(ConfigRunTest, AFailedConfigurationWriteStopsTheRun) {
     Start();
     const std::string original = test_support::installedConfiguration;
     std::optional<FileSizeLimit> limit;
-    ExpectRefused("answer yes Are you sure\n", {confirmLine},
+    ExpectRefused("answer yes Are you sure\nanswer ok Error writing configuration\n",
+                  {confirmLine, "message 0x10 Error writing configuration file !\\nOperation "
+                                "cancelled. -> ok"},
                   [&](ConfigProbe&) { limit.emplace(original.size() + 1); });
     limit.reset();
     EXPECT_EQ(original, Sys(test_support::configBackup));
+    EXPECT_EQ(original, Sys(test_support::configFile));
+    EXPECT_EQ("mediasvc.cfg mediasvc.hsi", net.Listing("SALES", "SYS", test_support::nlmFolder));
     EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
     EXPECT_FALSE(Sys(test_support::stopScriptBackup));
@@ -366,14 +370,10 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
     EXPECT_EQ((Strings{confirmLine, "dialog 3001 open", "dialog 3001 destroyed", succeededLine}),
               Messages(run.transcript));
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
-    // The profile writes replace mediasvc.cfg once per key; only the first counts for the order.
-    std::vector<std::string> firsts;
-    for (const std::string& name : order)
-        if (std::find(firsts.begin(), firsts.end(), name) == firsts.end())
-            firsts.push_back(name);
+    // Each file is put in place once, whole: mediasvc.cfg too, in one replace for all its keys.
     EXPECT_EQ((Strings{"mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM", "AUTOLDR5.MSG", "kstop.hsi",
                        "kstop.ncf"}),
-              firsts);
+              order);
 
     EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
     const std::string written = Sys(test_support::configFile).value_or("");

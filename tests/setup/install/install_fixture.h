@@ -19,8 +19,8 @@ inline const char* const installedConfiguration =
 
 inline const char* const stopScript = "rem kstop.ncf\r\nunload kvsched\r\nunload mediasvc\r\n"
                                       "unload kvdb\r\n";
-inline const char* const editedStopScript = "REM KSTOP.NCF\r\nUNLOAD KVSCHED\r\nUNLOAD AUTOLDR5\r\n"
-                                            "UNLOAD MEDIASVC\r\nUNLOAD KVDB\r\n";
+inline const char* const editedStopScript = "rem kstop.ncf\r\nunload kvsched\r\nUNLOAD AUTOLDR5\r\n"
+                                            "unload mediasvc\r\nunload kvdb\r\n";
 
 inline const char* const setupInf = "; the changer modules\r\n[KVNLMS]\r\n1, AUTOLDR5.NLM\r\n"
                                     "1, AUTOLDR5.MSG\r\n";

@@ -1,0 +1,18 @@
+// A kill at a chosen write, for the tests that prove a killed program leaves every file whole.
+//
+// When the environment variable SETUP_KILL_AT_WRITE holds a number n, the n-th step of the
+// file layer (each write of a file's bytes and each rename that puts a new file in place,
+// counted from 1 in the process) kills the process with SIGKILL: a write after half its bytes
+// reached the file, a rename before it happens. Unset, nothing is counted.
+#pragma once
+
+#include <cstddef>
+
+namespace win::detail {
+
+// Called before writing size bytes of data to fd; kills the process at the chosen step.
+void WriteStep(int fd, const void* data, size_t size);
+// Called before a rename that puts a new file in place.
+void RenameStep();
+
+} // namespace win::detail

@@ -1,0 +1,88 @@
+// Printed messages and answers from the response file.
+#include "setup/batch/response_prompter.h"
+
+#include "platform/win/kernel/module.h"
+#include "platform/win/kernel/text.h"
+#include "platform/win/user/message_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// A message's text on one line: each run of line breaks becomes one blank.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    bool lastWasBreak = false;
+    for (char c : text) {
+        const bool isBreak = c == '\r' || c == '\n';
+        if (isBreak && !lastWasBreak)
+            line += ' ';
+        else if (!isBreak)
+            line += c;
+        lastWasBreak = isBreak;
+    }
+    return line;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+void PrintLine(const std::string& text) {
+    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void ResponsePrompter::Print(const std::string& text) const {
+    PrintLine(server.empty() ? text : server + ": " + text);
+}
+
+int ResponsePrompter::ShowMessage(win::UINT style, uint16_t textId) {
+    const std::string text = std::to_string(textId) + " " + OneLine(win::LoadString(textId));
+    if ((style & 0x0F) != win::MB_YESNO) {
+        if ((style & 0xF0) == win::MB_ICONSTOP)
+            lastStop = textId;
+        Print(text + " -> ok");
+        return win::IDOK;
+    }
+    const auto answer = file.answers.find(textId);
+    if (answer == file.answers.end()) {
+        if (unanswered.empty())
+            unanswered = "question " + std::to_string(textId);
+        Print(text + " -> no answer");
+        return win::IDNO;
+    }
+    Print(text + (answer->second ? " -> yes" : " -> no"));
+    return answer->second ? win::IDYES : win::IDNO;
+}
+
+std::array<int16_t, scsiIdCount>
+ResponsePrompter::AskDriveIds(const std::string& groupName,
+                              const std::array<bool, scsiIdCount>& heldIds) {
+    std::array<int16_t, scsiIdCount> ticked{};
+    // Keys of a profile file are found without regard to case.
+    const auto ids =
+        std::find_if(file.groupDrives.begin(), file.groupDrives.end(),
+                     [&](const auto& entry) { return EqualsIgnoringCase(entry.first, groupName); });
+    if (ids == file.groupDrives.end()) {
+        if (unanswered.empty())
+            unanswered = "the drives of group " + groupName;
+        Print("drives of group " + groupName + " -> no answer");
+        return ticked;
+    }
+    for (char c : ids->second) {
+        if (heldIds[c - '0'])
+            Print("drives of group " + groupName + ": SCSI id " + c + " is not offered (in use)");
+        else
+            ticked[c - '0'] = 1;
+    }
+    Print("drives of group " + groupName + " -> " + (ids->second.empty() ? "none" : ids->second));
+    return ticked;
+}

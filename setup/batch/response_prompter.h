@@ -1,0 +1,42 @@
+// The prompter of an unattended run: every message is printed on standard output, one line
+// with its text from the resource library and the answer taken, and the questions are answered
+// from the response file. A question the file does not answer is taken as No and marked, so that
+// the run stops that server before anything is written.
+#pragma once
+
+#include "setup/batch/response_file.h"
+#include "setup/model/prompter.h"
+
+#include <string>
+
+class ResponsePrompter : public Prompter {
+public:
+    explicit ResponsePrompter(const ResponseFile& file) : file(file) {}
+
+    int ShowMessage(win::UINT style, uint16_t textId) override;
+    // The ids the file gives for the group; a held id is not offered by the dialog, so it is
+    // not taken here either.
+    std::array<int16_t, scsiIdCount>
+    AskDriveIds(const std::string& groupName,
+                const std::array<bool, scsiIdCount>& heldIds) override;
+    // The wait box has nothing to show here.
+    void ShowWaitBox() override {}
+    void HideWaitBox() override {}
+
+    // Prints "SERVER: text", or the text alone before a server is chosen.
+    void Print(const std::string& text) const;
+
+    // The server the lines are about; set for each server of the run.
+    std::string server;
+    // The first question the file left unanswered on this server ("question 1052", "the drives
+    // of group TAPES"); empty: none.
+    std::string unanswered;
+    // The last stop message shown on this server (0: none).
+    uint16_t lastStop = 0;
+
+private:
+    const ResponseFile& file;
+};
+
+// Prints one line of program text on standard output, converted for the host.
+void PrintLine(const std::string& text);

@@ -1,0 +1,14 @@
+// Choosing the server to work on: its home directory, a word when its backup server runs, and
+// its configuration read into a fresh table. The dialog does it when the Servers list changes;
+// the unattended run for each server of its response file.
+#pragma once
+
+#include <string>
+
+class Prompter;
+struct SetupState;
+
+// Makes name the state's server, reads its home directory (empty when there is none), shows
+// message 1024 when its backup server is running, empties the table and reads the server's
+// configuration into it, with groups and changers numbered.
+void ChooseServer(SetupState& state, Prompter& prompter, const std::string& name);

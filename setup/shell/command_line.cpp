@@ -1,0 +1,60 @@
+// The words of the command line.
+#include "setup/shell/command_line.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line + ' ') {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// "/R", "-R", "/r" or "-r", as the toolkit takes "/S".
+bool Is(const std::string& word, char option) {
+    return word.size() == 2 && (word[0] == '/' || word[0] == '-') &&
+           (word[1] == option || word[1] == option + 32);
+}
+
+} // namespace
+
+RunMode ParseCommandLine(const std::string& commandLine) {
+    RunMode mode;
+    const std::vector<std::string> words = Words(commandLine);
+    bool run = false;
+    bool record = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (Is(words[i], 'P')) {
+            mode.preview = true;
+        } else if (Is(words[i], 'R') || Is(words[i], 'W')) {
+            if (run || record) {
+                mode.error = "give one of /R FILE and /W FILE, once";
+                return mode;
+            }
+            (Is(words[i], 'R') ? run : record) = true;
+            if (i + 1 == words.size() || words[i + 1].front() == '/' ||
+                words[i + 1].front() == '-') {
+                mode.error = words[i] + " needs the name of a response file";
+                return mode;
+            }
+            mode.file = words[++i];
+        } else if (Is(words[i], 'S')) {
+            ++i; // the frame's source folder
+        }
+    }
+    if (mode.preview && !run) {
+        mode.error = "/P previews a response file: use it with /R FILE";
+        return mode;
+    }
+    mode.kind = run ? RunMode::Kind::Unattended : record ? RunMode::Kind::Record : mode.kind;
+    return mode;
+}

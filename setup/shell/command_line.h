@@ -1,0 +1,17 @@
+// The program's modes, chosen by its command line: the dialog (the default), "/R FILE" the
+// unattended run of a response file, "/R FILE /P" its preview, "/W FILE" the dialog recording
+// a response file; "-R" and lower case alike. "/S folder" belongs to the setup frame and is
+// passed over here.
+#pragma once
+
+#include <string>
+
+struct RunMode {
+    enum class Kind { Dialog, Unattended, Record };
+    Kind kind = Kind::Dialog;
+    std::string file;
+    bool preview = false;
+    std::string error; // not empty: the command line cannot be used, and why
+};
+
+RunMode ParseCommandLine(const std::string& commandLine);

@@ -1,0 +1,466 @@
+// The built program's unattended runs (/R FILE, /R FILE /P) and record mode (/W FILE), each a
+// separate process on a throw-away network of servers that carry the backup server.
+#include "tests/setup/install/install_fixture.h"
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::NetworkFixture;
+using test_support::ProgramRun;
+using Strings = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+
+// A run with its standard output in lines.
+struct BatchRun {
+    explicit BatchRun(const ProgramRun& run) : status(run.status), errors(run.errors) {
+        std::istringstream stream(run.output);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+    }
+    int status;
+    std::string errors;
+    Strings lines;
+};
+
+const char* const confirmText = "1052 Are you sure the changer is configured properly?  The "
+                                "software configuration must match the hardware configuration.  "
+                                "If you are not sure, verify your hardware configuration before "
+                                "continuing. Continue?";
+
+// A changer of two drives on a server whose changers are cleared first: ADIC VLS 12 SLOTS at
+// id 2, drives at 3 and 4; the slots the editor offers (1-6, 7-12).
+const std::string vlsJob = "[Setup]\r\nServers=SALES\r\nClear=Yes\r\n"
+                           "[Changer1]\r\nType=ADIC VLS 12 SLOTS\r\nScsiId=2\r\n"
+                           "Drive1ScsiId=3\r\nDrive1Group=VLSA\r\n"
+                           "Drive2ScsiId=4\r\nDrive2Group=VLSB\r\n"
+                           "[Answers]\r\nConfirm=Yes\r\n";
+
+const std::string vlsConfiguration =
+    "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\nNLM2=autoldr5 section-NLM2\r\n"
+    "NLM3=autoldr5 section-NLM3\r\nNLM4=\r\nNLM5=\r\nNLM6=\r\nNLM7=\r\n"
+    "[NLM2]\r\nGROUP=VLSA\r\nSCSIID=3\r\nCHANGER=2\r\nCSLOTS=1 6\r\nSCSILIST=34\r\n"
+    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=2\r\n"
+    "[NLM3]\r\nGROUP=VLSB\r\nSCSIID=4\r\nCHANGER=2\r\nCSLOTS=7 6\r\nSCSILIST=34\r\n"
+    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=2\r\n";
+
+// Servers each holding the install world's files: home SYS:\KEELVANE, a standard group TAPES
+// at 0 and 1 and an Exabyte 60i at 3 with drives at 4 and 5, a stop script; the first is the
+// default connection; the installation disk is A:, the current drive.
+class UnattendedTest : public ::testing::Test {
+protected:
+    void Build(const Strings& servers) {
+        for (const std::string& name : servers)
+            net.Server(name)
+                .Volume("SYS")
+                .File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE")
+                .File(test_support::configFile, test_support::installedConfiguration)
+                .File(test_support::stopScriptFile, test_support::stopScript)
+                .Dir("PUBLIC\\DOS");
+        net.DefaultServer(servers.front())
+            .Attached(servers)
+            .Drive('F', servers.front() + "/SYS:\\")
+            .Drive('Z', servers.front() + "/SYS:\\PUBLIC")
+            .Drive('Y', servers.front() + "/SYS:\\PUBLIC\\DOS")
+            .LocalDrive('A', "removable", "disk")
+            .CurrentDrive('A');
+        test_support::WriteHostFile(Disk() + "/KVSETUP.INF", test_support::setupInf);
+        test_support::WriteHostFile(Disk() + "/AUTOLDR5.NLM", test_support::driverModule);
+        test_support::WriteHostFile(Disk() + "/AUTOLDR5.MSG", test_support::driverMessages);
+    }
+
+    BatchRun Run(const std::string& job, const Strings& extra = {}) {
+        test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+        Strings arguments = {"/R", "JOB.INI"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return BatchRun(test_support::RunSetupUnattended(net.Write(), Disk(), arguments));
+    }
+
+    std::string Disk() const { return net.Root() + "/disk"; }
+
+    // Every file of a server, by its path in the server folder.
+    Files ServerFiles(const std::string& server) const {
+        Files files;
+        const fs::path root = net.ServerFolder(server);
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), root).string()] =
+                    test_support::ReadHostFile(entry.path().string()).value_or("");
+        }
+        return files;
+    }
+
+    std::optional<std::string> Sys(const std::string& server, const std::string& path) const {
+        return net.ReadFile(server, "SYS", path);
+    }
+
+    // The VLS changer written, the old file backed up, the stop script edited, modules copied.
+    void ExpectConfigured(const std::string& server) {
+        EXPECT_EQ(0u, Sys(server, test_support::configFile).value_or("").find(vlsConfiguration));
+        EXPECT_EQ(test_support::installedConfiguration, Sys(server, test_support::configBackup));
+        EXPECT_EQ(test_support::editedStopScript, Sys(server, test_support::stopScriptFile));
+        EXPECT_EQ(test_support::stopScript, Sys(server, test_support::stopScriptBackup));
+        EXPECT_EQ(test_support::driverModule, Sys(server, "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    }
+
+    NetworkFixture net;
+};
+
+bool HasLine(const BatchRun& run, const std::string& line) {
+    return std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end();
+}
+
+std::string Show(const BatchRun& run) {
+    std::string text = "status " + std::to_string(run.status) + "\n";
+    for (const std::string& line : run.lines)
+        text += line + "\n";
+    return text + run.errors;
+}
+
+} // namespace
+
+TEST_F(UnattendedTest, OneServerIsConfiguredWithoutAWindow) {
+    Build({"SALES"});
+    const BatchRun run = Run(vlsJob);
+    EXPECT_EQ(0, run.status) << Show(run);
+    EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
+                       "SALES: 1038 Changer Setup Succeeded ! Down the server, install the "
+                       "hardware, and restart Keelvane to activate changer option. -> ok",
+                       "SALES: configured"}),
+              run.lines);
+    ExpectConfigured("SALES");
+}
+
+TEST_F(UnattendedTest, AStoppedServerInTheMiddleLeavesItsFilesAndTheOthersAreConfigured) {
+    Build({"SALES", "ENG", "ACCT"});
+    net.Semaphore("ENG", "K50State", 2, 1); // ENG's backup server runs
+    const Files engBefore = ServerFiles("ENG");
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,ACCT");
+    const BatchRun run = Run(job);
+    EXPECT_EQ(1, run.status) << Show(run);
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ((Strings{"SALES: configured", "ENG: stopped: message 1024", "ACCT: configured"}),
+              Strings(run.lines.end() - 3, run.lines.end()));
+    EXPECT_TRUE(HasLine(run, "ENG: 1024 Cannot install changer option while Keelvane is "
+                             "activated ! Deactivate Keelvane before continuing with the "
+                             "installation. -> ok"));
+    ExpectConfigured("SALES");
+    ExpectConfigured("ACCT");
+    EXPECT_EQ(engBefore, ServerFiles("ENG"));
+}
+
+TEST_F(UnattendedTest, EveryServerThatCarriesTheBackupServer) {
+    Build({"SALES", "ENG"});
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=*");
+    const BatchRun run = Run(job);
+    EXPECT_EQ(0, run.status) << Show(run);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ((Strings{"SALES: configured", "ENG: configured"}),
+              Strings(run.lines.end() - 2, run.lines.end()));
+    EXPECT_EQ(ServerFiles("SALES"), ServerFiles("ENG"));
+}
+
+TEST_F(UnattendedTest, AServerNotOnTheListIsStopped) {
+    Build({"SALES"});
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=NOSUCH,SALES");
+    const BatchRun run = Run(job);
+    EXPECT_EQ(1, run.status) << Show(run);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ((Strings{"NOSUCH: stopped: not a server that carries the backup server",
+                       "SALES: configured"}),
+              Strings(run.lines.end() - 2, run.lines.end()));
+}
+
+// Each of Add's refusals stops the server with the refusal's text; nothing is written.
+TEST_F(UnattendedTest, EachRefusalOfAddStopsTheServer) {
+    struct Case {
+        const char* name;
+        std::string changer; // the lines of [Changer1]
+        bool clear;
+        uint16_t refusal;
+        const char* text;
+    };
+    const std::string vls = "Type=ADIC VLS 12 SLOTS\r\nScsiId=2\r\n";
+    const std::string ids = "Drive1ScsiId=3\r\nDrive2ScsiId=4\r\n";
+    const std::string groups = "Drive1Group=VLSA\r\nDrive2Group=VLSB\r\n";
+    const Case cases[] = {
+        {"no type", "", true, 1015, "Changer selected with no type specified"},
+        {"ids used up", "Type=Breece Hill Q7\r\n", false, 1039, ""},
+        {"no changer id", "Type=ADIC VLS 12 SLOTS\r\n" + ids + groups, true, 1040, ""},
+        {"an id in use is not offered",
+         "Type=Exabyte 10i\r\nScsiId=0\r\nDrive1ScsiId=2\r\nDrive1Group=X\r\n", false, 1040, ""},
+        {"a drive without id", vls + "Drive1ScsiId=3\r\n" + groups, true, 1041, ""},
+        {"drives share an id", vls + "Drive1ScsiId=3\r\nDrive2ScsiId=3\r\n" + groups, true, 1046,
+         ""},
+        {"a drive without group", vls + ids + "Drive1Group=VLSA\r\n", true, 1018, ""},
+        {"a group in use", vls + ids + "Drive1Group=TAPES\r\nDrive2Group=VLSB\r\n", true, 1019, ""},
+        {"a slot range backwards", vls + ids + groups + "Drive1Slots=6-1\r\n", true, 1020, ""},
+        {"a magazine spanned",
+         "Type=Exabyte 60i\r\nScsiId=2\r\n" + ids + groups +
+             "Drive1Slots=1-15\r\nDrive2Slots=16-60\r\n",
+         true, 1021, ""},
+        {"slots shared", vls + ids + groups + "Drive1Slots=1-7\r\nDrive2Slots=7-12\r\n", true, 1022,
+         ""},
+    };
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BatchRun run =
+            Run(std::string("[Setup]\r\nServers=SALES\r\nClear=") + (c.clear ? "Yes" : "No") +
+                "\r\n[Changer1]\r\n" + c.changer + "[Answers]\r\nConfirm=Yes\r\n");
+        EXPECT_EQ(1, run.status) << Show(run);
+        ASSERT_GE(run.lines.size(), 2u) << Show(run);
+        EXPECT_EQ(0u, run.lines[run.lines.size() - 2].find("SALES: " + std::to_string(c.refusal) +
+                                                           " " + c.text))
+            << Show(run);
+        EXPECT_EQ("SALES: stopped: Changer1 refused by Add (message " + std::to_string(c.refusal) +
+                      ")",
+                  run.lines.back());
+        EXPECT_EQ(before, ServerFiles("SALES"));
+    }
+}
+
+// A question the file does not answer stops the server before anything is written.
+TEST_F(UnattendedTest, AnUnansweredQuestionStopsTheServer) {
+    struct Case {
+        const char* name;
+        std::string job;
+        std::string configuration;
+        std::string unanswered;
+    };
+    const std::string noIds = "[NLM]\r\nNLM1=standard group-TAPES\r\n";
+    const Case cases[] = {
+        {"the confirmation", "[Setup]\r\nServers=SALES\r\n", test_support::installedConfiguration,
+         "question 1052"},
+        {"id 6",
+         "[Setup]\r\nServers=SALES\r\nClear=Yes\r\n[Changer1]\r\nType=Exabyte 10i\r\n"
+         "ScsiId=6\r\n[Answers]\r\nConfirm=Yes\r\n",
+         test_support::installedConfiguration, "question 1035"},
+        {"other drives", "[Setup]\r\nServers=SALES\r\n[Answers]\r\nConfirm=Yes\r\n", noIds,
+         "question 1051"},
+        {"the drives of a group",
+         "[Setup]\r\nServers=SALES\r\n[Answers]\r\nConfirm=Yes\r\nOtherDrives=Yes\r\n", noIds,
+         "the drives of group TAPES"},
+    };
+    Build({"SALES"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                    c.configuration);
+        const Files before = ServerFiles("SALES");
+        const BatchRun run = Run(c.job);
+        EXPECT_EQ(1, run.status) << Show(run);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ("SALES: stopped: " + c.unanswered + " not answered", run.lines.back());
+        EXPECT_EQ(1, std::count_if(run.lines.begin(), run.lines.end(),
+                                   [](const std::string& line) {
+                                       return line.find("-> no answer") != std::string::npos;
+                                   }))
+            << Show(run);
+        EXPECT_EQ(before, ServerFiles("SALES"));
+    }
+}
+
+// A file that cannot be used: its name, the line and the reason on standard error, status 2,
+// nothing read from a server or written.
+TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
+    struct Case {
+        std::string job;
+        std::string error; // after "JOB.INI:"
+    };
+    const std::string setup = "[Setup]\r\nServers=SALES\r\n";
+    const std::string changer = setup + "[Changer1]\r\nType=ADIC VLS 12 SLOTS\r\n";
+    const Case cases[] = {
+        {"[Setup]\r\nServers=SALES\r\njunk\r\n", "3: not a section, a key or a comment"},
+        {"Servers=SALES\r\n", "1: key Servers outside a section"},
+        {setup + "[Other]\r\n", "3: unknown section [Other]"},
+        {setup + "Colour=Blue\r\n", "3: unknown key Colour in [Setup]"},
+        {setup + "Servers=ENG\r\n", "3: key Servers given twice"},
+        {setup + "[Setup]\r\n", "3: section [Setup] given twice"},
+        {setup + "[Changer2]\r\n", "3: section [Changer2] out of order: expected [Changer1]"},
+        {"[Setup]\r\nClear=Yes\r\n", "1: no Servers key in [Setup]"},
+        {"[Answers]\r\nConfirm=Yes\r\n", "3: no Servers key in [Setup]"},
+        {"[Setup]\r\nServers=SALES,,ENG\r\n", "2: an empty server name in Servers"},
+        {setup + "Clear=Maybe\r\n", "3: Clear must be Yes or No"},
+        {setup + "[Answers]\r\nConfirm=OK\r\n", "4: Confirm must be Yes or No"},
+        {setup + "[Changer1]\r\nType=No Such Changer\r\n",
+         "4: unknown changer type \"No Such Changer\""},
+        {setup + "[Changer1]\r\nScsiId=2\r\n", "4: ScsiId given for a changer without a Type"},
+        {changer + "ScsiId=8\r\n", "5: ScsiId must be a SCSI id 0 to 7"},
+        {changer + "Drives=3\r\n", "5: Drives must be 1 to 2 for this type"},
+        {changer + "Drives=1\r\nDrive2Group=B\r\n",
+         "6: Drive2Group given for a changer of 1 drives"},
+        {changer + "Drive1Group=TOOLONGNAME\r\n",
+         "5: a group name has at most 8 characters and none of \" ./*-;\""},
+        {changer + "Drive1Group=A.B\r\n",
+         "5: a group name has at most 8 characters and none of \" ./*-;\""},
+        {changer + "Drive1Slots=1-13\r\n",
+         "5: Slots must be FIRST-LAST, each 1 to 12 for this type"},
+        {changer + "Drive1Slots=all\r\n",
+         "5: Slots must be FIRST-LAST, each 1 to 12 for this type"},
+        {setup + "[Changer1]\r\nType=Exabyte 10i\r\nDrive1Slots=1-5\r\n",
+         "5: this type serves all slots with its one drive: no Slots"},
+        {setup + "[GroupDrives]\r\nTAPES=019\r\n",
+         "4: the drives of a group are distinct SCSI ids 0 to 7, as in 01"},
+    };
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        const BatchRun run = Run(c.job);
+        EXPECT_EQ(2, run.status) << Show(run);
+        EXPECT_NE(std::string::npos, run.errors.find("JOB.INI:" + c.error + "\n")) << run.errors;
+        EXPECT_TRUE(run.lines.empty()) << Show(run);
+        EXPECT_EQ(before, ServerFiles("SALES"));
+    }
+    fs::remove(Disk() + "/JOB.INI");
+    const BatchRun missing(
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"}));
+    EXPECT_EQ(2, missing.status);
+    EXPECT_NE(std::string::npos, missing.errors.find("JOB.INI:0: cannot be read"));
+}
+
+TEST_F(UnattendedTest, ACommandLineThatCannotBeUsedEndsWithStatusTwo) {
+    Build({"SALES"});
+    for (const Strings& arguments : {Strings{"/P"}, Strings{"/R"}, Strings{"/R", "A", "/W", "B"}}) {
+        const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), arguments));
+        EXPECT_EQ(2, run.status) << Show(run);
+        EXPECT_NE(std::string::npos, run.errors.find("setup: ")) << run.errors;
+    }
+}
+
+// The preview lists what Config would change, server by server, and writes nothing.
+TEST_F(UnattendedTest, APreviewListsTheChangesAndWritesNothing) {
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    const BatchRun run = Run(vlsJob, {"/P"});
+    EXPECT_EQ(0, run.status) << Show(run);
+    EXPECT_EQ(before, ServerFiles("SALES"));
+    for (const char* line :
+         {"SALES: would copy SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg to "
+          "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.hsi",
+          "SALES:   [NLM2] GROUP=VLSA (was CHGA)", "SALES:   [NLM2] CHANGERTYPE=2 (was 13)",
+          "SALES:   [NLM5] GROUP= (new)",
+          "SALES: would copy module SALES/SYS:\\KEELVANE\\NLM\\AUTOLDR5.NLM",
+          "SALES: would write SALES/SYS:\\SYSTEM\\kstop.ncf in upper case, adding UNLOAD AUTOLDR5 "
+          "before UNLOAD MEDIASVC",
+          "SALES: previewed, nothing written"})
+        EXPECT_TRUE(HasLine(run, line)) << line << "\n" << Show(run);
+    EXPECT_FALSE(HasLine(run, "SALES:   [NLM] NLM1=standard group-TAPES scsiid-01 (was "
+                              "standard group-TAPES scsiid-01)"));
+}
+
+// Record on one server by hand (ENG, where the dialog starts: the first in its sorted list), play
+// back on another: the same files, byte for byte.
+TEST_F(UnattendedTest, ARecordedRunPlayedBackOnAnotherServerGivesTheSameFiles) {
+    Build({"SALES", "ENG"});
+    const std::string script = "click 1023\n"
+                               "select 1002 ADIC VLS 12 SLOTS\n"
+                               "click 1003\n"
+                               "select 1004 2\n"
+                               "select 1014 3\n"
+                               "type 1018 VLSA\n"
+                               "type 1010 5\n"
+                               "select 1015 6\n"
+                               "answer yes Some adapter cards\n"
+                               "type 1019 VLSB\n"
+                               "click 1022\n"
+                               "click 1025\n"
+                               "answer yes Are you sure\n"
+                               "answer ok Changer Setup Succeeded\n";
+    const ProgramRun recorded =
+        test_support::RunSetup(net.Write(), script, Disk(), {"/W", "REC.INI"});
+    ASSERT_EQ(0, recorded.status) << recorded.errors;
+    ASSERT_EQ("dialog 1001 end 1", recorded.transcript.back());
+    std::string job = test_support::ReadHostFile(Disk() + "/REC.INI").value_or("");
+    EXPECT_EQ("[Setup]\r\nServers=ENG\r\nClear=Yes\r\n"
+              "[Changer1]\r\nType=ADIC VLS 12 SLOTS\r\nCleaning=Yes\r\nScsiId=2\r\nDrives=2\r\n"
+              "Drive1ScsiId=3\r\nDrive1Group=VLSA\r\nDrive1Slots=1-5\r\n"
+              "Drive2ScsiId=6\r\nDrive2Group=VLSB\r\nDrive2Slots=7-12\r\n"
+              "[Answers]\r\nScsiId6=Yes\r\nConfirm=Yes\r\n",
+              job);
+    job.replace(job.find("Servers=ENG"), 11, "Servers=SALES");
+    const BatchRun played = Run(job);
+    EXPECT_EQ(0, played.status) << Show(played);
+    EXPECT_TRUE(HasLine(played, "SALES: 1035 Some adapter cards are assigned scsi id 6. Are you "
+                                "sure you want to assign a device to scsi id 6? -> yes"));
+    EXPECT_EQ(ServerFiles("SALES"), ServerFiles("ENG"));
+}
+
+// The drive group dialog's ticks, recorded and played back.
+TEST_F(UnattendedTest, TheDrivesOfAGroupWithoutIdsAreRecordedAndPlayedBack) {
+    Build({"SALES", "ENG"});
+    for (const char* server : {"SALES", "ENG"})
+        test_support::WriteHostFile(net.HostPath(server, "SYS", test_support::configFile),
+                                    "[NLM]\r\nNLM1=standard group-TAPES\r\n");
+    const std::string script = "answer yes Do you have any tape drives\n"
+                               "click 2004\n"
+                               "click 2006\n"
+                               "click 1\n"
+                               "click 1025\n"
+                               "answer yes Are you sure\n"
+                               "answer ok Changer Setup Succeeded\n";
+    const ProgramRun recorded =
+        test_support::RunSetup(net.Write(), script, Disk(), {"/W", "REC.INI"});
+    ASSERT_EQ(0, recorded.status) << recorded.errors;
+    std::string job = test_support::ReadHostFile(Disk() + "/REC.INI").value_or("");
+    EXPECT_NE(std::string::npos, job.find("[GroupDrives]\r\nTAPES=13\r\n")) << job;
+    EXPECT_NE(std::string::npos, job.find("OtherDrives=Yes\r\n")) << job;
+    job.replace(job.find("Servers=ENG"), 11, "Servers=SALES");
+    const BatchRun played = Run(job);
+    EXPECT_EQ(0, played.status) << Show(played);
+    EXPECT_TRUE(HasLine(played, "SALES: drives of group TAPES -> 13"));
+    EXPECT_EQ(ServerFiles("SALES"), ServerFiles("ENG"));
+}
+
+// A setup toolkit failure ends the run inside a server: no box waits for an answer, the outcome
+// of every server is printed and the status says a server stopped.
+TEST_F(UnattendedTest, AToolkitFailureEndsTheRunWithEveryOutcome) {
+    Build({"SALES", "ENG"});
+    fs::remove(Disk() + "/KVSETUP.INF");
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG");
+    const BatchRun run = Run(job);
+    EXPECT_EQ(1, run.status) << Show(run);
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ((Strings{"SALES: 1037 Changer Setup Failed ! Please contact Halvard Software Inc. "
+                       "at 1-800-HALV-TEC. -> ok",
+                       "SALES: stopped: message 1037", "ENG: not run"}),
+              Strings(run.lines.end() - 3, run.lines.end()));
+    EXPECT_EQ(test_support::stopScript, Sys("ENG", test_support::stopScriptFile));
+}
+
+// The toolkit's own box before the fatal exit is a printed line too.
+TEST_F(UnattendedTest, ASourceFolderThatDoesNotFitIsReportedWithoutABox) {
+    Build({"SALES"});
+    std::string dos = "A:";
+    std::string host = Disk();
+    for (size_t length : {50, 50, 50, 50, 47}) {
+        dos += "\\" + std::string(length, 'D');
+        host += "/" + std::string(length, 'D');
+    }
+    fs::create_directories(host);
+    const BatchRun run = Run(vlsJob, {"/S", dos});
+    EXPECT_EQ(1, run.status) << Show(run);
+    EXPECT_TRUE(HasLine(run, "SALES: setup toolkit: Buffer Overflow")) << Show(run);
+    EXPECT_EQ("SALES: stopped: message 1037", run.lines.back());
+}
+
+TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    const BatchRun run = Run(vlsJob, {"/S", "A:\\NOSUCH"});
+    EXPECT_EQ(1, run.status) << Show(run);
+    EXPECT_NE(std::string::npos, run.errors.find("setup: the setup frame could not start"));
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}

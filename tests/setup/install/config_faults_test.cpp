@@ -1,0 +1,290 @@
+// The built program's Config run under faults caused for real: a disk that cannot take a file
+// at each step, a kill at every write, links at the backup names, two programs on one server,
+// and holders of the server's semaphores that were killed. Every server file must come out
+// wholly old or wholly new, and nothing may be reported as done that was not.
+#include "tests/setup/install/install_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/program_run.h"
+#include "tests/support/semaphore_holder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <map>
+
+namespace {
+
+using test_support::InstallWorld;
+using test_support::NetworkFixture;
+using test_support::ProgramRun;
+
+const char* const confirm = "click 1025\nanswer yes Are you sure\n";
+const char* const succeeded = "answer ok Changer Setup Succeeded\n";
+
+const std::vector<std::string> serverFiles = {
+    test_support::configFile,      test_support::configBackup,   "KEELVANE\\NLM\\AUTOLDR5.NLM",
+    "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptFile, test_support::stopScriptBackup};
+
+using Files = std::map<std::string, std::optional<std::string>>;
+
+// A server with its files large enough that a file-size limit can stop any one step alone:
+// configuration < module < stop script, each larger than the program's transcript.
+struct LargeWorld {
+    std::string configuration =
+        std::string(test_support::installedConfiguration) + "; " + std::string(4000, 'c') + "\r\n";
+    std::string script = "rem " + std::string(12000, 's') + "\r\n" + test_support::stopScript;
+    std::string module = std::string(8000, 'm');
+
+    void Build(NetworkFixture& net) const {
+        InstallWorld world;
+        world.script = script;
+        world.Build(net);
+        net.Server("SALES").Volume("SYS").File(test_support::configFile, configuration);
+        test_support::WriteHostFile(net.Root() + "/disk/AUTOLDR5.NLM", module);
+        net.CurrentDrive('A');
+    }
+};
+
+class ConfigFaultsTest : public ::testing::Test {
+protected:
+    ConfigFaultsTest() { world.Build(net); }
+
+    ProgramRun Run(const std::string& script) {
+        return test_support::RunSetup(net.Write(), script, net.Root() + "/disk");
+    }
+    Files ServerFiles() const {
+        Files files;
+        for (const std::string& path : serverFiles)
+            files[path] = net.ReadFile("SALES", "SYS", path);
+        return files;
+    }
+    // Nothing but whole files in the two folders: no temporary file is left.
+    void ExpectNoTemporaryFiles() const {
+        for (const char* folder : {test_support::nlmFolder, "SYSTEM"}) {
+            const std::string listing = net.Listing("SALES", "SYS", folder);
+            EXPECT_EQ(std::string::npos, (" " + listing).find(" .")) << folder << ": " << listing;
+        }
+    }
+    static bool HasLine(const ProgramRun& run, const std::string& start) {
+        for (const std::string& line : run.transcript)
+            if (line.rfind(start, 0) == 0)
+                return true;
+        return false;
+    }
+
+    LargeWorld world;
+    NetworkFixture net;
+};
+
+// The server's files after one undisturbed run of the same world.
+Files FilesOfACleanRun() {
+    NetworkFixture net;
+    LargeWorld().Build(net);
+    ProgramRun run =
+        test_support::RunSetup(net.Write(), std::string(confirm) + succeeded, net.Root() + "/disk");
+    EXPECT_EQ("dialog 1001 end 1", run.transcript.empty() ? "" : run.transcript.back());
+    Files files;
+    for (const std::string& path : serverFiles)
+        files[path] = net.ReadFile("SALES", "SYS", path);
+    return files;
+}
+
+} // namespace
+
+// A disk that cannot take the file of one step: that step's message, every file wholly old or
+// wholly new, and a configuration never left naming modules that are not there.
+TEST_F(ConfigFaultsTest, AFileTheDiskCannotTakeAtEachStep) {
+    const Files before = ServerFiles();
+    const Files after = FilesOfACleanRun();
+    struct Case {
+        const char* step;
+        rlim_t limit;
+        std::string answer;
+        std::string message;
+        std::vector<std::string> changed; // the files that are new afterwards
+        std::string rest = "close\nanswer yes\n";
+    };
+    const Case cases[] = {
+        {"configuration backup",
+         3000,
+         "answer ok Error making a copy of configuration",
+         "message 0x10 Error making a copy of configuration file !",
+         {}},
+        {"configuration",
+         world.configuration.size() + 1,
+         "answer ok Error writing configuration",
+         "message 0x10 Error writing configuration file !\\nOperation cancelled.",
+         {test_support::configBackup}},
+        // The toolkit ends the program: the configuration is put back first.
+        {"modules",
+         6000,
+         "answer ok Changer Setup Failed",
+         "message 0x2010 Changer Setup Failed",
+         {test_support::configBackup},
+         ""},
+        {"stop script backup",
+         10000,
+         "answer ok Error making a copy of KSTOP",
+         "message 0x10 Error making a copy of KSTOP.NCF",
+         {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
+          "KEELVANE\\NLM\\AUTOLDR5.MSG"}},
+        {"stop script edit",
+         world.script.size() + 5,
+         "answer ok Error modifying KSTOP",
+         "message 0x10 Error modifying KSTOP.NCF",
+         {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
+          "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptBackup}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        NetworkFixture fresh;
+        world.Build(fresh);
+        const std::string netCfg = fresh.Write();
+        ProgramRun run;
+        {
+            test_support::FileSizeLimit limit(c.limit);
+            run = test_support::RunSetup(netCfg, std::string(confirm) + c.answer + "\n" + c.rest,
+                                         fresh.Root() + "/disk");
+        }
+        EXPECT_TRUE(HasLine(run, c.message)) << testing::PrintToString(run.transcript);
+        EXPECT_FALSE(HasLine(run, "message 0x40 Changer Setup Succeeded"));
+        for (const std::string& path : serverFiles) {
+            const bool isNew =
+                std::find(c.changed.begin(), c.changed.end(), path) != c.changed.end();
+            EXPECT_EQ(isNew ? after.at(path) : before.at(path),
+                      fresh.ReadFile("SALES", "SYS", path))
+                << path;
+        }
+        for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
+            EXPECT_EQ(std::string::npos, (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
+                << folder;
+    }
+}
+
+// A kill at every write of the run, one run each: every file is wholly old or wholly new, and a
+// normal run afterwards succeeds, removes what the killed one left, and installs everything.
+TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
+    const Files before = ServerFiles();
+    const Files after = FilesOfACleanRun();
+    bool finished = false;
+    int kills = 0;
+    for (int step = 1; step < 100 && !finished; ++step) {
+        SCOPED_TRACE("killed at write " + std::to_string(step));
+        NetworkFixture fresh;
+        world.Build(fresh);
+        const std::string netCfg = fresh.Write();
+        ::setenv("SETUP_KILL_AT_WRITE", std::to_string(step).c_str(), 1);
+        ProgramRun killed = test_support::RunSetup(netCfg, std::string(confirm) + succeeded,
+                                                   fresh.Root() + "/disk");
+        ::unsetenv("SETUP_KILL_AT_WRITE");
+        finished = killed.status == 0;
+        if (finished) {
+            EXPECT_EQ("dialog 1001 end 1", killed.transcript.back());
+            break;
+        }
+        ++kills;
+        EXPECT_EQ(-1, killed.status);
+        for (const std::string& path : serverFiles) {
+            const std::optional<std::string> now = fresh.ReadFile("SALES", "SYS", path);
+            // A backup made again over a backup holds the file it copies: old or new too.
+            EXPECT_TRUE(
+                now == before.at(path) || now == after.at(path) ||
+                (path == test_support::configBackup && now == after.at(test_support::configFile)))
+                << path;
+        }
+        ProgramRun again = test_support::RunSetup(netCfg, std::string(confirm) + succeeded,
+                                                  fresh.Root() + "/disk");
+        ASSERT_EQ("dialog 1001 end 1", again.transcript.empty() ? "" : again.transcript.back())
+            << testing::PrintToString(again.transcript);
+        for (const char* path : {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",
+                                 "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptFile})
+            EXPECT_EQ(after.at(path), fresh.ReadFile("SALES", "SYS", path)) << path;
+        for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
+            EXPECT_EQ(std::string::npos, (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
+                << folder;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GE(kills, 6); // at least one write of each of the six files
+}
+
+// Links at the backup names, to the files they back up: the links give way to real backups and
+// the files they pointed to are never emptied.
+TEST_F(ConfigFaultsTest, LinksAtTheBackupNames) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("mediasvc.cfg", net.HostPath("SALES", "SYS", test_support::configBackup));
+    fs::create_symlink("kstop.ncf", net.HostPath("SALES", "SYS", test_support::stopScriptBackup));
+    const Files after = FilesOfACleanRun();
+    ProgramRun run = Run(std::string(confirm) + succeeded);
+    EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+    EXPECT_FALSE(fs::is_symlink(net.HostPath("SALES", "SYS", test_support::configBackup)));
+    EXPECT_FALSE(fs::is_symlink(net.HostPath("SALES", "SYS", test_support::stopScriptBackup)));
+    EXPECT_EQ(ServerFiles(), after);
+}
+
+// Another program holds the server's configuration lock: this one is told so and changes
+// nothing. When the holder is killed, the lock goes with it.
+TEST_F(ConfigFaultsTest, AnotherProgramConfiguringTheServer) {
+    const Files before = ServerFiles();
+    const std::string netCfg = net.Write();
+    test_support::SemaphoreHolder other(netCfg, "SALES", "KVSetup.Config", 0);
+    ASSERT_TRUE(other.Holding()) << other.Output();
+    ProgramRun refused =
+        Run(std::string(confirm) + "answer ok Another program\nclose\nanswer yes\n");
+    EXPECT_EQ(0, refused.status) << refused.errors;
+    EXPECT_TRUE(HasLine(refused, "message 0x10 Another program is configuring this server "
+                                 "!\\nOperation cancelled. -> ok"))
+        << testing::PrintToString(refused.transcript);
+    EXPECT_EQ(before, ServerFiles());
+    other.Kill();
+    ProgramRun run = Run(std::string(confirm) + succeeded);
+    EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+}
+
+// Two programs started together on one server, again and again: each either does the whole
+// Config or is told that the other is configuring; never both interleaved.
+TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
+    const Files after = FilesOfACleanRun();
+    // The last box is either the success or the refusal; a refused program then waits with no
+    // script left, which ends it.
+    const std::string script = std::string(confirm) + "answer ok\n";
+    for (int pair = 0; pair < 10; ++pair) {
+        SCOPED_TRACE(pair);
+        NetworkFixture fresh;
+        world.Build(fresh);
+        const std::string netCfg = fresh.Write();
+        const std::string disk = fresh.Root() + "/disk";
+        auto start = [&] { return test_support::RunSetup(netCfg, script, disk); };
+        std::future<ProgramRun> first = std::async(std::launch::async, start);
+        std::future<ProgramRun> second = std::async(std::launch::async, start);
+        int succeededRuns = 0;
+        for (ProgramRun run : {first.get(), second.get()}) {
+            const bool done = HasLine(run, "message 0x40 Changer Setup Succeeded");
+            succeededRuns += done;
+            if (!done) {
+                EXPECT_TRUE(HasLine(run, "message 0x10 Another program is configuring"))
+                    << testing::PrintToString(run.transcript);
+            }
+        }
+        EXPECT_GE(succeededRuns, 1);
+        for (const char* path : {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",
+                                 test_support::stopScriptFile})
+            EXPECT_EQ(after.at(path), fresh.ReadFile("SALES", "SYS", path)) << path;
+    }
+}
+
+// The backup server's holder of K50State killed while active: its count is gone, and Config runs.
+TEST_F(ConfigFaultsTest, AKilledActivityHolderDoesNotBlock) {
+    const std::string netCfg = net.Write();
+    test_support::SemaphoreHolder backupServer(netCfg, "SALES", "K50State", 2);
+    ASSERT_TRUE(backupServer.Holding()) << backupServer.Output();
+    // The notice when the server is loaded, then the refusal of Config.
+    ProgramRun refused = Run("answer ok Cannot install\nclick 1025\nanswer ok Cannot install\n"
+                             "close\nanswer yes\n");
+    EXPECT_TRUE(HasLine(refused, "message 0x10 Cannot install changer option"))
+        << testing::PrintToString(refused.transcript);
+    backupServer.Kill();
+    ProgramRun run = Run(std::string(confirm) + succeeded);
+    EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+}
