@@ -287,8 +287,8 @@ namespace {
 
 // The client area of a FrameWnd: painted through OnPaint with a DC on the widget's own painter,
 // so a paint costs no picture of the window's size. Qt paints it when it is shown and when the
-// frame's text or size changes; being enabled or disabled (as a modal dialog does to its owner)
-// changes nothing it shows, so it is no reason to paint.
+// frame's text or size changes; a modal dialog that disables its owner leaves the widgets
+// enabled, so that is no reason to paint.
 class FrameClient : public QWidget {
 public:
     explicit FrameClient(TopLevelImpl* impl) : impl(impl) {}
@@ -304,11 +304,6 @@ protected:
             frame->OnPaint(dc, RECT{0, 0, width(), height()});
             DeleteDC(dc);
         }
-    }
-    void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::EnabledChange)
-            return;
-        QWidget::changeEvent(e);
     }
 };
 
