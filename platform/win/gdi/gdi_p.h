@@ -9,10 +9,16 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace win::detail {
 
-// A DC that draws into target (which must outlive it) with font as its selected font.
+// A DC that draws into target (a 32-bit image that must outlive it) with font as its selected
+// font.
 HDC CreateWindowDC(QImage* target, const QFont& font);
+// A window's paint DC: draws through the painter (active while the DC lives), with no pixels
+// to read back (GetPixel fails, it is no source for BitBlt).
+HDC CreatePaintDC(QPainter* painter, const QFont& font);
 // A font object for a Qt font (kept until deleted).
 HFONT CreateFontObject(const QFont& font);
 // The brush's colour; none for a null brush or a handle that is not a brush.

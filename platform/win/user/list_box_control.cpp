@@ -27,9 +27,14 @@ protected:
         int border = (l->style & WS_BORDER) ? 1 : 0;
         int scroll = l->scrollBar && l->scrollBar->isVisible() ? l->scrollBar->width() : 0;
         QSize inner(std::max(1, width() - 2 * border - scroll), std::max(1, height() - 2 * border));
-        QImage image(inner, QImage::Format_RGB32);
-        image.fill(l->background);
-        HDC dc = CreateWindowDC(&image, font());
+        // The items draw through the widget's own painter, moved inside the border and clipped
+        // to the items' area, so a paint needs no picture of the list.
+        QPainter p(this);
+        p.save();
+        p.translate(border, border);
+        p.setClipRect(QRect(QPoint(0, 0), inner));
+        p.fillRect(QRect(QPoint(0, 0), inner), l->background);
+        HDC dc = CreatePaintDC(&p, font());
         SetBkColor(dc, FromQColor(l->textBackground));
         // An owner-drawn list draws its own disabled look; the DC keeps the control's colour.
         bool grey = !l->enabled && !l->OwnerDraw();
@@ -71,8 +76,7 @@ protected:
             }
         }
         DeleteDC(dc);
-        QPainter p(this);
-        p.drawImage(border, border, image);
+        p.restore();
         if (border)
             look::Frame(p, rect(), look::black);
     }

@@ -285,7 +285,10 @@ void TopLevelImpl::Invalidate(bool) {
 
 namespace {
 
-// The client area of a FrameWnd: painted through OnPaint with a DC on an image.
+// The client area of a FrameWnd: painted through OnPaint with a DC on the widget's own painter,
+// so a paint costs no picture of the window's size. Qt paints it when it is shown and when the
+// frame's text or size changes; a modal dialog that disables its owner leaves the widgets
+// enabled, so that is no reason to paint.
 class FrameClient : public QWidget {
 public:
     explicit FrameClient(TopLevelImpl* impl) : impl(impl) {}
@@ -294,15 +297,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         auto* frame = impl && impl->object ? dynamic_cast<FrameWnd*>(impl->object) : nullptr;
-        QImage image(size(), QImage::Format_RGB32);
-        image.fill(DialogBackground());
+        QPainter p(this);
+        p.fillRect(rect(), DialogBackground());
         if (frame) {
-            HDC dc = CreateWindowDC(&image, font());
+            HDC dc = CreatePaintDC(&p, font());
             frame->OnPaint(dc, RECT{0, 0, width(), height()});
             DeleteDC(dc);
         }
-        QPainter p(this);
-        p.drawImage(0, 0, image);
     }
 };
 

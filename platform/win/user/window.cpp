@@ -344,8 +344,10 @@ void UpdateWindow(HWND window) {
             while (top->outer && top->outer->isVisible() && top->outer->windowHandle() &&
                    !top->outer->windowHandle()->isExposed() && waited.elapsed() < 2000)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            // Then what is still to be painted, and only that, as UpdateWindow paints the update
+            // region if there is one: a window the exposure has just painted is not painted twice.
             if (top->outer) {
-                top->outer->repaint();
+                QCoreApplication::sendPostedEvents(top->outer, QEvent::UpdateRequest);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         }

@@ -1,7 +1,11 @@
 // The GDI over QPainter: pixels of fills, frames, lines, text, icons and bitmap copies.
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/kernel/module.h"
+#include "platform/win/user/window_p.h"
 #include "tests/platform/win/window_test_env.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +192,74 @@ TEST_F(Gdi, BitBltCopiesABitmapThroughAMemoryDc) {
     EXPECT_EQ(At(12, 6), RGB(192, 192, 192));
     EXPECT_EQ(At(13, 6), RGB(255, 255, 255));
     EXPECT_TRUE(bitmap.DeleteObject());
+}
+
+// Blits and icons that reach past the destination's edges draw the part inside; a blit within
+// one image whose source and destination overlap copies the source as it was.
+TEST_F(Gdi, BlitsAndIconsAtTheEdgesAndOverlapping) {
+    BitmapImage art;
+    art.width = art.height = 4;
+    art.bitCount = 32;
+    for (int k = 0; k < 16; ++k)
+        art.pixels.push_back(Rgb(0x010203 * (k + 1)));
+    Bitmap bitmap;
+    ASSERT_TRUE(bitmap.Attach(CreateBitmapFromImage(art)));
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap.Handle());
+    auto artAt = [&](int x, int y) {
+        const Rgb c = art.pixels[size_t(y * 4 + x)];
+        return RGB(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    };
+    ASSERT_TRUE(BitBlt(dc, 38, -2, 4, 4, memory, 0, 0, SRCCOPY)); // top-right corner
+    EXPECT_EQ(At(38, 0), artAt(0, 2));
+    EXPECT_EQ(At(39, 1), artAt(1, 3));
+    ASSERT_TRUE(BitBlt(dc, 0, 10, 4, 4, memory, 2, 2, SRCCOPY)); // the source's last 2 x 2
+    EXPECT_EQ(At(0, 10), artAt(2, 2));
+    EXPECT_EQ(At(1, 11), artAt(3, 3));
+    EXPECT_EQ(At(2, 10), RGB(255, 255, 255));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+
+    ASSERT_TRUE(BitBlt(dc, 0, 20, 4, 4, dc, 0, 10, SRCCOPY)); // copy the pair of rows away
+    ASSERT_TRUE(BitBlt(dc, 0, 21, 2, 2, dc, 0, 20, SRCCOPY)); // one row down onto itself
+    EXPECT_EQ(At(0, 21), artAt(2, 2));
+    EXPECT_EQ(At(0, 22), artAt(2, 3));
+    ASSERT_TRUE(BitBlt(dc, 1, 20, 2, 2, dc, 0, 20, SRCCOPY)); // one column right onto itself
+    EXPECT_EQ(At(1, 20), artAt(2, 2));
+    EXPECT_EQ(At(2, 20), artAt(3, 2));
+
+    IconImage icon;
+    icon.width = icon.height = 2;
+    icon.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
+    icon.mask = {false, false, false, true};
+    HICON h = CreateIconFromImage(icon);
+    ASSERT_TRUE(DrawIcon(dc, -1, 28, h)); // only the top-right pixel lands
+    EXPECT_EQ(At(0, 28), RGB(0, 255, 0));
+    EXPECT_EQ(At(0, 29), RGB(255, 255, 255)); // the mask keeps the screen
+    EXPECT_TRUE(DestroyIcon(h));
+}
+
+// A paint DC draws within its window's clip: text clipped to its rectangle stays inside the
+// part of the window the painter may draw.
+TEST(PaintDc, TextStaysInsideThePaintersClip) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setClipRect(QRect(0, 0, 20, 30));
+        HDC paint = detail::CreatePaintDC(&painter, detail::SystemFont());
+        RECT box{0, 0, 40, 30};
+        DrawText(paint, "WWWWWWWWWW", &box, DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_EQ(GetPixel(paint, 1, 1), 0xFFFFFFFFu); // no pixels to read back
+        DeleteDC(paint);
+    }
+    bool inkLeft = false, inkRight = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                (x < 20 ? inkLeft : inkRight) = true;
+    EXPECT_TRUE(inkLeft);
+    EXPECT_FALSE(inkRight);
 }
 
 TEST_F(Gdi, PicturesOfTheResourceLibrary) {
