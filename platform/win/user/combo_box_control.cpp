@@ -119,7 +119,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         ComboImpl* c = Impl();
         if (!c) {
-            QWidget::keyPressEvent(e);
+            QWidget::keyPressEvent(e); // NOLINT(bugprone-parent-virtual-call): not the combo's keys
             return;
         }
         bool alt = e->modifiers() & Qt::AltModifier;
@@ -158,7 +158,7 @@ protected:
                 Choose(next);
             return;
         }
-        QWidget::keyPressEvent(e);
+        QWidget::keyPressEvent(e); // NOLINT(bugprone-parent-virtual-call): not the combo's keys
     }
     void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 

@@ -273,7 +273,7 @@ namespace {
 // shown before its answer; a file that cannot be written is a script error.
 TEST(Screenshots, AreTakenAtTheDialogAndWithTheBoxShown) {
     TempFolder scratch("shots");
-    const std::string folder = scratch.Path();
+    const std::string& folder = scratch.Path();
     TestDialog dialog;
     ScriptRun run = RunScript(dialog, "screenshot " + folder +
                                           "/dialog.png\n"
