@@ -3,6 +3,7 @@
 
 #include "platform/win/automation/automation_p.h"
 #include "platform/win/automation/capture.h"
+#include "platform/win/automation/capture_p.h"
 #include "platform/win/automation/script_text.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/text.h"
@@ -10,6 +11,7 @@
 #include "platform/win/user/gauge.h"
 #include "platform/win/user/help_window_p.h"
 #include "platform/win/user/message_box.h"
+#include "platform/win/user/player_p.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -283,6 +285,29 @@ using namespace detail::automation;
 
 namespace {
 
+// The player as the window layer calls it.
+class ScriptPlayer final : public detail::Player {
+public:
+    bool Playing() override { return detail::automation::Playing(); }
+    bool Aborted() override { return detail::automation::Aborted(); }
+    void Log(const std::string& line) override { detail::automation::Log(line); }
+    void Waiting() override { detail::SaveScreenshotOnce(); }
+    void Step(detail::DialogImpl* dialog) override { detail::automation::Step(dialog); }
+    std::optional<int> AnswerBox(UINT style, const std::string& text) override {
+        return detail::automation::AnswerBox(style, text);
+    }
+    void LogBox(UINT style, const std::string& text, int button) override {
+        detail::automation::LogBox(style, text, button);
+    }
+    std::optional<std::string> PendingScreenshot() override {
+        return detail::automation::PendingScreenshot();
+    }
+    void TakeScreenshot() override { detail::automation::TakeScreenshot(); }
+    void HelpShownForScreenshot() override { detail::automation::HelpShownForScreenshot(); }
+    bool StartProcess() override { return StartFromEnvironment(); }
+    int FinishProcess(int status) override { return automation::FinishProcess(status); }
+};
+
 void Reset(bool inProcess) {
     auto& p = P();
     if (p.ownsOut && p.out)
@@ -293,7 +318,13 @@ void Reset(bool inProcess) {
 
 } // namespace
 
+void Install() {
+    static ScriptPlayer player;
+    detail::InstallPlayer(&player);
+}
+
 void StartScript(const std::string& script) {
+    Install();
     Reset(true);
     auto& p = P();
     p.recording = true;

@@ -37,6 +37,11 @@
 
 namespace win::automation {
 
+// Installs the player into the window layer, which calls it whenever a dialog waits, a box or
+// help opens, and when the process starts and ends. The entry point does this before the program
+// runs; StartScript and StartTranscript do it too.
+void Install();
+
 // In-process form, for tests. Starts playing script (replacing any script and transcript).
 void StartScript(const std::string& script);
 // Records the transcript without a script (every box then needs no answer: it is an error).

@@ -4,8 +4,7 @@
 #include "platform/win/gdi/gdi.h"
 
 #include "platform/win/gdi/gdi_p.h"
-#include "platform/win/kernel/text.h"
-#include "platform/win/user/window_p.h"
+#include "platform/win/gdi/qt_convert_p.h"
 
 #include <QFontMetrics>
 #include <QPainter>

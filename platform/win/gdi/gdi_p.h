@@ -25,6 +25,10 @@ HFONT CreateFontObject(const QFont& font);
 std::optional<QColor> BrushColour(HBRUSH brush);
 QImage IconToImage(HICON icon); // for the message box icons and tests
 QImage* DCTarget(HDC dc);
+// The System font: a bold sans serif whose cell is 8 x 16 pixels, like the VGA System font.
+QFont SystemFont();
+// The ANSI variable-pitch font.
+QFont AnsiVarFont();
 
 // The System font: the bold bitmap font of our own (halvsys.ttf, beside the program) at its
 // 16-pixel cell, like the VGA System font; DejaVu Sans Condensed Bold at 13 pixels when the

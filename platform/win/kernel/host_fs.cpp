@@ -2,7 +2,7 @@
 #include "platform/win/kernel/host_fs_p.h"
 
 #include "platform/win/kernel/crash_hook_p.h"
-
+#include "platform/win/kernel/no_case.h"
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -19,20 +19,6 @@
 
 namespace win::detail {
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool WriteAll(int fd, const char* data, size_t size) {
     WriteStep(fd, data, size);

@@ -1,12 +1,10 @@
 // The COMBOBOX class (drop-down lists) and the class library's ComboBox.
 #include "platform/win/user/controls.h"
 
-#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/look_p.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/scroll_bar_p.h"
-
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,8 +14,6 @@
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 namespace win::detail {
 
@@ -123,7 +119,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         ComboImpl* c = Impl();
         if (!c) {
-            QWidget::keyPressEvent(e);
+            QWidget::keyPressEvent(e); // NOLINT(bugprone-parent-virtual-call): not the combo's keys
             return;
         }
         bool alt = e->modifiers() & Qt::AltModifier;
@@ -162,7 +158,7 @@ protected:
                 Choose(next);
             return;
         }
-        QWidget::keyPressEvent(e);
+        QWidget::keyPressEvent(e); // NOLINT(bugprone-parent-virtual-call): not the combo's keys
     }
     void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 

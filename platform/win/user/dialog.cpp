@@ -2,12 +2,11 @@
 // the dialog keyboard.
 #include "platform/win/user/dialog.h"
 
-#include "platform/win/automation/automation_p.h"
-#include "platform/win/automation/capture_p.h"
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/message_box.h"
+#include "platform/win/user/player_p.h"
 #include "platform/win/user/resource_link_p.h"
 
 #include <QApplication>
@@ -362,12 +361,12 @@ bool Dialog::Build(HWND parent) {
     state->window->destroy = [this] { DestroyWindow(); };
     Attach(state->window->handle);
     if (templateId != 0)
-        detail::automation::Log("dialog " + std::to_string(templateId) + " open");
+        detail::CurrentPlayer().Log("dialog " + std::to_string(templateId) + " open");
     return true;
 }
 
 int Dialog::DoModal() {
-    if (detail::automation::Aborted() || !Build(parentWindow))
+    if (detail::CurrentPlayer().Aborted() || !Build(parentWindow))
         return -1;
     detail::DialogImpl* window = state->window;
     state->modal = true;
@@ -385,7 +384,7 @@ int Dialog::DoModal() {
             detail::FocusFirstTabStop(window);
         stack.push_back(window);
         while (!state->ended && state->window == window) {
-            if (detail::automation::Aborted()) {
+            if (detail::CurrentPlayer().Aborted()) {
                 state->result = -1;
                 break;
             }
@@ -393,9 +392,9 @@ int Dialog::DoModal() {
             QCoreApplication::processEvents();
             if (state->ended || state->window != window)
                 break;
-            detail::SaveScreenshotOnce();
-            if (detail::automation::Playing()) {
-                detail::automation::Step(window);
+            detail::CurrentPlayer().Waiting();
+            if (detail::CurrentPlayer().Playing()) {
+                detail::CurrentPlayer().Step(window);
                 continue;
             }
             QEventLoop loop;
@@ -415,8 +414,8 @@ int Dialog::DoModal() {
         delete window;
     }
     if (templateId != 0)
-        detail::automation::Log("dialog " + std::to_string(templateId) + " end " +
-                                std::to_string(result));
+        detail::CurrentPlayer().Log("dialog " + std::to_string(templateId) + " end " +
+                                    std::to_string(result));
     if (parentWindow)
         win::SetFocus(parentWindow);
     return result;
@@ -425,7 +424,7 @@ int Dialog::DoModal() {
 bool Dialog::Create(HWND parent) {
     if (parent)
         parentWindow = parent;
-    if (detail::automation::Aborted() || !Build(parentWindow))
+    if (detail::CurrentPlayer().Aborted() || !Build(parentWindow))
         return false;
     detail::DialogImpl* window = state->window;
     state->modal = false;
@@ -453,7 +452,7 @@ bool Dialog::DestroyWindow() {
     Detach();
     delete window;
     if (!modal && templateId != 0)
-        detail::automation::Log("dialog " + std::to_string(templateId) + " destroyed");
+        detail::CurrentPlayer().Log("dialog " + std::to_string(templateId) + " destroyed");
     return true;
 }
 

@@ -2,8 +2,8 @@
 // middle (white over the fill, blue over the rest), as setup programs of the platform drew it.
 #include "platform/win/user/gauge.h"
 
-#include "platform/win/automation/automation_p.h"
 #include "platform/win/user/look_p.h"
+#include "platform/win/user/player_p.h"
 #include "platform/win/user/toplevel_p.h"
 
 #include <QApplication>
@@ -96,8 +96,8 @@ void SetGauge(HWND window, uint64_t done, uint64_t total) {
         gauge->repaint();
     PaintPending();
     // A script's screenshot of a long step: taken once the gauge is half full.
-    if (done * 2 >= total && detail::automation::PendingScreenshot())
-        detail::automation::TakeScreenshot();
+    if (done * 2 >= total && detail::CurrentPlayer().PendingScreenshot())
+        detail::CurrentPlayer().TakeScreenshot();
 }
 
 void PaintPending() {

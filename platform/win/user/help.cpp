@@ -1,13 +1,13 @@
 // WinHelp's stand-in: the plain-text help file; the window is help_window.cpp.
 #include "platform/win/user/help.h"
 
-#include "platform/win/automation/automation_p.h"
 #include "platform/win/kernel/host_files.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/help_text.h"
 #include "platform/win/user/help_window_p.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/user/window_p.h"
+#include "platform/win/user/player_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ std::optional<std::string> FindIn(const QString& folder, const QString& name) {
         return dir.filePath(name).toStdString();
     // DOS names: any letter case.
     for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (EqualNoCase(entry.toStdString(), name.toStdString()))
             return dir.filePath(entry).toStdString();
     return std::nullopt;
 }
@@ -53,19 +53,19 @@ bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) 
     }
     if (command != HELP_CONTEXT)
         return false;
-    detail::automation::Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
+    detail::CurrentPlayer().Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
     std::optional<std::string> path = FindHelpFile(file);
     HostRead read = path ? ReadOutsideFile(*path, kTextFileLimit) : HostRead{};
     std::optional<std::string> topic =
         read.content ? FindHelpTopic(*read.content, unsigned(data)) : std::nullopt;
-    if (detail::automation::Aborted())
+    if (detail::CurrentPlayer().Aborted())
         return topic.has_value();
-    if (detail::automation::Playing()) {
+    if (detail::CurrentPlayer().Playing()) {
         // Shown under a script only for a screenshot that the script takes next.
-        if (topic && detail::automation::PendingScreenshot()) {
+        if (topic && detail::CurrentPlayer().PendingScreenshot()) {
             detail::ShowHelpWindow(owner, file, detail::ReadHelpTopics(*read.content),
                                    unsigned(data));
-            detail::automation::HelpShownForScreenshot();
+            detail::CurrentPlayer().HelpShownForScreenshot();
         }
         return topic.has_value();
     }

@@ -7,15 +7,9 @@
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/scroll_bar_p.h"
 
-#include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 namespace win::detail {
 

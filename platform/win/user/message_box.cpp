@@ -1,10 +1,10 @@
 // Message boxes, drawn as a small dialog of the layer's own, and the beep.
 #include "platform/win/user/message_box.h"
 
-#include "platform/win/automation/automation_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/look_p.h"
+#include "platform/win/user/player_p.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -193,7 +193,7 @@ void ShowBoxForScreenshot(HWND owner, const std::string& text, const std::string
         ShowWindow(box.GetSafeHwnd(), SW_SHOW);
         UpdateWindow(box.GetSafeHwnd());
     }
-    automation::TakeScreenshot();
+    CurrentPlayer().TakeScreenshot();
     box.DestroyWindow();
 }
 
@@ -203,7 +203,7 @@ void ShowBoxForScreenshot(HWND owner, const std::string& text, const std::string
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
     using namespace detail;
-    if (automation::Aborted())
+    if (CurrentPlayer().Aborted())
         return 0;
     // Task-modal with no owner: every top-level window of the program waits for the box.
     std::vector<WindowImpl*> disabled;
@@ -214,14 +214,14 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
                 disabled.push_back(w);
             }
     int result = 0;
-    if (automation::PendingScreenshot())
+    if (CurrentPlayer().PendingScreenshot())
         ShowBoxForScreenshot(owner, text, caption, style);
-    if (auto answer = automation::AnswerBox(style, text)) {
+    if (auto answer = CurrentPlayer().AnswerBox(style, text)) {
         result = *answer;
     } else {
         result = ShowBox(owner, text, caption, style);
         if (result > 0)
-            automation::LogBox(style, text, result);
+            CurrentPlayer().LogBox(style, text, result);
         else
             result = 0;
     }
@@ -232,8 +232,8 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
 }
 
 void MessageBeep(UINT) {
-    detail::automation::Log("beep");
-    if (!detail::automation::Playing() && qApp)
+    detail::CurrentPlayer().Log("beep");
+    if (!detail::CurrentPlayer().Playing() && qApp)
         QApplication::beep();
 }
 

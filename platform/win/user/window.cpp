@@ -1,8 +1,9 @@
 // Window records and handles, the functions every window answers, and the Wnd object.
 #include "platform/win/user/window.h"
 
-#include "platform/win/kernel/text.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/user/toplevel_p.h"
+#include "platform/win/user/unhandled_message_p.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,12 +54,6 @@ std::vector<WindowImpl*>& Order() {
 }
 uintptr_t nextHandle = 0x1000;
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::map<std::string, ControlFactory>& Classes() {
     static std::map<std::string, ControlFactory> classes;
     return classes;
@@ -106,7 +101,23 @@ LRESULT WindowImpl::ClassProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
         return LRESULT(Text().size());
+    // The system's notifications: a window may leave them to the default, which does nothing.
+    case WM_DESTROY:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_PAINT:
+    case WM_CLOSE:
+    case WM_CTLCOLOR:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_INITDIALOG:
+    case WM_COMMAND:
+        return 0;
     default:
+        ReportUnhandledMessage(message, className, id);
         return 0;
     }
 }
@@ -221,25 +232,19 @@ LRESULT Send(WindowImpl* window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterControlClass(const std::string& name, ControlFactory factory) {
-    Classes()[Lower(name)] = std::move(factory);
+    Classes()[LowerAscii(name)] = std::move(factory);
 }
 
 void UnregisterControlClass(const std::string& name) {
-    Classes().erase(Lower(name));
+    Classes().erase(LowerAscii(name));
 }
 
 const ControlFactory* FindControlClass(const std::string& name) {
     auto& classes = Classes();
-    auto it = classes.find(Lower(name));
+    auto it = classes.find(LowerAscii(name));
     return it == classes.end() ? nullptr : &it->second;
 }
 
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-COLORREF FromQColor(const QColor& c) {
-    return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-}
 QColor DialogBackground() {
     return ToQColor(dialogBackground);
 }
@@ -250,7 +255,7 @@ QColor DialogText() {
 QFont DialogFont(const DialogTemplate& t) {
     if ((t.style & DS_SETFONT) == 0)
         return SystemFont();
-    std::string face = Lower(t.faceName);
+    std::string face = LowerAscii(t.faceName);
     if (face == "system" || face.empty())
         return SystemFont();
     QFont font(ToQString(t.faceName));
@@ -265,16 +270,6 @@ void Activate(QWidget* window) {
         return;
     window->activateWindow();
     QApplication::setActiveWindow(window);
-}
-
-QString ToQString(const std::string& ansi) {
-    std::u16string u = Utf16FromAnsi(ansi);
-    return QString::fromUtf16(u.data(), qsizetype(u.size()));
-}
-
-std::string FromQString(const QString& text) {
-    return AnsiFromUtf16(
-        std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
 }
 
 } // namespace detail

@@ -7,7 +7,7 @@
 #include "platform/win/user/window.h"
 #include "tests/platform/win/sample_templates.h"
 #include "tests/platform/win/screen_test_env.h"
-#include "tests/platform/win/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <QApplication>
 #include <QGuiApplication>

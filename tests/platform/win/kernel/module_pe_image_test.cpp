@@ -2,7 +2,7 @@
 #include "platform/win/kernel/pe_image.h"
 
 #include "platform/win/kernel/module.h"
-#include "tests/platform/win/module_test_support.h"
+#include "tests/platform/win/kernel/module_test_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>

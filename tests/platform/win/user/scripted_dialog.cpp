@@ -4,7 +4,7 @@
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/user/app.h"
 #include "platform/win/user/message_box.h"
-#include "test_dialog.h"
+#include "tests/platform/win/test_dialog.h"
 
 #include <cstdlib>
 

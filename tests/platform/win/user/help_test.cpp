@@ -1,7 +1,8 @@
 // WinHelp's stand-in: the help file format, where the file is found, and the shipped help.
 #include "platform/win/user/help.h"
 #include "platform/win/user/help_text.h"
-#include "window_test_env.h"
+#include "tests/platform/win/window_test_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <QCoreApplication>
 
@@ -18,16 +19,12 @@ namespace {
 class Help : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("help_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
         saved = std::filesystem::current_path();
         std::filesystem::current_path(folder);
     }
-    void TearDown() override {
-        std::filesystem::current_path(saved);
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder, saved;
+    void TearDown() override { std::filesystem::current_path(saved); }
+    TempFolder scratch{"help"};
+    std::filesystem::path folder = scratch.Path(), saved;
 };
 
 TEST_F(Help, TopicsRunFromTheirHeaderToTheNext) {

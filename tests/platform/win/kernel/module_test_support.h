@@ -2,11 +2,12 @@
 // and the places inside a PE image that the damage tests change.
 #pragma once
 
+#include "tests/support/temp_folder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -72,27 +73,6 @@ struct PeLayout {
         languageDirectory = root + (Get32(image, idDirectory + 16 + 4) & 0x7FFFFFFF);
         dataEntry = root + Get32(image, languageDirectory + 16 + 4);
     }
-};
-
-// A folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        path = fs::temp_directory_path() /
-               ("module-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    fs::path operator/(const std::string& name) const { return path / name; }
-
-    fs::path path;
 };
 
 } // namespace module_test

@@ -4,8 +4,8 @@
 // The first call decides the display's size: this one runs before the tests' environment.
 static const bool vgaScreen = (test_support::ScreenForTests(640, 480), true);
 
-#include "sample_templates.h"
-#include "screen_test_env.h"
+#include "tests/platform/win/sample_templates.h"
+#include "tests/platform/win/screen_test_env.h"
 
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/window.h"

@@ -3,7 +3,7 @@
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/kernel/module.h"
 #include "platform/win/user/window_p.h"
-#include "window_test_env.h"
+#include "tests/platform/win/window_test_env.h"
 
 #include <QPainter>
 

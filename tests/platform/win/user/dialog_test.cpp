@@ -1,12 +1,12 @@
 // Dialogs from templates: layout, classes, states, tab order, the message table and the
 // notifications from user actions, keys, owner drawing and the automation's errors.
 #include "platform/win/automation/capture.h"
+#include "platform/win/kernel/module.h"
 #include "platform/win/user/controls.h"
 #include "platform/win/user/dialog.h"
-#include "platform/win/kernel/module.h"
-#include "sample_templates.h"
-#include "test_dialog.h"
-#include "window_test_env.h"
+#include "tests/platform/win/sample_templates.h"
+#include "tests/platform/win/test_dialog.h"
+#include "tests/platform/win/window_test_env.h"
 
 #include <QApplication>
 #include <QKeyEvent>

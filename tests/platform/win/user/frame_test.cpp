@@ -3,7 +3,7 @@
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/user/cursor.h"
 #include "platform/win/user/window.h"
-#include "window_test_env.h"
+#include "tests/platform/win/window_test_env.h"
 
 #include <QApplication>
 #include <QScreen>

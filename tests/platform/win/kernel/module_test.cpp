@@ -2,8 +2,8 @@
 // read back from the test library MODTEST.DLL.
 #include "platform/win/kernel/module.h"
 
-#include "tests/platform/win/module_fixture_art.h"
-#include "tests/platform/win/module_test_support.h"
+#include "tests/platform/win/kernel/module_fixture_art.h"
+#include "tests/platform/win/kernel/module_test_support.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/profile_document.h"
 #include "platform/win/kernel/profile_text.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <csignal>
 #include <cstdlib>

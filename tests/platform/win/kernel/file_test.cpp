@@ -3,7 +3,7 @@
 
 #include "platform/win/kernel/dos_file.h"
 #include "platform/win/kernel/drives.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include "platform/win/kernel/file.h"
 #include "platform/win/kernel/host_files.h"
 
-#include "tests/platform/win/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST_F(HostFilesTest, OnlyARegularFileWithinTheBoundIsRead) {
 
 TEST_F(HostFilesTest, TheFileObjectReadsNoDeviceAndNoHugeFile) {
     win::ResetDrives(); // C: is the host's root
-    for (const std::string& host : {std::string("/dev/zero"), folder / "huge"}) {
+    for (const std::string& host : {std::string("/dev/zero"), (folder / "huge").string()}) {
         std::string path = "C:" + host;
         for (char& c : path)
             c = c == '/' ? '\\' : c;

@@ -1,7 +1,7 @@
 // The window layer on a real X screen (a private Xvfb): what a user sees and where the
 // keyboard goes, for the things the offscreen platform cannot show.
-#include "screen_test_env.h"
-#include "test_dialog.h"
+#include "tests/platform/win/screen_test_env.h"
+#include "tests/platform/win/test_dialog.h"
 
 #include "platform/win/user/controls.h"
 #include "platform/win/user/gauge.h"

@@ -1,21 +1,29 @@
-// A throw-away folder for one test, removed with everything in it when the test ends.
+// A throw-away folder for one test: a new folder of its own under the system's temporary folder
+// (TMPDIR), so that suites running side by side never meet, removed with everything in it when
+// the test ends, read-only folders included.
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 class TempFolder {
 public:
-    TempFolder() {
+    // prefix names the folder, to tell whose it is when one is left behind.
+    explicit TempFolder(const std::string& prefix = "test") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "win-files-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root = pattern;
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::filesystem::filesystem_error(
+                "cannot make a temporary folder", pattern,
+                std::error_code(errno, std::generic_category()));
+        root = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -32,7 +40,9 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& Path() const { return root; }
-    std::string operator/(const std::string& relative) const { return root + "/" + relative; }
+    std::filesystem::path operator/(const std::string& relative) const {
+        return std::filesystem::path(root) / relative;
+    }
 
     // Writes a file (making its folders), byte for byte.
     std::string Write(const std::string& relative, const std::string& content) const {
@@ -43,7 +53,7 @@ public:
     }
     std::string MakeFolder(const std::string& relative) const {
         std::filesystem::create_directories(*this / relative);
-        return *this / relative;
+        return (*this / relative).string();
     }
     std::string Read(const std::string& relative) const {
         std::ifstream in(*this / relative, std::ios::binary);

@@ -1,8 +1,9 @@
 // Message boxes answered by the automation, the transcript, and the script errors, in-process
 // and as a whole program's exit status.
 #include "platform/win/user/message_box.h"
-#include "test_dialog.h"
-#include "window_test_env.h"
+#include "tests/platform/win/test_dialog.h"
+#include "tests/platform/win/window_test_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -115,16 +116,14 @@ TEST(ScriptErrors, EachKindIsReportedClearly) {
 }
 
 TEST(ScriptScreenshots, APictureOfTheScreenAsItIsAtThatLine) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("shot_" + std::to_string(::getpid()) + ".png"))
-            .string();
+    TempFolder scratch("shot");
+    const std::string path = (scratch / "shot.png").string();
     TestDialog dialog;
     ScriptRun run = RunScript(dialog, "screenshot " + path + "\nkey enter\n");
     EXPECT_FALSE(run.error);
     EXPECT_NE(std::find(run.transcript.begin(), run.transcript.end(), "screenshot " + path),
               run.transcript.end());
     QImage picture(QString::fromStdString(path));
-    std::filesystem::remove(path);
     ASSERT_FALSE(picture.isNull());
     EXPECT_FALSE(picture.allGray()); // the dialog's frame and caption are in it
 }
@@ -132,13 +131,8 @@ TEST(ScriptScreenshots, APictureOfTheScreenAsItIsAtThatLine) {
 // The whole program: UI_SCRIPT plays, UI_TRANSCRIPT receives the lines, the exit status tells.
 class ScriptedProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("scripted_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    TempFolder scratch{"scripted"};
+    const std::filesystem::path folder = scratch.Path();
 
     int Run(const std::string& script, const std::string& extraEnvironment = "") {
         std::ofstream(folder / "script.txt") << script;
@@ -156,7 +150,6 @@ protected:
             lines.push_back(line);
         return lines;
     }
-    std::filesystem::path folder;
 };
 
 TEST_F(ScriptedProgram, PlaysTheScriptAndEndsWithStatusZero) {
@@ -279,9 +272,8 @@ namespace {
 // "screenshot FILE" saves the screen where the program is: at a dialog's wait, and with a box
 // shown before its answer; a file that cannot be written is a script error.
 TEST(Screenshots, AreTakenAtTheDialogAndWithTheBoxShown) {
-    std::string folder =
-        std::filesystem::temp_directory_path() / ("shots_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    TempFolder scratch("shots");
+    const std::string& folder = scratch.Path();
     TestDialog dialog;
     ScriptRun run = RunScript(dialog, "screenshot " + folder +
                                           "/dialog.png\n"
@@ -309,7 +301,6 @@ TEST(Screenshots, AreTakenAtTheDialogAndWithTheBoxShown) {
     ScriptRun bad = RunScript(other, "screenshot " + folder + "/missing/x.png\nclose\n");
     ASSERT_TRUE(bad.error);
     EXPECT_NE(std::string::npos, bad.error->find("cannot write the picture")) << *bad.error;
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

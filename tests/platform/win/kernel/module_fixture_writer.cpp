@@ -1,5 +1,5 @@
 // Writes the icon and bitmap files of the test library into the folder named on the command line.
-#include "tests/platform/win/module_fixture_art.h"
+#include "tests/platform/win/kernel/module_fixture_art.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "platform/win/kernel/drives.h"
 
 #include "platform/win/kernel/oem.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

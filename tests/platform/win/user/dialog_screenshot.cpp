@@ -1,12 +1,12 @@
 // Opens a dialog of the resource library (template 1001 unless named) as a real window and
 // saves a picture of it: dialog_screenshot OUT.png [TEMPLATE]. Runs offscreen without a display.
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/user/app.h"
 #include "platform/win/automation/capture.h"
+#include "platform/win/kernel/module.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/controls.h"
 #include "platform/win/user/dialog.h"
-#include "platform/win/kernel/module.h"
-#include "sample_templates.h"
+#include "tests/platform/win/sample_templates.h"
 
 #include <QApplication>
 
