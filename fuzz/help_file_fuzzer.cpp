@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the help file's topic search: the first four bytes choose the
 // context, the rest is the file. A topic never holds the header of another one.
+#include "fuzz/fuzz_support.h"
 #include "platform/win/user/help_text.h"
 
 #include <cstddef>
@@ -8,14 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned context = 0;
