@@ -1,5 +1,5 @@
-# Installing and packaging: the program, HALVUI.DLL and setup.hlp go together into one folder,
-# where the program finds its library and help file beside itself; the command, a desktop entry,
+# Installing and packaging: the program, HALVUI.DLL, setup.hlp and the dialog font go together
+# into one folder, where the program finds them beside itself; the command, a desktop entry,
 # an icon drawn from the resource library's art and the manual page setup(1), made from the
 # program's usage text, go where a desktop and man expect them. `cpack -G DEB` builds the package.
 include(GNUInstallDirs)
@@ -41,6 +41,7 @@ file(CREATE_LINK ../${program_folder}/setup ${command_link} SYMBOLIC)
 
 install(TARGETS setup RUNTIME DESTINATION ${program_folder})
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/HALVUI.DLL ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/setup.hlp
+              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/halvsys.ttf
         DESTINATION ${program_folder})
 install(FILES ${command_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/changer-setup.desktop

@@ -1,19 +1,13 @@
 // Feeds arbitrary bytes to the automation script's reader: lines, words, control ids and
 // escapes, as the player takes each line apart.
+#include "fuzz/fuzz_support.h"
 #include "platform/win/automation/script_text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace win::detail::automation;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the toolkit's command line: the source folder it finds is one word,
 // and the path parser that the frame hands it to takes it apart without harm.
+#include "fuzz/fuzz_support.h"
 #include "platform/setupkit/command_line.h"
 #include "platform/win/kernel/dos_path_p.h"
 
@@ -8,14 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string line(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,7 @@
 // the reader maps the home directory, reads the file through the profile functions and scans its
 // lines into the SCSI device table. Whatever the file says, the table stays within its eight
 // entries, every changer drive names a changer on the bus, and the mapping is released.
+#include "fuzz/fuzz_support.h"
 #include "setup/config/configuration.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz::Check;
 
 // Answers Yes and ticks the ids the file's first byte names.
 class TickingPrompter : public Prompter {
@@ -53,8 +51,7 @@ std::string folder;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/configuration-fuzz-XXXXXX";
-    folder = ::mkdtemp(pattern);
+    folder = fuzz::ScratchFolder("configuration");
     fs::create_directories(folder + "/network/SALES/SYS/KEELVANE/NLM");
     fs::create_directories(folder + "/network/SALES/SYS/PUBLIC");
     std::ofstream(folder + "/NET.CFG") << "[Workstation]\nDefaultServer=SALES\n"
@@ -62,7 +59,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                        << "[Drives]\nF=SALES/SYS:\\\nZ=SALES/SYS:\\PUBLIC\n";
     ::setenv("NET_CFG", (folder + "/NET.CFG").c_str(), 1);
     netware::Startup();
-    std::atexit([] { fs::remove_all(folder); });
     return 0;
 }
 

@@ -1,20 +1,15 @@
 // Feeds arbitrary bytes to the help file's topic search: the first four bytes choose the
 // context, the rest is the file. A topic never holds the header of another one.
+#include "fuzz/fuzz_support.h"
 #include "platform/win/user/help_text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned context = 0;
@@ -33,5 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The common contexts of the program, whatever the first bytes said.
     win::FindHelpTopic(text, 2);
     win::FindHelpTopic(text, 3);
+    // The Contents: every context listed has its topic, and none twice.
+    std::vector<unsigned> contexts = win::HelpContexts(text);
+    for (size_t i = 0; i < contexts.size(); ++i) {
+        Check(win::FindHelpTopic(text, contexts[i]).has_value());
+        for (size_t j = i + 1; j < contexts.size(); ++j)
+            Check(contexts[i] != contexts[j]);
+    }
     return 0;
 }

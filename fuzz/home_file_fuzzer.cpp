@@ -1,19 +1,13 @@
 // Feeds arbitrary bytes to the home file's reading: the home directory always names a server,
 // and holds no NUL, no line break and no blank at its end.
+#include "fuzz/fuzz_support.h"
 #include "setup/server/home_file_text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The program reads at most 256 bytes of the file.

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the DOS and network path parsers: what they accept never holds a
 // NUL, and the names they hand on never climb.
+#include "fuzz/fuzz_support.h"
 #include "platform/netware/network_path.h"
 #include "platform/win/kernel/dos_path_p.h"
 
@@ -9,10 +10,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz::Check;
 
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&

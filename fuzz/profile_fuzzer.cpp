@@ -2,6 +2,7 @@
 // are a section, a key and a value, the rest is the file. The indexed copy must agree with the
 // plain text. Beyond not crashing, a write that is
 // allowed must read back, and must not change what another key reads.
+#include "fuzz/fuzz_support.h"
 #include "platform/win/kernel/profile_document.h"
 #include "platform/win/kernel/profile_text.h"
 
@@ -31,10 +32,7 @@ bool IsQuoted(std::string_view text) {
            text.back() == text.front();
 }
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as a response file to its reader: either the file is refused with its
 // name, a line and a reason, or what was read stays within what the editor could describe.
+#include "fuzz/fuzz_support.h"
 #include "setup/batch/response_file.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/editor_rules.h"
@@ -16,19 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz::Check;
 
 std::string folder;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/response-fuzz-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    std::atexit([] { fs::remove_all(folder); });
+    folder = fuzz::ScratchFolder("response");
     return 0;
 }
 

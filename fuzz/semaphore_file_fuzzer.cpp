@@ -1,19 +1,13 @@
 // Feeds arbitrary bytes to the semaphore file parser: a file it accepts formats to a text that
 // reads back as the same semaphores.
+#include "fuzz/fuzz_support.h"
 #include "platform/netware/semaphore_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a stop script to the stop-script edit, through real files on a drive
 // of the drive table: the edit succeeds, and either leaves the script as it is, copies it in
 // upper case, or adds one changer unload line and a line break and changes nothing else.
+#include "fuzz/fuzz_support.h"
 #include "setup/config/server_files.h"
 
 #include "platform/win/kernel/drives.h"
@@ -15,20 +16,15 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz::Check;
 
 std::string folder;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/stop-script-fuzz-XXXXXX";
-    folder = ::mkdtemp(pattern);
+    folder = fuzz::ScratchFolder("stop-script");
     win::SetDrive(11, {win::DriveKind::Remote, folder, "\\", "SALES", "SYS"});
-    std::atexit([] { std::system(("rm -rf '" + folder + "'").c_str()); });
     return 0;
 }
 

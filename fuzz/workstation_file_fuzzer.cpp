@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the workstation file parser and checks what it promises of a file it
 // accepts: every name it hands on refers to a [Servers] line, and errors name a line of the text.
+#include "fuzz/fuzz_support.h"
 #include "platform/netware/network_path.h"
 #include "platform/netware/workstation_file.h"
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz::Check;
 
 bool Listed(const netware::WorkstationFile& file, const std::string& name) {
     return std::any_of(file.servers.begin(), file.servers.end(),

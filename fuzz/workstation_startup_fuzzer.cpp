@@ -2,6 +2,7 @@
 // of real folders, and uses what it set up: the connections, the bindery, every drive letter
 // and server-qualified paths. Whatever the file says, no path climbs above its drive's or its
 // volume's root, and a link out of a server's folder is no volume.
+#include "fuzz/fuzz_support.h"
 #include "platform/netware/client.h"
 #include "platform/win/kernel/drives.h"
 
@@ -18,18 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz::Check;
 
 std::string folder;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/workstation-fuzz-XXXXXX";
-    folder = ::mkdtemp(pattern);
+    folder = fuzz::ScratchFolder("workstation");
     for (const char* path : {"network/SALES/SYS/PUBLIC", "network/SALES/SYS/KEELVANE/NLM",
                              "network/ENG/VOL1/KEELVANE", "disk"})
         fs::create_directories(folder + "/" + path);
@@ -37,7 +34,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::create_symlink("/", folder + "/network/ENG/VOL1/UP");
     ::setenv("NET_CFG", (folder + "/NET.CFG").c_str(), 1);
     std::cerr.rdbuf(nullptr); // the client's complaints, one per rejected file
-    std::atexit([] { fs::remove_all(folder); });
     return 0;
 }
 

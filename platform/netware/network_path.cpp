@@ -2,23 +2,7 @@
 #include "platform/netware/network_path.h"
 
 namespace netware {
-namespace {
-
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-} // namespace
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    }
-    return true;
-}
+namespace {} // namespace
 
 std::optional<NetworkPath> SplitNetworkPath(std::string_view path) {
     NetworkPath result;

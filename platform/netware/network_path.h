@@ -2,6 +2,8 @@
 // part split into names. Pure text work, no file system.
 #pragma once
 
+#include "platform/win/kernel/no_case.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,7 @@ std::optional<std::vector<std::string>> SplitDirectory(std::string_view director
 // character or one of / \ : * ? , ; [ ] =.
 bool IsValidServerName(std::string_view name);
 
-// ASCII comparison without regard to case, as the client compares server and volume names.
-bool EqualNoCase(std::string_view a, std::string_view b);
+// Server and volume names are compared without regard to ASCII case.
+using win::EqualNoCase;
 
 } // namespace netware

@@ -67,7 +67,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 }
 
 // Writes a temporary file beside the target and renames it into place, so a reader never sees
-// half a file.
+// half a file. Not synced: the file stands in for the server's memory, which a restart clears,
+// and every holder it names is gone after a crash of this machine.
 bool ReplaceWhole(const std::string& folder, const std::string& path, const std::string& text) {
     std::string temporary = folder + "/" + kSemaphoreFileName + ".XXXXXX";
     int fd = ::mkstemp(temporary.data());
@@ -81,7 +82,6 @@ bool ReplaceWhole(const std::string& folder, const std::string& path, const std:
         ok = count > 0;
         done += ok ? static_cast<size_t>(count) : 0;
     }
-    ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok)

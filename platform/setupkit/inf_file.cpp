@@ -2,22 +2,12 @@
 #include "platform/setupkit/inf_file.h"
 
 #include "platform/win/kernel/blanks.h"
+#include "platform/win/kernel/no_case.h"
 
 #include <cctype>
 
 namespace setupkit {
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // "1, NAME.EXT" (further fields after another comma are the toolkit's options and are ignored).
 bool ParseFileLine(std::string_view line, InfFileLine& out) {
@@ -96,7 +86,7 @@ std::optional<InfFile> InfFile::Parse(std::string_view text, std::string& error)
 
 const std::vector<InfFileLine>* InfFile::Section(std::string_view name) const {
     for (const NamedSection& section : sections) {
-        if (EqualNoCase(section.name, name))
+        if (win::EqualNoCase(section.name, name))
             return &section.lines;
     }
     return nullptr;

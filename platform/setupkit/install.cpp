@@ -4,6 +4,7 @@
 #include "platform/setupkit/inf_file.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/host_files.h"
+#include "platform/win/user/gauge.h"
 
 #include <cstdio>
 #include <map>
@@ -61,7 +62,26 @@ bool IsDirectory(const std::string& hostPath) {
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int16_t CopyOne(const CopyEntry& entry) {
+// Bytes of the whole copy, for the gauge: the sizes of the sources found.
+struct CopyProgress {
+    win::HWND gaugeWindow = nullptr;
+    uint64_t done = 0;
+    uint64_t total = 0;
+    void Advance(uint64_t bytes) {
+        done += bytes;
+        win::SetGauge(gaugeWindow, done, total);
+    }
+};
+
+uint64_t SourceSize(const CopyEntry& entry) {
+    std::optional<std::string> source = win::ResolvePath(entry.sourceDirectory + entry.name);
+    struct stat info {};
+    return source && ::stat(source->c_str(), &info) == 0 && S_ISREG(info.st_mode)
+               ? uint64_t(info.st_size)
+               : 0;
+}
+
+int16_t CopyOne(const CopyEntry& entry, CopyProgress& progress) {
     std::optional<std::string> source = win::ResolvePath(entry.sourceDirectory + entry.name);
     if (!source)
         return grcSourceMissing;
@@ -78,7 +98,8 @@ int16_t CopyOne(const CopyEntry& entry) {
         return grcDestinationMissing;
 
     // Written under a temporary name and renamed into place: never half a module.
-    if (!win::ReplaceHostFile(*destination, *content.content))
+    if (!win::ReplaceHostFile(*destination, *content.content,
+                              [&](size_t written) { progress.Advance(written); }))
         return grcWriteFailed;
     return grcOkay;
 }
@@ -164,8 +185,15 @@ int16_t FCopyListHasFile(const std::string& name) {
 }
 
 int16_t GrcCopyFilesInCopyList(uint16_t) {
+    // The gauge goes into the window in front when the copy starts: the program's wait box.
+    CopyProgress progress;
+    progress.gaugeWindow = win::GetActiveWindow();
+    for (const CopyEntry& entry : State().copyList)
+        progress.total += SourceSize(entry);
+    if (progress.gaugeWindow && progress.total > 0)
+        win::SetGauge(progress.gaugeWindow, 0, progress.total);
     for (const CopyEntry& entry : State().copyList) {
-        int16_t result = CopyOne(entry);
+        int16_t result = CopyOne(entry, progress);
         if (result != grcOkay) {
             std::fprintf(stderr, "setup toolkit: copying %s%s to %s failed\n",
                          entry.sourceDirectory.c_str(), entry.name.c_str(),

@@ -37,10 +37,11 @@ std::vector<std::string> CopyListFiles();
 // that a program can keep its own files out of a copy.
 int16_t FCopyListHasFile(const std::string& name);
 
-// Copies the files of the list, in order. 0 on success; above 0 on failure: 1 a source file is
-// missing or unreadable, 2 the destination folder is missing, 3 a write failed (for example a
-// full disk). Each file is written under a temporary name and renamed into place, so no
-// half-written file is ever left; files copied before a failure stay.
+// Copies the files of the list, in order, drawing a gauge of the bytes copied in the window in
+// front (the caller's wait box) and keeping the screen painted meanwhile. 0 on success; above 0 on
+// failure: 1 a source file is missing or unreadable, 2 the destination folder is missing, 3 a write
+// failed (for example a full disk). Each file is written under a temporary name and renamed into
+// place, so no half-written file is ever left; files copied before a failure stay.
 int16_t GrcCopyFilesInCopyList(uint16_t frameInstance);
 
 // Results of GrcCopyFilesInCopyList.

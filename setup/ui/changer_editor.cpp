@@ -158,8 +158,13 @@ void ChangerSetupDialog::OnChangerIdChanged() {
     if (changerIdList.GetCurSel() == win::CB_ERR)
         return;
     const int id = SelectedId(changerIdList);
-    if (!ConfirmAdapterId(*this, id))
+    if (!ConfirmAdapterId(*this, id)) {
+        // The list shows the id still in force, not the one refused.
+        if (changerScsiId == noScsiId ||
+            changerIdList.SelectString(-1, IdText(changerScsiId)) == win::CB_ERR)
+            changerIdList.SetCurSel(-1);
         return;
+    }
     changerScsiId = static_cast<uint8_t>(id);
     FillDriveIdLists();
     const ChangerType& type = changerTypes[typeIndex];

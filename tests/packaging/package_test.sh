@@ -26,6 +26,7 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 expected_usage=$("$build/bin/setup" --help)
 for root in "$scratch/root/usr" "$scratch/prefix"; do
     for file in lib/changer-setup/setup lib/changer-setup/HALVUI.DLL lib/changer-setup/setup.hlp \
+        lib/changer-setup/halvsys.ttf \
         share/applications/changer-setup.desktop share/man/man1/setup.1 \
         share/icons/hicolor/32x32/apps/changer-setup.png \
         share/icons/hicolor/64x64/apps/changer-setup.png; do

@@ -73,10 +73,7 @@ VolumeBuilder ServerBuilder::Volume(const std::string& name) {
 }
 
 NetworkFixture::NetworkFixture() {
-    std::string pattern = (fs::temp_directory_path() / "network-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    root = fs::canonical(pattern).string();
+    root = fs::canonical(folder.Path()).string();
     if (const char* value = std::getenv("NET_CFG"))
         savedNetCfg = value;
 }
@@ -88,8 +85,6 @@ NetworkFixture::~NetworkFixture() {
         ::setenv("NET_CFG", savedNetCfg->c_str(), 1);
     else
         ::unsetenv("NET_CFG");
-    std::error_code error;
-    fs::remove_all(root, error);
 }
 
 ServerBuilder NetworkFixture::Server(const std::string& name) {

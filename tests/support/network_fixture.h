@@ -13,6 +13,8 @@
 // their first Server call. Paths inside a volume are DOS paths ("KEELVANE\\NLM").
 #pragma once
 
+#include "tests/support/temp_folder.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +91,8 @@ public:
     std::optional<std::string> ReadSemaphoreFile(const std::string& server) const;
 
 private:
-    std::string root;
+    TempFolder folder{"network"};
+    std::string root; // the folder's canonical path
     std::vector<std::string> servers;
     std::string defaultServer;
     std::vector<std::string> attached;

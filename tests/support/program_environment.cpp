@@ -2,9 +2,9 @@
 #include "tests/support/program_environment.h"
 
 #include "platform/tbkit/tbkit.h"
+#include "platform/win/kernel/module.h"
 #include "platform/win/user/app.h"
 #include "platform/win/user/dialog.h"
-#include "platform/win/kernel/module.h"
 
 #include <cstdio>
 #include <cstdlib>

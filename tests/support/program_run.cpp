@@ -2,6 +2,7 @@
 #include "tests/support/program_run.h"
 
 #include "tests/support/network_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <csignal>
@@ -37,8 +38,8 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder, const std::vector<std::string>& arguments,
                     const std::string& programPath, int timeoutSeconds,
                     const std::vector<std::string>& changes) {
-    char scratch[] = "/tmp/setup-run-XXXXXX";
-    const std::string folder = ::mkdtemp(scratch);
+    TempFolder scratch("setup-run");
+    const std::string& folder = scratch.Path();
     const std::string scriptPath = folder + "/script";
     const std::string transcriptPath = folder + "/transcript";
     const std::string errorsPath = folder + "/errors";
@@ -116,7 +117,6 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
     run.transcript = Lines(ReadHostFile(transcriptPath).value_or(""));
     run.errors += ReadHostFile(errorsPath).value_or("");
     run.output = ReadHostFile(outputPath).value_or("");
-    std::system(("rm -rf '" + folder + "'").c_str());
     return run;
 }
 

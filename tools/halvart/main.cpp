@@ -2,6 +2,7 @@
 // SCSI id tiles from the digit font, and draws the contact sheet.
 #include "tools/halvart/dib.h"
 #include "tools/halvart/files.h"
+#include "tools/halvart/font.h"
 #include "tools/halvart/picture.h"
 #include "tools/halvart/png.h"
 #include "tools/halvart/sheet.h"
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
     "       halvart badge base.txt badge.txt out.txt     (badge laid over the top right)\n"
     "       halvart tiles digits.txt outdir              (bitmap1001.bmp-bitmap1064.bmp)\n"
     "       halvart sheet artdir out.png                 (contact sheet of all pictures)\n"
+    "       halvart font font.txt out.ttf                (the dialog font as TrueType)\n"
     "       halvart png [--scale N] art.txt out.png      (enlarged N times, 1 unless given)\n";
 
 struct UsageError {};
@@ -94,6 +96,13 @@ int Run(std::vector<std::string> args, int argc, char** argv) {
             for (int id = 0; id < 8; ++id)
                 WriteFile(args[1] + "/bitmap" + std::to_string(TileNumber(changer, id)) + ".bmp",
                           EncodeBmp(MakeTile(font, changer, id)));
+        return 0;
+    }
+    if (command == "font") {
+        if (args.size() != 2)
+            throw UsageError();
+        BitmapFont font = ParseFont(ReadTextFile(args[0]), args[0]);
+        WriteFile(args[1], EncodeTrueType(font, "Halv System", "Bold"));
         return 0;
     }
     if (command == "png") {

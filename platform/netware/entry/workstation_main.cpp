@@ -4,9 +4,11 @@
 // here and not while static objects are built, so that its complaint about a bad workstation
 // file reaches standard error and the program then runs without a network.
 #include "platform/netware/client.h"
+#include "platform/win/automation/automation.h"
 #include "platform/win/user/app.h"
 
 int main(int argc, char** argv) {
+    win::automation::Install();
     netware::Startup();
     return win::RunApplication(argc, argv);
 }

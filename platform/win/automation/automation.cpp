@@ -3,11 +3,15 @@
 
 #include "platform/win/automation/automation_p.h"
 #include "platform/win/automation/capture.h"
+#include "platform/win/automation/capture_p.h"
 #include "platform/win/automation/script_text.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog_p.h"
+#include "platform/win/user/gauge.h"
+#include "platform/win/user/help_window_p.h"
 #include "platform/win/user/message_box.h"
+#include "platform/win/user/player_p.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@ struct Player {
     std::optional<std::string> error;
     FILE* out = nullptr;
     bool ownsOut = false;
+    bool helpForScreenshot = false;
 };
 
 Player& P() {
@@ -109,9 +114,49 @@ void Fail(const std::string& reason) {
     std::exit(3);
 }
 
+std::optional<std::string> PendingScreenshot() {
+    Player& p = P();
+    if (!p.playing || p.next >= p.lines.size())
+        return std::nullopt;
+    auto [command, rest] = SplitWord(p.lines[p.next].text);
+    if (command != "screenshot")
+        return std::nullopt;
+    return rest;
+}
+
+void TakeScreenshot() {
+    Player& p = P();
+    std::optional<std::string> file = PendingScreenshot();
+    if (!file)
+        return;
+    const Line line = p.lines[p.next++];
+    if (file->empty()) {
+        Fail(Where(line) + "screenshot needs a file name");
+        return;
+    }
+    PaintPending();
+    if (!SaveScreenImage(*file)) {
+        Fail(Where(line) + "cannot write the picture " + *file);
+        return;
+    }
+    Log("screenshot " + *file);
+    if (p.helpForScreenshot) {
+        p.helpForScreenshot = false;
+        CloseHelpWindow();
+    }
+}
+
+void HelpShownForScreenshot() {
+    P().helpForScreenshot = true;
+}
+
 void Step(DialogImpl* dialog) {
     Player& p = P();
     std::string name = "dialog " + std::to_string(dialog->templateId);
+    if (PendingScreenshot()) {
+        TakeScreenshot();
+        return;
+    }
     if (p.next >= p.lines.size()) {
         Fail("the script ended while " + name + " waits for input");
         return;
@@ -145,15 +190,6 @@ void Step(DialogImpl* dialog) {
             Fail(Where(line) + "sysmenu needs the letter of an item");
         else if (!dialog->ChooseSystemMenuItem(rest[0]))
             Fail(Where(line) + name + " has no system menu item with the letter \"" + rest + "\"");
-        return;
-    }
-    if (command == "screenshot") {
-        if (rest.empty())
-            Fail(Where(line) + "screenshot needs a file name");
-        else if (!SaveScreenImage(rest))
-            Fail(Where(line) + "cannot write the picture " + rest);
-        else
-            Log("screenshot " + rest);
         return;
     }
     if (command != "select" && command != "click" && command != "type" && command != "clear") {
@@ -256,6 +292,29 @@ using namespace detail::automation;
 
 namespace {
 
+// The player as the window layer calls it.
+class ScriptPlayer final : public detail::Player {
+public:
+    bool Playing() override { return detail::automation::Playing(); }
+    bool Aborted() override { return detail::automation::Aborted(); }
+    void Log(const std::string& line) override { detail::automation::Log(line); }
+    void Waiting() override { detail::SaveScreenshotOnce(); }
+    void Step(detail::DialogImpl* dialog) override { detail::automation::Step(dialog); }
+    std::optional<int> AnswerBox(UINT style, const std::string& text) override {
+        return detail::automation::AnswerBox(style, text);
+    }
+    void LogBox(UINT style, const std::string& text, int button) override {
+        detail::automation::LogBox(style, text, button);
+    }
+    std::optional<std::string> PendingScreenshot() override {
+        return detail::automation::PendingScreenshot();
+    }
+    void TakeScreenshot() override { detail::automation::TakeScreenshot(); }
+    void HelpShownForScreenshot() override { detail::automation::HelpShownForScreenshot(); }
+    bool StartProcess() override { return StartFromEnvironment(); }
+    int FinishProcess(int status) override { return automation::FinishProcess(status); }
+};
+
 void Reset(bool inProcess) {
     auto& p = P();
     if (p.ownsOut && p.out)
@@ -266,7 +325,13 @@ void Reset(bool inProcess) {
 
 } // namespace
 
+void Install() {
+    static ScriptPlayer player;
+    detail::InstallPlayer(&player);
+}
+
 void StartScript(const std::string& script) {
+    Install();
     Reset(true);
     auto& p = P();
     p.recording = true;

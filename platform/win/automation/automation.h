@@ -19,10 +19,14 @@
 //     close                    the active dialog's close box
 //     sysmenu LETTER           open the active dialog's system menu (Alt+Space) and press LETTER:
 //                              the item with that & mnemonic is chosen (c is Close)
-//     screenshot FILE          save a picture of the screen as it is now to FILE (PNG; a path of
-//                              the host, relative to the current folder)
+//     screenshot FILE          save a picture of the screen to FILE (PNG; a path of the host,
+//                              relative to the current folder) where the program is: at the
+//                              next wait of a dialog; before a message box's answer, with the
+//                              box shown; after a click on a help button, with the help window
+//                              shown (closed again after the picture); during a long step that
+//                              draws a gauge (the module copy), once the gauge is half full
 // Actions run one at a time whenever a modal dialog waits for input, on the innermost one; a
-// message box takes the next line, which must be an answer.
+// message box takes the next line, which must be an answer (or a screenshot, then the answer).
 //
 // Transcript lines: "dialog N open", "dialog N end R", "dialog N destroyed" (modeless),
 // "message STYLE TEXT -> BUTTON" (STYLE as 0x24, line breaks as \n), "beep", "help FILE CONTEXT",
@@ -34,6 +38,11 @@
 #include <vector>
 
 namespace win::automation {
+
+// Installs the player into the window layer, which calls it whenever a dialog waits, a box or
+// help opens, and when the process starts and ends. The entry point does this before the program
+// runs; StartScript and StartTranscript do it too.
+void Install();
 
 // In-process form, for tests. Starts playing script (replacing any script and transcript).
 void StartScript(const std::string& script);

@@ -26,6 +26,14 @@ void Step(DialogImpl* dialog);
 std::optional<int> AnswerBox(UINT style, const std::string& text);
 // Logs a box answered by a real user.
 void LogBox(UINT style, const std::string& text, int button);
+// The next line of the script is "screenshot FILE": the file, none otherwise. A message box,
+// the help window or a long step's gauge is then shown for real, so that the picture holds it.
+std::optional<std::string> PendingScreenshot();
+// Saves the screen to the pending screenshot's file and moves past its line (a failure to
+// write it is a script error). Afterwards closes a help window shown only for the picture.
+void TakeScreenshot();
+// The help window was opened under a script for the pending screenshot.
+void HelpShownForScreenshot();
 // A script error: the transcript line, then status 3 (or, in a test, the abort).
 void Fail(const std::string& reason);
 

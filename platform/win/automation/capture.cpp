@@ -41,10 +41,12 @@ BitmapImage CaptureWindow(HWND window) {
     result.height = image.height();
     result.bitCount = 32;
     result.pixels.resize(size_t(result.width) * size_t(result.height));
-    for (int y = 0; y < result.height; ++y)
+    for (int y = 0; y < result.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        Rgb* out = result.pixels.data() + size_t(y) * size_t(result.width);
         for (int x = 0; x < result.width; ++x)
-            result.pixels[size_t(y) * size_t(result.width) + size_t(x)] =
-                image.pixel(x, y) & 0xFFFFFFu;
+            out[x] = row[x] & 0xFFFFFFu;
+    }
     return result;
 }
 

@@ -1,8 +1,8 @@
 // Pictures of windows, for tests and screenshots.
 #pragma once
 
-#include "platform/win/user/messages.h"
 #include "platform/win/kernel/resource_types.h"
+#include "platform/win/user/messages.h"
 
 #include <string>
 

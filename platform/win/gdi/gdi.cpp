@@ -1,17 +1,21 @@
-// A small GDI over QPainter. Every DC draws into a QImage; pixel-exact operations (lines,
-// frames, icons with their masks) write the image's pixels directly.
+// A small GDI over QPainter. A DC draws into a 32-bit QImage or through a window's painter.
+// On an image, pixel-exact operations (fills, frames, lines, blits, icons with their masks) write
+// the image's rows directly; text goes through QPainter.
 #include "platform/win/gdi/gdi.h"
 
 #include "platform/win/gdi/gdi_p.h"
-#include "platform/win/kernel/text.h"
-#include "platform/win/user/window_p.h"
+#include "platform/win/gdi/qt_convert_p.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <utility>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace win {
 
@@ -35,7 +39,8 @@ struct GdiObject {
 
 struct DeviceContext {
     QImage* target = nullptr;
-    QImage ownImage; // a memory DC's default 1 x 1 bitmap
+    QPainter* painter = nullptr; // a window's paint DC: no pixels to read
+    QImage ownImage;             // a memory DC's default 1 x 1 bitmap
     bool memory = false;
     COLORREF bkColour = RGB(255, 255, 255);
     COLORREF textColour = RGB(0, 0, 0);
@@ -49,8 +54,13 @@ struct DeviceContext {
     POINT position;
 };
 
+// An icon as Windows draws it: each destination pixel ANDed with andMask, then XORed with
+// xorColour, a row of the icon at a time.
 struct IconObject {
-    IconImage image;
+    int width = 0;
+    int height = 0;
+    std::vector<QRgb> andMask;   // 0xFFFFFFFF where the screen shows through, else 0xFF000000
+    std::vector<QRgb> xorColour; // 0x00RRGGBB
 };
 
 uintptr_t nextHandle = 0x10000;
@@ -179,10 +189,24 @@ QImage* Target(DeviceContext* dc) {
     return dc->target;
 }
 
-void Put(QImage* image, int x, int y, QRgb colour) {
-    if (x >= 0 && y >= 0 && x < image->width() && y < image->height())
-        image->setPixel(x, y, colour);
-}
+// The pixels of a 32-bit image, reached once per operation rather than once per pixel.
+// Opaque colours only: what this GDI writes always has alpha 0xFF.
+class Surface {
+public:
+    explicit Surface(QImage* image)
+        : bits(reinterpret_cast<QRgb*>(image->bits())), stride(image->bytesPerLine() / 4),
+          width(image->width()), height(image->height()) {}
+    QRgb* Row(int y) const { return bits + qsizetype(y) * stride; }
+    QRect Rect() const { return QRect(0, 0, width, height); }
+
+private:
+    QRgb* bits;
+    qsizetype stride;
+    int width;
+    int height;
+};
+
+constexpr QRgb kOpaque = 0xFF000000u;
 
 QRgb ToRgb(COLORREF c) {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -195,6 +219,14 @@ HDC CreateWindowDC(QImage* target, const QFont& font) {
     dc->target = target;
     dc->font = CreateFontObject(font);
     dc->ownFont = dc->font; // goes when the DC does
+    return AddContext(std::move(dc));
+}
+
+HDC CreatePaintDC(QPainter* painter, const QFont& font) {
+    auto dc = std::make_unique<DeviceContext>();
+    dc->painter = painter;
+    dc->font = CreateFontObject(font);
+    dc->ownFont = dc->font;
     return AddContext(std::move(dc));
 }
 
@@ -220,15 +252,15 @@ QImage IconToImage(HICON icon) {
     auto* i = Icon(icon);
     if (!i)
         return {};
-    const IconImage& im = i->image;
-    QImage image(im.width, im.height, QImage::Format_ARGB32);
-    for (int y = 0; y < im.height; ++y)
-        for (int x = 0; x < im.width; ++x) {
-            size_t k = size_t(y) * size_t(im.width) + size_t(x);
-            Rgb c = k < im.pixels.size() ? im.pixels[k] : 0;
-            bool transparent = k < im.mask.size() && im.mask[k];
-            image.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : (0xFF000000u | c));
+    QImage image(i->width, i->height, QImage::Format_ARGB32);
+    for (int y = 0; y < i->height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const size_t first = size_t(y) * size_t(i->width);
+        for (int x = 0; x < i->width; ++x) {
+            const size_t k = first + size_t(x);
+            row[x] = i->andMask[k] == kOpaque ? (kOpaque | i->xorColour[k]) : qRgba(0, 0, 0, 0);
         }
+    }
     return image;
 }
 
@@ -352,37 +384,43 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
 }
 
 int FillRect(HDC h, const RECT* rect, HBRUSH brush) {
-    QImage* image = Target(Context(h));
+    auto* dc = Context(h);
+    QImage* image = Target(dc);
     auto colour = BrushColour(brush);
-    if (!image || !rect)
+    if ((!image && !(dc && dc->painter)) || !rect)
         return 0;
     if (!colour)
         return 1;
     QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (r.isEmpty())
+        return 1;
+    if (!image) {
+        dc->painter->fillRect(r, *colour);
+        return 1;
+    }
     r = r.intersected(image->rect());
-    QRgb c = colour->rgb();
+    if (r.isEmpty())
+        return 1;
+    const Surface surface(image);
+    const QRgb c = kOpaque | colour->rgb();
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            image->setPixel(x, y, c);
+        std::fill_n(surface.Row(y) + r.left(), r.width(), c);
     return 1;
 }
 
 int FrameRect(HDC h, const RECT* rect, HBRUSH brush) {
-    QImage* image = Target(Context(h));
+    auto* dc = Context(h);
+    QImage* image = Target(dc);
     auto colour = BrushColour(brush);
-    if (!image || !rect || !colour)
+    if ((!image && !(dc && dc->painter)) || !rect || !colour)
         return 0;
-    QRgb c = colour->rgb();
     if (rect->right <= rect->left || rect->bottom <= rect->top)
         return 1;
-    for (int x = rect->left; x < rect->right; ++x) {
-        Put(image, x, rect->top, c);
-        Put(image, x, rect->bottom - 1, c);
-    }
-    for (int y = rect->top; y < rect->bottom; ++y) {
-        Put(image, rect->left, y, c);
-        Put(image, rect->right - 1, y, c);
-    }
+    // The four edges as thin rectangles, each filled as FillRect fills.
+    const int l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+    const RECT edges[] = {{l, t, r, t + 1}, {l, b - 1, r, b}, {l, t, l + 1, b}, {r - 1, t, r, b}};
+    for (const RECT& edge : edges)
+        FillRect(h, &edge, brush);
     return 1;
 }
 
@@ -399,23 +437,23 @@ bool MoveTo(HDC h, int x, int y, POINT* previous) {
 bool LineTo(HDC h, int x1, int y1) {
     auto* dc = Context(h);
     QImage* image = Target(dc);
-    if (!image)
+    if (!image && !(dc && dc->painter))
         return false;
     auto* pen = Object(dc->pen);
     int x0 = dc->position.x, y0 = dc->position.y;
     dc->position = POINT{x1, y1};
     if (!pen || pen->null)
         return true;
-    QRgb c = pen->colour.rgb();
-    // Bresenham, leaving out the end point as Windows does.
+    const QRgb c = kOpaque | pen->colour.rgb();
+    const int w = pen->width;
+    // Bresenham, leaving out the end point as Windows does; a wide pen puts a square on each.
+    std::vector<QRect> dots;
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     int x = x0, y = y0;
     while (!(x == x1 && y == y1)) {
-        for (int i = 0; i < pen->width; ++i)
-            for (int j = 0; j < pen->width; ++j)
-                Put(image, x + i - pen->width / 2, y + j - pen->width / 2, c);
+        dots.emplace_back(x - w / 2, y - w / 2, w, w);
         int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -426,17 +464,29 @@ bool LineTo(HDC h, int x1, int y1) {
             y += sy;
         }
     }
+    if (!image) {
+        for (const QRect& dot : dots)
+            dc->painter->fillRect(dot, QColor::fromRgb(c));
+        return true;
+    }
+    const Surface surface(image);
+    for (const QRect& dot : dots) {
+        const QRect r = dot.intersected(surface.Rect());
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            std::fill_n(surface.Row(row) + r.left(), r.width(), c);
+    }
     return true;
 }
 
 int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
     auto* dc = Context(h);
     QImage* image = Target(dc);
-    if (!image || !rect)
+    if ((!image && !(dc && dc->painter)) || !rect)
         return 0;
     auto* fontObject = Object(dc->font);
     QFont font = fontObject ? fontObject->font : SystemFont();
-    QFontMetrics metrics(font, image);
+    QPaintDevice* device = image ? static_cast<QPaintDevice*>(image) : dc->painter->device();
+    QFontMetrics metrics(font, device);
     QString s = ToQString(text);
     int showMnemonic = (format & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
     QStringList lines =
@@ -451,9 +501,14 @@ int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
         else if (format & DT_VCENTER)
             y = box.top() + (box.height() - height) / 2;
     }
-    QPainter p(image);
+    std::optional<QPainter> own;
+    if (image)
+        own.emplace(image);
+    else
+        dc->painter->save();
+    QPainter& p = image ? *own : *dc->painter;
     if (!(format & DT_NOCLIP))
-        p.setClipRect(box);
+        p.setClipRect(box, image ? Qt::ReplaceClip : Qt::IntersectClip); // within the window's clip
     p.setFont(font);
     for (const QString& line : lines) {
         // Measured by the painter that draws it, so the cell holds the glyphs exactly.
@@ -471,6 +526,8 @@ int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
         p.drawText(cell, flags | Qt::TextDontClip, line);
         y += lineHeight;
     }
+    if (!image)
+        dc->painter->restore();
     return height;
 }
 
@@ -482,13 +539,18 @@ bool TextOut(HDC h, int x, int y, const std::string& text) {
 COLORREF GetPixel(HDC h, int x, int y) {
     QImage* image = Target(Context(h));
     if (!image || !image->rect().contains(x, y))
-        return 0xFFFFFFFF; // CLR_INVALID
+        return 0xFFFFFFFF; // CLR_INVALID; a window's paint DC has no pixels to read
     QRgb c = image->pixel(x, y);
     return RGB(uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)));
 }
 
 COLORREF SetPixel(HDC h, int x, int y, COLORREF colour) {
-    QImage* image = Target(Context(h));
+    auto* dc = Context(h);
+    QImage* image = Target(dc);
+    if (!image && dc && dc->painter) {
+        dc->painter->fillRect(QRect(x, y, 1, 1), ToQColor(colour));
+        return colour;
+    }
     if (!image || !image->rect().contains(x, y))
         return 0xFFFFFFFF;
     image->setPixel(x, y, ToRgb(colour));
@@ -529,22 +591,49 @@ HDC CreateImageDC(int width, int height) {
 
 bool BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
             int sourceY, uint32_t rop) {
-    QImage* to = Target(Context(destination));
+    auto* dc = Context(destination);
+    QImage* to = Target(dc);
     QImage* from = Target(Context(source));
-    if (!to || !from || rop != SRCCOPY)
+    if ((!to && !(dc && dc->painter)) || !from || rop != SRCCOPY)
         return false;
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i) {
-            int sx = sourceX + i, sy = sourceY + j;
-            if (from->rect().contains(sx, sy))
-                Put(to, x + i, y + j, from->pixel(sx, sy));
+    // The part of the source that exists, then the part of that which lands on the destination.
+    QRect part = QRect(sourceX, sourceY, width, height).intersected(from->rect());
+    const QPoint shift(x - sourceX, y - sourceY);
+    if (!to) {
+        if (!part.isEmpty()) {
+            dc->painter->save();
+            dc->painter->setCompositionMode(QPainter::CompositionMode_Source);
+            dc->painter->drawImage(part.topLeft() + shift, *from, part);
+            dc->painter->restore();
         }
+        return true;
+    }
+    part = part.intersected(to->rect().translated(-shift));
+    if (part.isEmpty())
+        return true;
+    const Surface in(from), out(to);
+    // Rows in the order that keeps an overlapping copy within one image intact.
+    const bool upwards = from == to && shift.y() > 0;
+    for (int k = 0; k < part.height(); ++k) {
+        const int row = upwards ? part.bottom() - k : part.top() + k;
+        std::memmove(out.Row(row + shift.y()) + part.left() + shift.x(), in.Row(row) + part.left(),
+                     size_t(part.width()) * sizeof(QRgb));
+    }
     return true;
 }
 
 HICON CreateIconFromImage(const IconImage& image) {
     auto icon = std::make_unique<IconObject>();
-    icon->image = image;
+    icon->width = std::max(0, image.width);
+    icon->height = std::max(0, image.height);
+    const size_t count = size_t(icon->width) * size_t(icon->height);
+    icon->andMask.resize(count);
+    icon->xorColour.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        const bool keep = k < image.mask.size() && image.mask[k];
+        icon->andMask[k] = keep ? 0xFFFFFFFFu : kOpaque;
+        icon->xorColour[k] = (k < image.pixels.size() ? image.pixels[k] : 0) & 0xFFFFFFu;
+    }
     uintptr_t h = nextHandle;
     nextHandle += 4;
     Icons()[h] = std::move(icon);
@@ -556,23 +645,45 @@ bool DestroyIcon(HICON icon) {
 }
 
 bool DrawIcon(HDC h, int x, int y, HICON icon) {
-    QImage* image = Target(Context(h));
+    auto* dc = Context(h);
+    QImage* image = Target(dc);
     auto* i = Icon(icon);
-    if (!image || !i)
+    if ((!image && !(dc && dc->painter)) || !i)
         return false;
-    const IconImage& im = i->image;
-    for (int row = 0; row < im.height; ++row)
-        for (int col = 0; col < im.width; ++col) {
-            int px = x + col, py = y + row;
-            if (!image->rect().contains(px, py))
-                continue;
-            size_t k = size_t(row) * size_t(im.width) + size_t(col);
-            bool keep = k < im.mask.size() && im.mask[k];
-            Rgb colour = k < im.pixels.size() ? im.pixels[k] : 0;
-            uint32_t screen = image->pixel(px, py) & 0xFFFFFFu;
-            uint32_t result = ((keep ? screen : 0u) ^ colour) & 0xFFFFFFu;
-            image->setPixel(px, py, 0xFF000000u | result);
+    const int width = i->width;
+    const QRect place(x, y, width, i->height);
+    if (place.isEmpty())
+        return true;
+    if (!image) {
+        // Through the painter: the mask, then the colours, as raster operations.
+        QImage mask(place.size(), QImage::Format_RGB32),
+            colours(place.size(), QImage::Format_RGB32);
+        for (int row = 0; row < place.height(); ++row) {
+            std::memcpy(mask.scanLine(row), i->andMask.data() + size_t(row) * size_t(width),
+                        size_t(width) * sizeof(QRgb));
+            std::memcpy(colours.scanLine(row), i->xorColour.data() + size_t(row) * size_t(width),
+                        size_t(width) * sizeof(QRgb));
         }
+        dc->painter->save();
+        dc->painter->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        dc->painter->drawImage(place.topLeft(), mask);
+        dc->painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        dc->painter->drawImage(place.topLeft(), colours);
+        dc->painter->restore();
+        return true;
+    }
+    const QRect r = place.intersected(image->rect());
+    if (r.isEmpty())
+        return true;
+    const Surface surface(image);
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        const size_t first = size_t(row - y) * size_t(width) + size_t(r.left() - x);
+        const QRgb* andMask = i->andMask.data() + first;
+        const QRgb* xorColour = i->xorColour.data() + first;
+        QRgb* out = surface.Row(row) + r.left();
+        for (int k = 0; k < r.width(); ++k)
+            out[k] = kOpaque | ((out[k] & andMask[k]) ^ xorColour[k]);
+    }
     return true;
 }
 
@@ -581,13 +692,20 @@ HBITMAP CreateBitmapFromImage(const BitmapImage& b) {
     o->kind = ObjectKind::Bitmap;
     o->bitCount = b.bitCount;
     o->image = QImage(std::max(1, b.width), std::max(1, b.height), QImage::Format_RGB32);
-    o->image.fill(Qt::black);
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x) {
-            size_t k = size_t(y) * size_t(b.width) + size_t(x);
-            if (k < b.pixels.size())
-                o->image.setPixel(x, y, 0xFF000000u | b.pixels[k]);
-        }
+    const size_t count = size_t(std::max(0, b.width)) * size_t(std::max(0, b.height));
+    if (b.pixels.size() < count || b.width <= 0 || b.height <= 0)
+        o->image.fill(Qt::black); // what the pixels leave out stays black
+    const Surface surface(&o->image);
+    for (int y = 0; y < b.height; ++y) {
+        const size_t first = size_t(y) * size_t(b.width);
+        if (first >= b.pixels.size())
+            break;
+        const size_t n = std::min(size_t(b.width), b.pixels.size() - first);
+        const Rgb* in = b.pixels.data() + first;
+        QRgb* out = surface.Row(y);
+        for (size_t k = 0; k < n; ++k)
+            out[k] = kOpaque | in[k];
+    }
     return AddObject(std::move(o));
 }
 
@@ -600,10 +718,12 @@ BitmapImage GetDCImage(HDC h) {
     result.height = image->height();
     result.bitCount = 32;
     result.pixels.resize(size_t(result.width) * size_t(result.height));
-    for (int y = 0; y < result.height; ++y)
+    for (int y = 0; y < result.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image->constScanLine(y));
+        Rgb* out = result.pixels.data() + size_t(y) * size_t(result.width);
         for (int x = 0; x < result.width; ++x)
-            result.pixels[size_t(y) * size_t(result.width) + size_t(x)] =
-                image->pixel(x, y) & 0xFFFFFFu;
+            out[x] = row[x] & 0xFFFFFFu;
+    }
     return result;
 }
 

@@ -6,8 +6,8 @@
 // Handles are checked on every use: a null or deleted handle makes the call do nothing.
 #pragma once
 
-#include "platform/win/user/messages.h"
 #include "platform/win/kernel/resource_types.h"
+#include "platform/win/kernel/windef.h"
 
 #include <string>
 

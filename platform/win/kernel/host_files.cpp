@@ -35,8 +35,9 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath, size_t limi
     return ReadOutsideFile(hostPath, limit).content;
 }
 
-bool ReplaceHostFile(const std::string& hostPath, std::string_view content) {
-    return detail::ReplaceFile(hostPath, content);
+bool ReplaceHostFile(const std::string& hostPath, std::string_view content,
+                     const std::function<void(size_t written)>& progress) {
+    return detail::ReplaceFile(hostPath, content, progress);
 }
 
 } // namespace win

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath, size_t limi
 // written, flushed and renamed over it, keeping the old file's permissions; a link there is
 // itself replaced. On failure (a full disk, a missing folder, a folder at hostPath) the old file
 // is as it was and no temporary file is left; one that a killed program left is removed.
-bool ReplaceHostFile(const std::string& hostPath, std::string_view content);
+// progress, when given, hears of each block written (its size in bytes).
+bool ReplaceHostFile(const std::string& hostPath, std::string_view content,
+                     const std::function<void(size_t written)>& progress = {});
 
 } // namespace win

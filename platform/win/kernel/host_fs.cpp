@@ -2,7 +2,8 @@
 #include "platform/win/kernel/host_fs_p.h"
 
 #include "platform/win/kernel/crash_hook_p.h"
-
+#include "platform/win/kernel/no_case.h"
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -18,20 +19,6 @@
 
 namespace win::detail {
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool WriteAll(int fd, const char* data, size_t size) {
     WriteStep(fd, data, size);
@@ -298,13 +285,21 @@ void AbandonReplace(Replacement& replacement) {
     ::unlink(replacement.temporary.c_str());
 }
 
-bool ReplaceFile(const std::string& hostPath, std::string_view content) {
+bool ReplaceFile(const std::string& hostPath, std::string_view content,
+                 const std::function<void(size_t written)>& progress) {
     Replacement replacement;
     if (!BeginReplace(hostPath, replacement))
         return false;
-    if (!WriteAll(replacement.fd, content.data(), content.size())) {
-        AbandonReplace(replacement);
-        return false;
+    // In blocks, so that a caller can show how far a large file has come.
+    constexpr size_t block = 256 * 1024;
+    for (size_t at = 0; at < content.size(); at += block) {
+        size_t n = std::min(block, content.size() - at);
+        if (!WriteAll(replacement.fd, content.data() + at, n)) {
+            AbandonReplace(replacement);
+            return false;
+        }
+        if (progress)
+            progress(n);
     }
     return FinishReplace(replacement) == 0;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/host_files.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,9 @@ HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followL
 // link at hostPath is itself replaced, never written through. The temporary name is short and
 // of a fixed length, so any name the folder allows can be replaced. False for a folder or a
 // device there; on failure the old file is as it was and no temporary file is left.
-bool ReplaceFile(const std::string& hostPath, std::string_view content);
+// progress, when given, hears of each block written (its size in bytes).
+bool ReplaceFile(const std::string& hostPath, std::string_view content,
+                 const std::function<void(size_t written)>& progress = {});
 
 // The parts of ReplaceFile, for the file object's replacing mode. BeginReplace checks what is at
 // hostPath, removes the temporary files of hostPath that a process no longer running left

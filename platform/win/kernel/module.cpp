@@ -2,9 +2,9 @@
 #include "platform/win/kernel/module.h"
 
 #include "platform/win/kernel/call_log.h"
-
 #include "platform/win/kernel/dialog_template_parser.h"
 #include "platform/win/kernel/host_files.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/pe_image.h"
 #include "platform/win/kernel/resource_images.h"
 #include "platform/win/kernel/text.h"
@@ -51,17 +51,6 @@ std::shared_ptr<const PeImage> ImageOf(HINSTANCE module) {
     return found == registry.modules.end() ? nullptr : found->second.image;
 }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (std::tolower(x) != std::tolower(y))
-            return false;
-    }
-    return true;
-}
-
 // The file called name in folder, its case aside. Where several names differ only in case,
 // the exact one wins, else the first in byte order, so that the choice does not depend on the
 // order in which the folder lists them.
@@ -74,7 +63,7 @@ std::optional<fs::path> FindInFolder(const fs::path& folder, const std::string& 
          entry.increment(error)) {
         std::string entryName = entry->path().filename().string();
         std::error_code typeError;
-        if (EqualIgnoringCase(entryName, name) && entry->is_regular_file(typeError) &&
+        if (EqualNoCase(entryName, name) && entry->is_regular_file(typeError) &&
             (!found || entryName < found->filename().string()))
             found = entry->path();
     }
@@ -206,7 +195,7 @@ HINSTANCE LoadLibrary(const std::string& fileName) {
     for (int tries = 0; tries <= 0xFFFF - kFirstHandle; ++tries) {
         HINSTANCE handle = registry.nextHandle;
         registry.nextHandle = handle == 0xFFFF ? kFirstHandle : handle + 1;
-        if (registry.modules.count(handle) == 0) {
+        if (!registry.modules.contains(handle)) {
             registry.modules[handle] =
                 LoadedModule{key, std::make_shared<const PeImage>(std::move(*image)), 1};
             return handle;

@@ -3,6 +3,10 @@
 
 #include "platform/win/kernel/byte_cursor_p.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace win {
 namespace {
 
@@ -17,6 +21,30 @@ struct Dib {
 
 uint64_t Stride(int width, int bitCount) {
     return (uint64_t(width) * bitCount + 31) / 32 * 4;
+}
+
+// The palette indexes of one row of 1, 2, 4 or 8 bits a pixel, leftmost pixel in the high bits.
+void UnpackIndexes(const uint8_t* row, int width, int bitCount, uint8_t* out) {
+    if (bitCount == 8) {
+        std::memcpy(out, row, size_t(width));
+        return;
+    }
+    if (bitCount == 4) { // the library's own pictures: two pixels a byte
+        for (int x = 0; x + 1 < width; x += 2, ++row) {
+            out[x] = *row >> 4;
+            out[x + 1] = *row & 0x0F;
+        }
+        if (width % 2)
+            out[width - 1] = *row >> 4;
+        return;
+    }
+    const int perByte = 8 / bitCount;
+    const uint8_t mask = uint8_t((1u << bitCount) - 1);
+    for (int x = 0; x < width; ++row) {
+        const uint8_t byte = *row;
+        for (int k = 0; k < perByte && x < width; ++k, ++x)
+            out[x] = uint8_t(byte >> (8 - bitCount * (k + 1))) & mask;
+    }
 }
 
 // Reads a DIB's header, palette and colour bits. The header's height is heightFactor times the
@@ -78,21 +106,24 @@ std::optional<Dib> ReadDib(std::span<const uint8_t> data, int heightFactor) {
     image.pixels.resize(count);
     if (bitCount <= 8)
         image.indexes.resize(count);
+    // A palette of every index the bit count can give, so that a row resolves without a check
+    // per pixel: indexes past the stored palette show black.
+    std::vector<Rgb> colours(image.palette);
+    if (bitCount <= 8)
+        colours.resize(size_t{1} << bitCount, 0);
     for (int y = 0; y < image.height; ++y) {
         size_t stored = topDown ? y : image.height - 1 - y;
         const uint8_t* row = bits.data() + stored * stride;
-        for (int x = 0; x < width; ++x) {
-            size_t at = size_t(y) * width + x;
-            if (bitCount <= 8) {
-                size_t bit = size_t(x) * bitCount;
-                int shift = 8 - bitCount - static_cast<int>(bit % 8);
-                uint8_t index = (row[bit / 8] >> shift) & ((1u << bitCount) - 1);
-                image.indexes[at] = index;
-                image.pixels[at] = index < image.palette.size() ? image.palette[index] : 0;
-            } else {
-                const uint8_t* p = row + size_t(x) * (bitCount / 8);
-                image.pixels[at] = Rgb{p[2]} << 16 | Rgb{p[1]} << 8 | p[0];
-            }
+        uint8_t* indexes = bitCount <= 8 ? image.indexes.data() + size_t(y) * width : nullptr;
+        Rgb* pixels = image.pixels.data() + size_t(y) * width;
+        if (bitCount <= 8) {
+            UnpackIndexes(row, width, bitCount, indexes);
+            for (int x = 0; x < width; ++x)
+                pixels[x] = colours[indexes[x]];
+        } else {
+            const size_t step = bitCount / 8;
+            for (int x = 0; x < width; ++x, row += step)
+                pixels[x] = Rgb{row[2]} << 16 | Rgb{row[1]} << 8 | row[0];
         }
     }
     return dib;
@@ -124,10 +155,11 @@ std::optional<IconImage> DecodeIconImage(std::span<const uint8_t> data) {
     icon.bitCount = colours.bitCount;
     icon.pixels = colours.pixels;
     icon.mask.resize(icon.pixels.size());
+    std::vector<uint8_t> row(size_t(icon.width));
     for (int y = 0; y < icon.height; ++y) {
-        const uint8_t* row = bits.data() + size_t(icon.height - 1 - y) * stride;
-        for (int x = 0; x < icon.width; ++x)
-            icon.mask[size_t(y) * icon.width + x] = (row[x / 8] >> (7 - x % 8)) & 1;
+        UnpackIndexes(bits.data() + size_t(icon.height - 1 - y) * stride, icon.width, 1,
+                      row.data());
+        std::copy(row.begin(), row.end(), icon.mask.begin() + std::ptrdiff_t(y) * icon.width);
     }
     return icon;
 }

@@ -29,8 +29,8 @@ struct DialogTemplate {
     std::string menu;                     // empty: none
     std::string className;                // empty: the dialog class
     std::string caption;
-    uint16_t pointSize = 0;               // with DS_SETFONT only
-    std::string faceName;                 // with DS_SETFONT only
+    uint16_t pointSize = 0;                // with DS_SETFONT only
+    std::string faceName;                  // with DS_SETFONT only
     std::vector<DialogItemTemplate> items; // in template order
 };
 
@@ -51,10 +51,10 @@ struct IconImage {
 struct BitmapImage {
     int width = 0;
     int height = 0;
-    int bitCount = 0;            // as stored: 4 for the library's bitmaps
-    std::vector<Rgb> palette;    // as stored
+    int bitCount = 0;             // as stored: 4 for the library's bitmaps
+    std::vector<Rgb> palette;     // as stored
     std::vector<uint8_t> indexes; // width * height palette indexes, for palette images
-    std::vector<Rgb> pixels;     // width * height
+    std::vector<Rgb> pixels;      // width * height
 };
 
 } // namespace win

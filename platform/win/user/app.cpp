@@ -1,9 +1,9 @@
 // The application object, the entry point's body and the process's end.
 #include "platform/win/user/app.h"
 
-#include "platform/win/automation/automation.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog.h"
+#include "platform/win/user/player_p.h"
 #include "platform/win/user/window_p.h"
 
 #include <QApplication>
@@ -89,7 +89,8 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (type == QtFatalMsg)
         NoDisplay();
     if (type == QtDebugMsg) {
-        startup.previous(type, context, message);
+        if (startup.previous)
+            startup.previous(type, context, message);
         return;
     }
     startup.notes.push_back(message.toStdString());
@@ -141,7 +142,7 @@ App* App::Current() {
 }
 
 void ExitProcess(int status) {
-    std::exit(automation::FinishProcess(status));
+    std::exit(detail::CurrentPlayer().FinishProcess(status));
 }
 
 void EnsureWindowSystem() {
@@ -157,6 +158,12 @@ void EnsureWindowSystem() {
 }
 
 int RunApplication(int argc, char** argv) {
+    // A script that nothing would play leaves the program waiting for a user who is not there.
+    if ((std::getenv("UI_SCRIPT") || std::getenv("UI_TRANSCRIPT")) && !detail::PlayerInstalled()) {
+        std::fprintf(stderr, "error: UI_SCRIPT or UI_TRANSCRIPT is set, but this program's entry "
+                             "point installs no automation player\n");
+        return 3;
+    }
     App* app = App::Current();
     if (app) {
         if (std::optional<int> status = app->AnswerCommandLine({argv + 1, argv + argc}))
@@ -179,16 +186,16 @@ int RunApplication(int argc, char** argv) {
     std::optional<QApplication> application;
     StartWindowSystem(qtArgc, argv, application);
     SetUpLook();
-    if (!automation::StartFromEnvironment())
-        return automation::FinishProcess(3);
+    if (!detail::CurrentPlayer().StartProcess())
+        return detail::CurrentPlayer().FinishProcess(3);
     if (!app)
-        return automation::FinishProcess(255);
+        return detail::CurrentPlayer().FinishProcess(255);
     if (!app->InitInstance())
-        return automation::FinishProcess(255); // the class library's failure status, -1
+        return detail::CurrentPlayer().FinishProcess(255); // the class library's failure status, -1
     // The run loop: with no main window it quits as soon as it starts.
     QCoreApplication::processEvents();
     int status = app->ExitInstance();
-    return automation::FinishProcess(status);
+    return detail::CurrentPlayer().FinishProcess(status);
 }
 
 } // namespace win

@@ -1,20 +1,8 @@
 // The BUTTON class: push buttons, check boxes, group boxes; and the class library's Button.
 #include "platform/win/user/controls.h"
 
-#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/look_p.h"
-#include "platform/win/user/message_box.h"
-
-#include <QAbstractItemView>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionComboBox>
-
-#include <algorithm>
-#include <cctype>
-#include <cstring>
 
 namespace win::detail {
 

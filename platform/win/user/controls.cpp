@@ -2,38 +2,10 @@
 // common set-up and the class registry.
 #include "platform/win/user/controls_p.h"
 
-#include "platform/win/gdi/gdi_p.h"
-#include "platform/win/user/controls_p.h"
-#include "platform/win/user/look_p.h"
-#include "platform/win/user/message_box.h"
-
-#include <QAbstractItemView>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionComboBox>
-
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace win::detail {
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() &&
-           CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
 
 const char* TextArg(LPARAM l) {
     return l ? reinterpret_cast<const char*>(l) : "";

@@ -2,6 +2,7 @@
 // EDIT) as records and widgets. The control kit builds its classes on these.
 #pragma once
 
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/user/window_p.h"
 
 #include <QAbstractButton>
@@ -55,8 +56,11 @@ public:
 
     QComboBox* Combo() const;
     int Find(int start, const std::string& prefix, bool exact) const;
+    // Drops the list down, as F4 does; false when the box is disabled.
+    bool OpenDropDown();
     std::vector<std::string> items;
     bool sorted = false;
+    int dropHeight = 0; // of the dropped-down list, from the template, in pixels
 };
 
 class ListBoxImpl : public WindowImpl {
@@ -120,10 +124,8 @@ protected:
 
 void RegisterStandardClasses();
 
-// Text helpers of the list controls: comparison without regard to case, the text a message's
-// LPARAM points to ("" for none), and a copy into a caller's buffer (the length, or CB_ERR).
-int CompareNoCase(const std::string& a, const std::string& b);
-bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+// Text helpers of the controls: the text a message's LPARAM points to ("" for none), and a copy
+// into a caller's buffer (the length, or CB_ERR).
 const char* TextArg(LPARAM l);
 LRESULT CopyOut(const std::string& text, LPARAM buffer);
 // Geometry of a control from its template, in pixels of the client area.

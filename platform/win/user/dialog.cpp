@@ -2,17 +2,17 @@
 // the dialog keyboard.
 #include "platform/win/user/dialog.h"
 
-#include "platform/win/automation/automation_p.h"
-#include "platform/win/automation/capture_p.h"
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/message_box.h"
+#include "platform/win/user/player_p.h"
 #include "platform/win/user/resource_link_p.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include <cctype>
 #include <optional>
@@ -169,6 +169,22 @@ private:
     }
 };
 
+// A dialog stays at its template's place while it fits the screen there; one that would run
+// off the screen is centred on it instead (its top left corner kept on the screen when it is
+// larger), so that on a 640 x 480 screen no button is out of reach.
+void KeepOnScreen(QWidget* window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect s = screen->geometry();
+    QRect r = window->geometry();
+    if (s.contains(r))
+        return;
+    int x = s.left() + std::max(0, (s.width() - r.width()) / 2);
+    int y = s.top() + std::max(0, (s.height() - r.height()) / 2);
+    window->move(x, y);
+}
+
 void InstallKeyboard() {
     static DialogKeyboard* keyboard = nullptr;
     if (!keyboard && qApp) {
@@ -226,6 +242,7 @@ std::unique_ptr<DialogImpl> BuildDialogWindow(const DialogTemplate& t, uint16_t 
     if (t.style & DS_ABSALIGN)
         origin = QPoint(0, 0);
     dialog->outer->Place(origin + QPoint(DluX(t.x), DluY(t.y)), DluX(t.cx), DluY(t.cy));
+    KeepOnScreen(dialog->outer);
     return dialog;
 }
 
@@ -344,12 +361,12 @@ bool Dialog::Build(HWND parent) {
     state->window->destroy = [this] { DestroyWindow(); };
     Attach(state->window->handle);
     if (templateId != 0)
-        detail::automation::Log("dialog " + std::to_string(templateId) + " open");
+        detail::CurrentPlayer().Log("dialog " + std::to_string(templateId) + " open");
     return true;
 }
 
 int Dialog::DoModal() {
-    if (detail::automation::Aborted() || !Build(parentWindow))
+    if (detail::CurrentPlayer().Aborted() || !Build(parentWindow))
         return -1;
     detail::DialogImpl* window = state->window;
     state->modal = true;
@@ -367,7 +384,7 @@ int Dialog::DoModal() {
             detail::FocusFirstTabStop(window);
         stack.push_back(window);
         while (!state->ended && state->window == window) {
-            if (detail::automation::Aborted()) {
+            if (detail::CurrentPlayer().Aborted()) {
                 state->result = -1;
                 break;
             }
@@ -375,9 +392,9 @@ int Dialog::DoModal() {
             QCoreApplication::processEvents();
             if (state->ended || state->window != window)
                 break;
-            detail::SaveScreenshotOnce();
-            if (detail::automation::Playing()) {
-                detail::automation::Step(window);
+            detail::CurrentPlayer().Waiting();
+            if (detail::CurrentPlayer().Playing()) {
+                detail::CurrentPlayer().Step(window);
                 continue;
             }
             QEventLoop loop;
@@ -397,8 +414,8 @@ int Dialog::DoModal() {
         delete window;
     }
     if (templateId != 0)
-        detail::automation::Log("dialog " + std::to_string(templateId) + " end " +
-                                std::to_string(result));
+        detail::CurrentPlayer().Log("dialog " + std::to_string(templateId) + " end " +
+                                    std::to_string(result));
     if (parentWindow)
         win::SetFocus(parentWindow);
     return result;
@@ -407,7 +424,7 @@ int Dialog::DoModal() {
 bool Dialog::Create(HWND parent) {
     if (parent)
         parentWindow = parent;
-    if (detail::automation::Aborted() || !Build(parentWindow))
+    if (detail::CurrentPlayer().Aborted() || !Build(parentWindow))
         return false;
     detail::DialogImpl* window = state->window;
     state->modal = false;
@@ -435,7 +452,7 @@ bool Dialog::DestroyWindow() {
     Detach();
     delete window;
     if (!modal && templateId != 0)
-        detail::automation::Log("dialog " + std::to_string(templateId) + " destroyed");
+        detail::CurrentPlayer().Log("dialog " + std::to_string(templateId) + " destroyed");
     return true;
 }
 

@@ -1,23 +1,20 @@
-// WinHelp's stand-in: the plain-text help file and its window.
+// WinHelp's stand-in: the plain-text help file; the window is help_window.cpp.
 #include "platform/win/user/help.h"
 
-#include "platform/win/automation/automation_p.h"
 #include "platform/win/kernel/host_files.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/help_text.h"
+#include "platform/win/user/help_window_p.h"
 #include "platform/win/user/message_box.h"
-#include "platform/win/user/window_p.h"
+#include "platform/win/user/player_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
-#include <QTextEdit>
 
 namespace win {
 
 namespace {
-
-QPointer<QTextEdit> helpWindow;
 
 std::optional<std::string> FindIn(const QString& folder, const QString& name) {
     QDir dir(folder);
@@ -27,7 +24,7 @@ std::optional<std::string> FindIn(const QString& folder, const QString& name) {
         return dir.filePath(name).toStdString();
     // DOS names: any letter case.
     for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (EqualNoCase(entry.toStdString(), name.toStdString()))
             return dir.filePath(entry).toStdString();
     return std::nullopt;
 }
@@ -51,19 +48,27 @@ std::optional<std::string> ReadHelpTopic(const std::string& hostPath, unsigned c
 
 bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) {
     if (command == HELP_QUIT) {
-        if (helpWindow)
-            helpWindow->close();
+        detail::CloseHelpWindow();
         return true;
     }
     if (command != HELP_CONTEXT)
         return false;
-    detail::automation::Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
+    detail::CurrentPlayer().Log("help " + Utf8FromAnsi(file) + " " + std::to_string(data));
     std::optional<std::string> path = FindHelpFile(file);
     HostRead read = path ? ReadOutsideFile(*path, kTextFileLimit) : HostRead{};
     std::optional<std::string> topic =
         read.content ? FindHelpTopic(*read.content, unsigned(data)) : std::nullopt;
-    if (detail::automation::Playing() || detail::automation::Aborted())
+    if (detail::CurrentPlayer().Aborted())
         return topic.has_value();
+    if (detail::CurrentPlayer().Playing()) {
+        // Shown under a script only for a screenshot that the script takes next.
+        if (topic && detail::CurrentPlayer().PendingScreenshot()) {
+            detail::ShowHelpWindow(owner, file, detail::ReadHelpTopics(*read.content),
+                                   unsigned(data));
+            detail::CurrentPlayer().HelpShownForScreenshot();
+        }
+        return topic.has_value();
+    }
     if (!path) {
         MessageBox(owner, "Cannot find the help file " + file + ".\nHelp is not available.", "Help",
                    MB_ICONSTOP | MB_OK);
@@ -83,25 +88,7 @@ bool WinHelp(HWND owner, const std::string& file, UINT command, uintptr_t data) 
                    "Help", MB_ICONSTOP | MB_OK);
         return false;
     }
-    QString body = QString::fromStdString(*topic);
-    QString title = QStringLiteral("Help");
-    if (body.startsWith(QStringLiteral("# "))) {
-        int end = body.indexOf('\n');
-        title = body.mid(2, end < 0 ? -1 : end - 2).trimmed();
-        body = end < 0 ? QString() : body.mid(end + 1).trimmed();
-    }
-    if (!helpWindow) {
-        helpWindow = new QTextEdit;
-        helpWindow->setAttribute(Qt::WA_DeleteOnClose);
-        helpWindow->setReadOnly(true);
-        helpWindow->resize(520, 420);
-    }
-    helpWindow->setWindowTitle(QString::fromStdString(Utf8FromAnsi(file)) + QStringLiteral(" - ") +
-                               title);
-    helpWindow->setPlainText(title + QStringLiteral("\n\n") + body);
-    helpWindow->show();
-    helpWindow->raise();
-    helpWindow->activateWindow();
+    detail::ShowHelpWindow(owner, file, detail::ReadHelpTopics(*read.content), unsigned(data));
     return true;
 }
 

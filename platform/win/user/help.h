@@ -2,8 +2,10 @@
 //
 // The file is looked up beside the program, then in the current folder. Its topics start with
 // a line "[context N]"; the lines up to the next such line are the topic. The first line of a
-// topic that begins with "# " is its title. The topic is shown in a help window owned by the
-// given window (one help window; it shows the new topic when asked again). A missing file or
+// topic that begins with "# " is its title. The topic is shown in the help window: a framed
+// window with a caption, Contents (every topic's title as a link) and Back, beside the given
+// window; it takes the keyboard, and closing it (close box, Escape, Alt+F4) gives the keyboard
+// back to that window. There is one; it shows the new topic when asked again. A missing file or
 // topic shows a message box saying which, as WinHelp does. Under automation no window is shown:
 // the transcript gets the line "help FILE CONTEXT".
 #pragma once

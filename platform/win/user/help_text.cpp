@@ -54,6 +54,27 @@ std::optional<unsigned> ContextHeader(std::string_view line) {
 
 } // namespace
 
+std::vector<unsigned> HelpContexts(std::string_view text) {
+    std::vector<unsigned> contexts;
+    while (true) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (std::optional<unsigned> number = ContextHeader(line)) {
+            bool seen = false;
+            for (unsigned c : contexts)
+                seen = seen || c == *number;
+            if (!seen)
+                contexts.push_back(*number);
+        }
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return contexts;
+}
+
 std::optional<std::string> FindHelpTopic(std::string_view text, unsigned context) {
     std::optional<std::vector<std::string_view>> topic;
     while (true) {

@@ -5,16 +5,11 @@
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/look_p.h"
 #include "platform/win/user/message_box.h"
+#include "platform/win/user/scroll_bar_p.h"
 
-#include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 namespace win::detail {
 
@@ -32,9 +27,14 @@ protected:
         int border = (l->style & WS_BORDER) ? 1 : 0;
         int scroll = l->scrollBar && l->scrollBar->isVisible() ? l->scrollBar->width() : 0;
         QSize inner(std::max(1, width() - 2 * border - scroll), std::max(1, height() - 2 * border));
-        QImage image(inner, QImage::Format_RGB32);
-        image.fill(l->background);
-        HDC dc = CreateWindowDC(&image, font());
+        // The items draw through the widget's own painter, moved inside the border and clipped
+        // to the items' area, so a paint needs no picture of the list.
+        QPainter p(this);
+        p.save();
+        p.translate(border, border);
+        p.setClipRect(QRect(QPoint(0, 0), inner));
+        p.fillRect(QRect(QPoint(0, 0), inner), l->background);
+        HDC dc = CreatePaintDC(&p, font());
         SetBkColor(dc, FromQColor(l->textBackground));
         // An owner-drawn list draws its own disabled look; the DC keeps the control's colour.
         bool grey = !l->enabled && !l->OwnerDraw();
@@ -76,8 +76,7 @@ protected:
             }
         }
         DeleteDC(dc);
-        QPainter p(this);
-        p.drawImage(border, border, image);
+        p.restore();
         if (border)
             look::Frame(p, rect(), look::black);
     }
@@ -112,7 +111,7 @@ ListBoxImpl::ListBoxImpl(const DialogItemTemplate& item, QWidget* parent)
     SetUpControl(this, w, w, item);
     itemHeight = QFontMetrics(parent->font()).height();
     if (style & WS_VSCROLL) {
-        scrollBar = new QScrollBar(Qt::Vertical, w);
+        scrollBar = new ClassicScrollBar(w);
         scrollBar->hide();
         QObject::connect(scrollBar, &QScrollBar::valueChanged, w, [this](int v) {
             topIndex = v;
@@ -163,7 +162,7 @@ void ListBoxImpl::UpdateScrollBar() {
     bool need = total > visible;
     scrollBar->setVisible(need);
     if (need) {
-        int w = 16;
+        int w = ClassicScrollBar::kWidth;
         scrollBar->setGeometry(widget->width() - w, 0, w, widget->height());
         // Scrolled by items; the last page shows the last item at the bottom.
         int fits = 0, h = 0;

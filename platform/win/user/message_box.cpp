@@ -1,10 +1,10 @@
 // Message boxes, drawn as a small dialog of the layer's own, and the beep.
 #include "platform/win/user/message_box.h"
 
-#include "platform/win/automation/automation_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/look_p.h"
+#include "platform/win/user/player_p.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -117,7 +117,9 @@ DialogItemTemplate Item(const char* className, uint16_t id, const std::string& t
     return item;
 }
 
-int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
+// The box's dialog: its template, laid out for the text, the icon and the buttons.
+DialogTemplate BoxTemplate(HWND owner, const std::string& text, const std::string& caption,
+                           UINT style) {
     RegisterStandardClasses();
     if (!FindControlClass("MSGBOXICON"))
         RegisterControlClass("MSGBOXICON", [](const DialogItemTemplate& item, QWidget* parent) {
@@ -175,8 +177,24 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
                                WS_TABSTOP | (id == labels.front().first ? WS_GROUP : 0)));
         x += 84 + 16;
     }
-    BoxDialog box(std::move(t), owner, buttons);
+    return t;
+}
+
+int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
+    BoxDialog box(BoxTemplate(owner, text, caption, style), owner, style & 0xF);
     return box.DoModal();
+}
+
+// Under a script, for a picture: the box as it would be shown, for a moment.
+void ShowBoxForScreenshot(HWND owner, const std::string& text, const std::string& caption,
+                          UINT style) {
+    BoxDialog box(BoxTemplate(owner, text, caption, style), owner, style & 0xF);
+    if (box.Create(owner)) {
+        ShowWindow(box.GetSafeHwnd(), SW_SHOW);
+        UpdateWindow(box.GetSafeHwnd());
+    }
+    CurrentPlayer().TakeScreenshot();
+    box.DestroyWindow();
 }
 
 } // namespace
@@ -185,7 +203,7 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
     using namespace detail;
-    if (automation::Aborted())
+    if (CurrentPlayer().Aborted())
         return 0;
     // Task-modal with no owner: every top-level window of the program waits for the box.
     std::vector<WindowImpl*> disabled;
@@ -196,12 +214,14 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
                 disabled.push_back(w);
             }
     int result = 0;
-    if (auto answer = automation::AnswerBox(style, text)) {
+    if (CurrentPlayer().PendingScreenshot())
+        ShowBoxForScreenshot(owner, text, caption, style);
+    if (auto answer = CurrentPlayer().AnswerBox(style, text)) {
         result = *answer;
     } else {
         result = ShowBox(owner, text, caption, style);
         if (result > 0)
-            automation::LogBox(style, text, result);
+            CurrentPlayer().LogBox(style, text, result);
         else
             result = 0;
     }
@@ -212,8 +232,8 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
 }
 
 void MessageBeep(UINT) {
-    detail::automation::Log("beep");
-    if (!detail::automation::Playing() && qApp)
+    detail::CurrentPlayer().Log("beep");
+    if (!detail::CurrentPlayer().Playing() && qApp)
         QApplication::beep();
 }
 

@@ -1,9 +1,9 @@
 // Templates, icons and bitmaps by number, from the resource library.
 #include "platform/win/user/resource_link_p.h"
 
-#include "platform/win/user/app.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/kernel/module.h"
+#include "platform/win/user/app.h"
 
 namespace win::detail {
 

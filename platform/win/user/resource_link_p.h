@@ -2,8 +2,8 @@
 // icons and bitmaps by number.
 #pragma once
 
-#include "platform/win/user/messages.h"
 #include "platform/win/kernel/resource_types.h"
+#include "platform/win/user/messages.h"
 
 #include <optional>
 

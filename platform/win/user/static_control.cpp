@@ -1,20 +1,8 @@
 // The STATIC class: texts and frames.
 #include "platform/win/user/controls.h"
 
-#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/look_p.h"
-#include "platform/win/user/message_box.h"
-
-#include <QAbstractItemView>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionComboBox>
-
-#include <algorithm>
-#include <cctype>
-#include <cstring>
 
 namespace win::detail {
 

@@ -17,6 +17,48 @@ namespace {
 
 constexpr int kCaptionBar = 18;
 
+// A disabled top-level window (the owner of a modal dialog or box) takes no mouse or keyboard
+// input, but its controls keep their look, as on Windows; so the widgets stay enabled and
+// their input is dropped here.
+class DisabledWindowInput : public QObject {
+public:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget)
+            return false;
+        for (WindowImpl* w = FromWidget(widget); w; w = w->parent)
+            if (w->IsTopLevel()) {
+                if (w->enabled)
+                    return false;
+                if (event->type() == QEvent::MouseButtonPress)
+                    QApplication::beep();
+                return true;
+            }
+        return false;
+    }
+};
+
+void InstallDisabledWindowInput() {
+    static DisabledWindowInput* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new DisabledWindowInput;
+        qApp->installEventFilter(filter);
+    }
+}
+
 } // namespace
 
 TopLevelWidget::TopLevelWidget(uint32_t style, const QFont& captionFont)
@@ -201,7 +243,7 @@ void TopLevelImpl::CreateWidget(const QFont& font) {
     palette.setColor(QPalette::WindowText, textColour);
     outer->client->setPalette(palette);
     if (!enabled)
-        outer->client->setEnabled(false);
+        InstallDisabledWindowInput();
 }
 
 void TopLevelImpl::SetText(const std::string& t) {
@@ -215,8 +257,25 @@ void TopLevelImpl::SetText(const std::string& t) {
 
 void TopLevelImpl::SetEnabled(bool enable) {
     enabled = enable;
-    if (outer)
-        outer->client->setEnabled(enable);
+    InstallDisabledWindowInput();
+}
+
+void TopLevelImpl::ControlDisabled(WindowImpl* control) {
+    // A disabled control loses the focus to nobody (the window itself keeps the keys), and
+    // gets it back when it is enabled again while no other control has taken it.
+    if (!control->widget || !control->widget->hasFocus() || !outer)
+        return;
+    lostFocus = control->handle;
+    outer->setFocus(Qt::OtherFocusReason);
+}
+
+void TopLevelImpl::ControlEnabled(WindowImpl* control) {
+    if (lostFocus != control->handle || !outer || !control->widget)
+        return;
+    lostFocus = nullptr;
+    QWidget* focus = outer->focusWidget();
+    if (!focus || focus == outer || focus == outer->client)
+        control->widget->setFocus(Qt::OtherFocusReason);
 }
 
 void TopLevelImpl::Show(int command) {
@@ -260,7 +319,10 @@ void TopLevelImpl::Invalidate(bool) {
 
 namespace {
 
-// The client area of a FrameWnd: painted through OnPaint with a DC on an image.
+// The client area of a FrameWnd: painted through OnPaint with a DC on the widget's own painter,
+// so a paint costs no picture of the window's size. Qt paints it when it is shown and when the
+// frame's text or size changes; a modal dialog that disables its owner leaves the widgets
+// enabled, so that is no reason to paint.
 class FrameClient : public QWidget {
 public:
     explicit FrameClient(TopLevelImpl* impl) : impl(impl) {}
@@ -269,15 +331,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         auto* frame = impl && impl->object ? dynamic_cast<FrameWnd*>(impl->object) : nullptr;
-        QImage image(size(), QImage::Format_RGB32);
-        image.fill(DialogBackground());
+        QPainter p(this);
+        p.fillRect(rect(), DialogBackground());
         if (frame) {
-            HDC dc = CreateWindowDC(&image, font());
+            HDC dc = CreatePaintDC(&p, font());
             frame->OnPaint(dc, RECT{0, 0, width(), height()});
             DeleteDC(dc);
         }
-        QPainter p(this);
-        p.drawImage(0, 0, image);
     }
 };
 

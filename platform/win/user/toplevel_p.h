@@ -73,11 +73,15 @@ public:
     // open: Close sends WM_CLOSE, a program's item WM_SYSCOMMAND. False when no enabled item has
     // that mnemonic.
     bool ChooseSystemMenuItem(char letter);
+    // A control of the window is disabled or enabled: the focus leaves it and comes back.
+    void ControlDisabled(WindowImpl* control);
+    void ControlEnabled(WindowImpl* control);
 
     // Set by the object that owns the record: destroys the window (DestroyWindow).
     std::function<void()> destroy;
 
     QPointer<TopLevelWidget> outer;
+    HWND lostFocus = nullptr; // the control that had the focus when it was disabled
 };
 
 } // namespace win::detail

@@ -1,11 +1,14 @@
 // Window records and handles, the functions every window answers, and the Wnd object.
 #include "platform/win/user/window.h"
 
-#include "platform/win/kernel/text.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/user/toplevel_p.h"
+#include "platform/win/user/unhandled_message_p.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -50,12 +53,6 @@ std::vector<WindowImpl*>& Order() {
     return order;
 }
 uintptr_t nextHandle = 0x1000;
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::map<std::string, ControlFactory>& Classes() {
     static std::map<std::string, ControlFactory> classes;
@@ -104,7 +101,23 @@ LRESULT WindowImpl::ClassProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
         return LRESULT(Text().size());
+    // The system's notifications: a window may leave them to the default, which does nothing.
+    case WM_DESTROY:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_PAINT:
+    case WM_CLOSE:
+    case WM_CTLCOLOR:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_INITDIALOG:
+    case WM_COMMAND:
+        return 0;
     default:
+        ReportUnhandledMessage(message, className, id);
         return 0;
     }
 }
@@ -121,8 +134,13 @@ void WindowImpl::Refresh() {
 
 void WindowImpl::SetEnabled(bool enable) {
     enabled = enable;
+    auto* top = dynamic_cast<TopLevelImpl*>(parent);
+    if (top && !enable)
+        top->ControlDisabled(this);
     if (widget)
         widget->setEnabled(enable);
+    if (top && enable)
+        top->ControlEnabled(this);
 }
 
 bool WindowImpl::UserClick(std::string* reason) {
@@ -214,25 +232,19 @@ LRESULT Send(WindowImpl* window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterControlClass(const std::string& name, ControlFactory factory) {
-    Classes()[Lower(name)] = std::move(factory);
+    Classes()[LowerAscii(name)] = std::move(factory);
 }
 
 void UnregisterControlClass(const std::string& name) {
-    Classes().erase(Lower(name));
+    Classes().erase(LowerAscii(name));
 }
 
 const ControlFactory* FindControlClass(const std::string& name) {
     auto& classes = Classes();
-    auto it = classes.find(Lower(name));
+    auto it = classes.find(LowerAscii(name));
     return it == classes.end() ? nullptr : &it->second;
 }
 
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-COLORREF FromQColor(const QColor& c) {
-    return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-}
 QColor DialogBackground() {
     return ToQColor(dialogBackground);
 }
@@ -240,21 +252,10 @@ QColor DialogText() {
     return ToQColor(dialogText);
 }
 
-QFont SystemFont() {
-    // DejaVu Sans Condensed Bold at 12 pixels has about the System font's widths, so texts fit
-    // the template's boxes as they did.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
 QFont DialogFont(const DialogTemplate& t) {
     if ((t.style & DS_SETFONT) == 0)
         return SystemFont();
-    std::string face = Lower(t.faceName);
+    std::string face = LowerAscii(t.faceName);
     if (face == "system" || face.empty())
         return SystemFont();
     QFont font(ToQString(t.faceName));
@@ -264,31 +265,11 @@ QFont DialogFont(const DialogTemplate& t) {
     return font;
 }
 
-QFont AnsiVarFont() {
-    // Narrow, as the variable-pitch font of the platform was: the list's short texts fit.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setStretch(QFont::Condensed);
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
 void Activate(QWidget* window) {
     if (!window || !window->isVisible())
         return;
     window->activateWindow();
     QApplication::setActiveWindow(window);
-}
-
-QString ToQString(const std::string& ansi) {
-    std::u16string u = Utf16FromAnsi(ansi);
-    return QString::fromUtf16(u.data(), qsizetype(u.size()));
-}
-
-std::string FromQString(const QString& text) {
-    return AnsiFromUtf16(
-        std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
 }
 
 } // namespace detail
@@ -354,8 +335,22 @@ void UpdateWindow(HWND window) {
     if (!w || !w->widget)
         return;
     if (auto* top = dynamic_cast<detail::TopLevelImpl*>(w)) {
-        if (top->outer)
-            top->outer->repaint();
+        if (top->outer) {
+            // A window just shown is on the screen only once the window system has exposed
+            // it; a program that goes on without returning to the message loop (the module
+            // copy under its wait box) must see it painted now.
+            QElapsedTimer waited;
+            waited.start();
+            while (top->outer && top->outer->isVisible() && top->outer->windowHandle() &&
+                   !top->outer->windowHandle()->isExposed() && waited.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            // Then what is still to be painted, and only that, as UpdateWindow paints the update
+            // region if there is one: a window the exposure has just painted is not painted twice.
+            if (top->outer) {
+                QCoreApplication::sendPostedEvents(top->outer, QEvent::UpdateRequest);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
         return;
     }
     w->widget->repaint();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/gdi/gdi_p.h"
+#include "platform/win/gdi/qt_convert_p.h"
 #include "platform/win/kernel/resource_types.h"
 #include "platform/win/user/window.h"
 
@@ -104,14 +106,8 @@ const ControlFactory* FindControlClass(const std::string& name);
 // Dialog colours (SetDialogBkColor) and fonts.
 QColor DialogBackground();
 QColor DialogText();
-QColor ToQColor(COLORREF colour);
-COLORREF FromQColor(const QColor& colour);
-// The System font: a bold sans serif whose cell is 8 x 16 pixels, like the VGA System font.
-QFont SystemFont();
 // The font of a dialog template: DS_SETFONT with its face and size, else the System font.
 QFont DialogFont(const DialogTemplate& dialogTemplate);
-// The ANSI variable-pitch font.
-QFont AnsiVarFont();
 
 // Dialog units to pixels: base units 8 x 16.
 inline int DluX(int x) {
@@ -123,9 +119,5 @@ inline int DluY(int y) {
 
 // Makes a top-level widget the active window at once, so the focus can go into it.
 void Activate(QWidget* window);
-
-// Text conversions for Qt.
-QString ToQString(const std::string& ansi);
-std::string FromQString(const QString& text);
 
 } // namespace win::detail

@@ -2,6 +2,7 @@
 // tools/nwsem.
 #include "platform/netware/semaphore_file.h"
 #include "tests/support/semaphore_holder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,8 @@ namespace {
 
 class SemaphoreFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "semaphores-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    TempFolder scratch{"semaphores"};
+    const std::string folder = scratch.Path();
 
     std::string FilePath() const { return folder + "/.semaphores"; }
     std::string FileText() const {
@@ -41,8 +38,6 @@ protected:
         EXPECT_EQ(SemaphoreResult::Done, netware::ExamineServerSemaphore(folder, name, state));
         return state;
     }
-
-    std::string folder;
 };
 
 } // namespace
@@ -145,8 +140,8 @@ TEST_F(SemaphoreFolder, DamagedFileIsNeverRewritten) {
 
 TEST_F(SemaphoreFolder, RefusesBadNamesAndMissingFolders) {
     SemaphoreRecord state;
-    for (std::string name : {std::string(), std::string(" K50State"), std::string("a]b"),
-                             std::string("a\nb"), std::string(128, 'x')}) {
+    for (const std::string& name : {std::string(), std::string(" K50State"), std::string("a]b"),
+                                    std::string("a\nb"), std::string(128, 'x')}) {
         EXPECT_EQ(SemaphoreResult::BadName, netware::OpenServerSemaphore(folder, name, 0, state))
             << name;
     }

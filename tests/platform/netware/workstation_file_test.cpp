@@ -1,6 +1,7 @@
 // The workstation file parser and the path forms it uses.
 #include "platform/netware/network_path.h"
 #include "platform/netware/workstation_file.h"
+#include "tests/support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "[Drives]\nF=SALES/SYS:\\PUBLIC\\..\\..\n",
                       6, "leaves its volume"},
         MalformedCase{"[Workstation]\nCurrentDrive=B\n[Drives]\nA=fixed a\n", 2,
-                      "current drive B: is not listed"}));
+                      "current drive B: is not listed"}),
+    [](const testing::TestParamInfo<MalformedCase>& info) {
+        return test_support::ParamName(info.param.message, info.index);
+    });
 
 TEST(WorkstationFile, NulByteIsMalformed) {
     WorkstationFileError error;

@@ -2,7 +2,7 @@
 #include "platform/setupkit/install.h"
 
 #include "platform/win/kernel/drives.h"
-#include "tests/platform/win/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

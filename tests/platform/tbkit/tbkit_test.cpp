@@ -1,9 +1,9 @@
 // The control kit: start-up order, classes only while started, the integer field and its
 // notifications, the auto check box, the frames.
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/user/app.h"
 #include "platform/win/automation/automation.h"
 #include "platform/win/automation/capture.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/dialog.h"
 #include "sample_templates.h"
 

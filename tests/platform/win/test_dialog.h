@@ -8,7 +8,7 @@
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/help.h"
 #include "platform/win/user/message_box.h"
-#include "sample_templates.h"
+#include "tests/platform/win/sample_templates.h"
 
 #include <string>
 #include <vector>

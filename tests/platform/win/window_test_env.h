@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/tbkit/tbkit.h"
-#include "platform/win/user/app.h"
 #include "platform/win/automation/automation.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/dialog.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // toolkit ends it from inside the run (AbortSetup), as separate processes.
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ protected:
         ASSERT_GE(run.transcript.size(), lastLines.size());
         EXPECT_EQ(lastLines,
                   Strings(run.transcript.end() - lastLines.size(), run.transcript.end()));
-        EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+        EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
         // Put back before the program ended: it names no module that is not there.
-        EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configFile));
+        EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configFile));
         EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
         EXPECT_FALSE(Sys(test_support::stopScriptBackup));
     }
@@ -77,7 +78,7 @@ TEST_F(ConfigProgramTest, AWholeConfigInstallsTheChangerOption) {
               run.transcript[run.transcript.size() - 2]);
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
 
-    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
     const std::string written = Sys(test_support::configFile).value_or("");
     EXPECT_EQ(0u, written.find("[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n")) << written;
     EXPECT_NE(std::string::npos, written.find("[NLM3]\r\nGROUP=CHGB\r\n"));
@@ -128,9 +129,8 @@ TEST_F(ConfigProgramTest, ASourceFolderThatDoesNotFitShowsBufferOverflowAndEndsT
 
 // The demo of ./run: Config on its first server, ENG, installs from the demo installation disk.
 TEST(DemoConfig, InstallsFromTheDemoDisk) {
-    const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("demo-config-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(copy);
+    TempFolder scratch("demo-config");
+    const std::filesystem::path copy = scratch / "demo";
     std::filesystem::copy(DEMO_FOLDER, copy, std::filesystem::copy_options::recursive);
     ProgramRun run = test_support::RunSetup(
         (copy / "NET.CFG").string(), std::string(confirm) + "answer ok Changer Setup Succeeded\n",
@@ -145,5 +145,4 @@ TEST(DemoConfig, InstallsFromTheDemoDisk) {
         test_support::ReadHostFile((eng / "SYS/SYSTEM/kstop.ncf").string()).value_or("");
     EXPECT_NE(std::string::npos,
               script.find("unload kvsched\r\nUNLOAD AUTOLDR5\r\nunload mediasvc"));
-    std::filesystem::remove_all(copy);
 }

@@ -149,7 +149,7 @@ protected:
     // The server as the world left it: nothing written by a run.
     void ExpectServerUnchanged(const InstallWorld& world = InstallWorld()) const {
         if (world.configuration) {
-            EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configFile));
+            EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configFile));
         }
         EXPECT_FALSE(Sys(test_support::configBackup));
         EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
@@ -262,7 +262,7 @@ TEST_F(ConfigRunTest, AMissingConfigurationStopsAtTheBackupBeforeAnythingIsWritt
 // the file is exactly as it was: no part of the new keys reached it.
 TEST_F(ConfigRunTest, AFailedConfigurationWriteStopsTheRun) {
     Start();
-    const std::string original = test_support::installedConfiguration;
+    const std::string original = test_support::groupAndChangerConfiguration;
     std::optional<FileSizeLimit> limit;
     ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error writing configuration\n",
                   {confirmLine, "message 0x10 Error writing configuration file !\\nOperation "
@@ -287,7 +287,7 @@ TEST_F(ConfigRunTest, WithoutSysSystemTheSystemPhaseCannotBeMapped) {
                   {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
                    "message 0x10 Error constructing network path ! -> ok"});
     // The home phase is done.
-    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
 }
 
@@ -378,7 +378,7 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
                        "AUTOLDR5.MSG", "kstop.hs0", "kstop.hsi", "kstop.ncf"}),
               order);
 
-    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
     const std::string written = Sys(test_support::configFile).value_or("");
     EXPECT_NE(std::string::npos, written.find("NLM1=standard group-TAPES scsiid-01\r\n"));
     EXPECT_NE(std::string::npos, written.find("GROUP=CHGB\r\nSCSIID=5\r\n"));

@@ -5,6 +5,7 @@
 // clear message or refusal within a few seconds, and nothing outside the network is written.
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,9 @@ const std::string nulBytes = std::string("\0SYS:\\KEELVANE\0[NLM]\0", 22);
 class Outside {
 public:
     Outside() {
-        std::string pattern = (fs::temp_directory_path() / "outside-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         test_support::WriteHostFile(folder + "/secret", "not the network's\r\n");
         fs::create_directories(folder + "/KEELVANE/NLM");
     }
-    ~Outside() { fs::remove_all(folder); }
     std::map<std::string, std::string> Snapshot() const {
         std::map<std::string, std::string> entries;
         for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -55,7 +53,8 @@ public:
                                         : "folder";
         return entries;
     }
-    std::string folder;
+    TempFolder scratch{"outside"};
+    std::string folder = scratch.Path();
 };
 
 // Puts a hostile file of that kind at path, in place of what was there.

@@ -4,18 +4,14 @@
 #pragma once
 
 #include "tests/support/network_fixture.h"
+#include "tests/support/sample_configuration.h"
 
 #include <string>
 
 namespace test_support {
 
-inline const char* const installedConfiguration =
-    "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\nNLM2=autoldr5 section-NLM2\r\n"
-    "NLM3=autoldr5 section-NLM3\r\nNLM4=\r\n"
-    "[NLM2]\r\nGROUP=CHGA\r\nSCSIID=4\r\nCHANGER=3\r\nCSLOTS=1 30\r\nSCSILIST=45\r\n"
-    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n"
-    "[NLM3]\r\nGROUP=CHGB\r\nSCSIID=5\r\nCHANGER=3\r\nCSLOTS=31 30\r\nSCSILIST=45\r\n"
-    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n";
+// The configuration the Config run finds on SALES (the one shared text, by its role here).
+inline const char* const installedConfiguration = groupAndChangerConfiguration;
 
 inline const char* const stopScript = "rem kstop.ncf\r\nunload kvsched\r\nunload mediasvc\r\n"
                                       "unload kvdb\r\n";
@@ -47,7 +43,7 @@ struct InstallWorld {
                                 .Dir(nlmFolder)
                                 .Dir("PUBLIC\\DOS");
         if (configuration)
-            sys.File(configFile, installedConfiguration);
+            sys.File(configFile, groupAndChangerConfiguration);
         if (systemFolder)
             sys.Dir("SYSTEM");
         if (systemFolder && withScript)

@@ -59,8 +59,8 @@ TEST(IndexForTypeCode, FindsTheFirstModelWithTheCode) {
         int16_t index;
     };
     const Case cases[] = {
-        {24, 39}, {2, 2},  {13, 19}, {4, 9},  {7, 7},  {15, 26}, {1, 1},  {14, 20},
-        {16, 28}, {20, 32}, {0, 0},  {3, 0},  {18, 0}, {25, 0},  {-1, 0}, {32767, 0},
+        {24, 39}, {2, 2},   {13, 19}, {4, 9}, {7, 7},  {15, 26}, {1, 1},  {14, 20},
+        {16, 28}, {20, 32}, {0, 0},   {3, 0}, {18, 0}, {25, 0},  {-1, 0}, {32767, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.index, IndexForTypeCode(c.code)) << "code " << c.code;

@@ -13,6 +13,7 @@
 #include "platform/win/kernel/module.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/window.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ TEST(ChangerSetupApp, StartsAndEndsInOrder) {
 
 TEST(InitSetupFrame, RecordsTheStartUpDirectoryWithOneBackslash) {
     win::EnsureWindowSystem();
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "setup-source";
+    TempFolder scratch("setup-source");
+    const std::filesystem::path root = scratch.Path();
     std::filesystem::create_directories(root / "SETUP");
     std::filesystem::create_directories(root / "\xC3\xA9t\xC3\xA9"); // "été" on the host
     struct Case {
@@ -89,13 +91,12 @@ TEST(InitSetupFrame, RecordsTheStartUpDirectoryWithOneBackslash) {
         TerminateSetupToolkit();
     }
     win::ResetDrives();
-    std::filesystem::remove_all(root);
 }
 
 TEST(InitSetupFrame, TakesTheSourceFolderFromTheCommandLine) {
     win::EnsureWindowSystem();
-    const std::filesystem::path disk = std::filesystem::temp_directory_path() / "setup-disk";
-    std::filesystem::create_directories(disk);
+    TempFolder scratch("setup-disk");
+    const std::filesystem::path disk = scratch.Path();
     win::ResetDrives();
     win::SetDrive(1, {win::DriveKind::Removable, disk.string(), "\\", "", ""});
     EXPECT_EQ(1, InitSetupFrame("/S A:\\ other words"));
@@ -104,7 +105,6 @@ TEST(InitSetupFrame, TakesTheSourceFolderFromTheCommandLine) {
     EXPECT_EQ("A:\\", source);
     TerminateSetupToolkit();
     win::ResetDrives();
-    std::filesystem::remove_all(disk);
 }
 
 // A dialog whose Help button fails the way a toolkit failure does.

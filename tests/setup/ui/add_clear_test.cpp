@@ -186,7 +186,7 @@ const Refusal refusals[] = {
      "Cannot group drive in changer with other devices !"},
     {"GroupOfAStandardDrive", StandardDrives("5"), exabyte60 + Drive(0, 1, "X") + Drive(1, 2, "A"),
      "Cannot group drive in changer with other devices !"},
-    {"GroupOfAChangerDrive", test_support::salesConfiguration,
+    {"GroupOfAChangerDrive", test_support::groupAndChangerConfiguration,
      Type("Exabyte 60i") + DriveCount(1) + ChangerId(2) + Drive(0, 6, "CHGA"),
      "Cannot group drive in changer with other devices !"},
     {"BeginAfterEnd", emptyTable,
@@ -419,7 +419,7 @@ TEST_F(AddClearTest, ClearRemovesEveryChangerAndRefillsTheLists) {
 }
 
 TEST_F(AddClearTest, ClearRemovesAChangerReadFromTheFile) {
-    DialogRun run = Run(test_support::salesConfiguration, clear + std::string(snapshot));
+    DialogRun run = Run(test_support::groupAndChangerConfiguration, clear + std::string(snapshot));
     const ScsiDeviceTable& table = run.states.at(0).devices;
     EXPECT_EQ(2, table.scsiIdsInUse); // 5 before: the changer at 3 and its drives at 4 and 5
     for (int id : {3, 4, 5})

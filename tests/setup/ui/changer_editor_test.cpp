@@ -2,7 +2,13 @@
 #include "tests/setup/ui/dialog_probe.h"
 #include "tests/setup/ui/ui_fixture.h"
 
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/user/app.h"
+#include "setup/model/changer_type.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -221,11 +227,20 @@ TEST_F(ChangerEditorTest, NoToTheIdQuestionsKeepsTheChoiceBefore) {
                         "select 1016 6\nanswer no Some adapter cards\n" +
                         snapshot);
     const DialogState& changer = run.states.at(0);
-    EXPECT_EQ(2, changer.changerScsiId); // the changer keeps its previous id
+    EXPECT_EQ(2, changer.changerScsiId);               // the changer keeps its previous id
+    EXPECT_EQ("2", changer.changerIds.SelectedText()); // and its list shows it, not the 7
     const DialogState& rows = run.states.at(1);
     EXPECT_EQ(-1, rows.rows[1].ids.selected);
     EXPECT_EQ(-1, rows.rows[2].ids.selected);
     EXPECT_EQ(255, rows.readRows[1].scsiId);
+}
+
+TEST_F(ChangerEditorTest, NoToTheFirstIdLeavesTheChangersListWithoutASelection) {
+    DialogRun run = Run(std::string("select 1002 Exabyte 480\n"
+                                    "select 1004 6\nanswer no Some adapter cards\n") +
+                        snapshot);
+    EXPECT_EQ(255, run.states.at(0).changerScsiId);
+    EXPECT_EQ(-1, run.states.at(0).changerIds.selected);
 }
 
 TEST_F(ChangerEditorTest, CleaningCheckBoxFollowsItsState) {
@@ -234,4 +249,25 @@ TEST_F(ChangerEditorTest, CleaningCheckBoxFollowsItsState) {
     EXPECT_EQ(1, run.states.at(0).cleaningTape);
     EXPECT_EQ(1, run.states.at(0).cleaningChecked);
     EXPECT_EQ(0, run.states.at(1).cleaningTape);
+}
+
+// Every model name shows whole in the Changer Type field (120 dialog units, 240 pixels, less
+// its arrow box of 17 and the field's frame and margins), in the dialog font.
+TEST(ChangerTypeField, EveryModelNameFitsInTheDialogFont) {
+    win::EnsureWindowSystem();
+    constexpr int fieldText = 240 - 17 - 6;
+    for (int index = 1; index <= modelCount; ++index) {
+        const std::string name = changerTypes[index].name;
+        win::HDC dc = win::CreateImageDC(400, 24);
+        win::RECT r{0, 0, 400, 24};
+        win::DrawText(dc, name, &r, win::DT_SINGLELINE | win::DT_NOPREFIX);
+        int right = -1;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (win::GetPixel(dc, x, y) != win::RGB(255, 255, 255))
+                    right = std::max(right, x);
+        win::DeleteDC(dc);
+        EXPECT_GT(right, 0) << name;
+        EXPECT_LT(right, fieldText) << name;
+    }
 }

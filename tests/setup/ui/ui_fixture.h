@@ -5,6 +5,7 @@
 
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
+#include "tests/support/sample_configuration.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,13 @@
 
 namespace test_support {
 
-inline const char* const salesConfiguration =
-    "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\nNLM2=autoldr5 section-NLM2\r\n"
-    "NLM3=autoldr5 section-NLM3\r\nNLM4=\r\n"
-    "[NLM2]\r\nGROUP=CHGA\r\nSCSIID=4\r\nCHANGER=3\r\nCSLOTS=1 30\r\nSCSILIST=45\r\n"
-    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n"
-    "[NLM3]\r\nGROUP=CHGB\r\nSCSIID=5\r\nCHANGER=3\r\nCSLOTS=31 30\r\nSCSILIST=45\r\n"
-    "CLEANTAPE=DISABLED\r\nCHANGERTYPE=13\r\n";
+// SALES's configuration (the one shared text, by its role here).
+inline const char* const salesConfiguration = groupAndChangerConfiguration;
 
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest() {
-        Server("SALES", "SYS:\\KEELVANE", salesConfiguration);
+        Server("SALES", "SYS:\\KEELVANE", groupAndChangerConfiguration);
         Server("ENG", "SYS:\\KEELVANE", "[NLM]\r\nNLM1=\r\n");
         net.Server("ACCT").Volume("SYS").Dir("PUBLIC");
         net.DefaultServer("SALES")

@@ -1,4 +1,5 @@
 // The halvart program as the build runs it: exit status, messages and the files it writes.
+#include "tests/support/temp_folder.h"
 #include "tools/halvart/dib.h"
 #include "tools/halvart/files.h"
 #include "tools/halvart/tiles.h"
@@ -24,14 +25,7 @@ struct Outcome {
 
 class Halvart : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "halvart-test-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
 
     static Outcome Run(const std::string& arguments) {
         std::string command = std::string(HALVART_TOOL) + " " + arguments + " 2>&1";
@@ -47,7 +41,7 @@ protected:
         return outcome;
     }
 
-    fs::path dir;
+    TempFolder folder{"halvart-test"};
 };
 
 std::string Art(int width, int height, char c) {

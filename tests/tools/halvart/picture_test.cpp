@@ -1,4 +1,5 @@
 // Text art: the legend, comments, the badge overlay and the messages for malformed files.
+#include "tests/support/param_name.h"
 #include "tools/halvart/picture.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedArt{"KK\n# end\n", Transparency::Allowed, 2, 3,
                      "icon.txt:1: the picture ends after 1 rows, expected 3"},
         MalformedArt{"# only a comment\n\n", Transparency::Allowed, 0, 0,
-                     "icon.txt: no picture rows"}));
+                     "icon.txt: no picture rows"}),
+    [](const testing::TestParamInfo<MalformedArt>& info) {
+        // The message less the file name all cases share.
+        return test_support::ParamName(std::string_view(info.param.message).substr(8), info.index);
+    });
 
 TEST(Badge, CoversTheTopRightCornerExceptWhereTransparent) {
     Picture base(4, 3, LightGrey);
