@@ -187,3 +187,18 @@ TEST_F(RestoreProgramTest, NoRestoreWhileTheBackupServerRuns) {
     EXPECT_FALSE(Has(dialog.transcript, "dialog 4001"));
     EXPECT_EQ(configured, Files());
 }
+
+TEST_F(RestoreProgramTest, TheCommandLineNamesOneKnownServer) {
+    ProgramRun missing = test_support::RunSetupUnattended(net.Write(), Disk(), {"/U"});
+    EXPECT_EQ(2, missing.status) << missing.output << missing.errors;
+    EXPECT_NE(std::string::npos, missing.errors.find("/U needs the name of a server"))
+        << missing.errors;
+    ProgramRun twice =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/U", "SALES", "/R", "JOB.INI"});
+    EXPECT_EQ(2, twice.status) << twice.output << twice.errors;
+    ProgramRun unknown = test_support::RunSetupUnattended(net.Write(), Disk(), {"/U", "NOSUCH"});
+    EXPECT_EQ(1, unknown.status) << unknown.output << unknown.errors;
+    EXPECT_TRUE(
+        Has(Lines(unknown.output), "NOSUCH: stopped: not a server that carries the backup server"))
+        << unknown.output;
+}
