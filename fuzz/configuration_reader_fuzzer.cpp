@@ -38,6 +38,7 @@ public:
             ids[id] = (ticks >> id) & 1;
         return ids;
     }
+    bool ShowPreview(const ConfigPreview&) override { return true; }
     void ShowWaitBox() override {}
     void HideWaitBox() override {}
 

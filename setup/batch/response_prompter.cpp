@@ -44,6 +44,12 @@ void ResponsePrompter::Print(const std::string& text) const {
     PrintLine(server.empty() ? text : server + ": " + text);
 }
 
+bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
+    for (const std::string& line : PreviewLines(preview))
+        Print("preview: " + line);
+    return true;
+}
+
 int ResponsePrompter::ShowMessage(win::UINT style, uint16_t textId) {
     const std::string text = std::to_string(textId) + " " + OneLine(win::LoadString(textId));
     if ((style & 0x0F) != win::MB_YESNO) {

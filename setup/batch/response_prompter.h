@@ -19,6 +19,9 @@ public:
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,
                 const std::array<bool, scsiIdCount>& heldIds) override;
+    // Prints the preview's lines, each after "preview: ", and goes on: an unattended run's
+    // questions are the file's answers to the messages.
+    bool ShowPreview(const ConfigPreview& preview) override;
     // The wait box has nothing to show here.
     void ShowWaitBox() override {}
     void HideWaitBox() override {}

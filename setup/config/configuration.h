@@ -23,6 +23,11 @@ void LoadConfiguration(SetupState& state, Prompter& prompter);
 // when any write failed, with the file exactly as it was.
 int16_t WriteConfiguration(SetupState& state);
 
+// The file at the state's configPath as it is and as WriteConfiguration would write it: the same
+// writes, held and read back, then discarded. 0, or -1 when the file cannot be held or a write
+// would fail (WriteConfiguration would then fail too).
+int16_t PreviewConfiguration(SetupState& state, std::string& before, std::string& after);
+
 // One private profile write of the configuration file.
 struct ProfileWrite {
     std::string section;

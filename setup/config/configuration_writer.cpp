@@ -7,6 +7,7 @@
 
 #include "platform/win/kernel/profile.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,18 +168,48 @@ std::vector<ProfileWrite> PlanConfiguration(const SetupState& state) {
     return std::move(writer.writes);
 }
 
-int16_t WriteConfiguration(SetupState& state) {
-    // The writes are held and reach the disk in one replace: the file is wholly old or wholly
-    // new, never a part of the new keys.
+namespace {
+
+// Holds the file's writes and makes the planned ones; on a failure later writes are not tried,
+// and none of the held ones will reach the disk. The old text, when asked, is read once held.
+bool MakeHeldWrites(SetupState& state, std::string* before = nullptr) {
     if (!win::HoldPrivateProfileWrites(state.configPath))
-        return -1;
+        return false;
+    if (before) {
+        std::optional<std::string> text = win::GetHeldPrivateProfileText(state.configPath);
+        if (!text) {
+            win::DiscardPrivateProfileWrites();
+            return false;
+        }
+        *before = std::move(*text);
+    }
     for (const ProfileWrite& write : PlanConfiguration(state)) {
         if (!win::WritePrivateProfileString(write.section, write.key, write.value,
                                             state.configPath)) {
-            // Later writes are not tried, and none of the held ones reaches the disk.
             win::DiscardPrivateProfileWrites();
-            return -1;
+            return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+int16_t PreviewConfiguration(SetupState& state, std::string& before, std::string& after) {
+    if (!MakeHeldWrites(state, &before))
+        return -1;
+    std::optional<std::string> text = win::GetHeldPrivateProfileText(state.configPath);
+    win::DiscardPrivateProfileWrites();
+    if (!text)
+        return -1;
+    after = std::move(*text);
+    return 0;
+}
+
+int16_t WriteConfiguration(SetupState& state) {
+    // The writes are held and reach the disk in one replace: the file is wholly old or wholly
+    // new, never a part of the new keys.
+    if (!MakeHeldWrites(state))
+        return -1;
     return win::WritePrivateProfileString(nullptr, nullptr, nullptr, state.configPath) ? 0 : -1;
 }

@@ -21,6 +21,25 @@ int16_t CopyWholeFile(const std::string& source, const std::string& destination)
 // whole source was processed, whether or not a line was added; -1 after any file error.
 int16_t InsertChangerUnload(const std::string& source, const std::string& destination);
 
+// What the stop-script edit finds in a script.
+enum class StopScriptEdit {
+    AddsUnload,   // the unload line goes in before the tape server's
+    HasUnload,    // the script unloads the changer driver already: copied byte for byte
+    NoTapeServer, // no tape server line: copied in upper case
+};
+
+// The script at source and the script InsertChangerUnload would write from it, by the same
+// edit, without writing anything. 0, or -1 after a file error.
+int16_t PreviewChangerUnload(const std::string& source, std::string& before, std::string& after,
+                             StopScriptEdit& edit);
+
+// The whole file at path read into text. 0, or -1 after any file error (missing, not a regular
+// file, larger than the file object reads).
+int16_t ReadWholeFile(const std::string& path, std::string& text);
+
+// Whether a file of that name is on the drive: anything there but a missing file or folder.
+bool ServerFileExists(const std::string& path);
+
 // How many unload lines InsertChangerUnload would put into a script made from source, without
 // writing anything; -1 after a file error.
 int16_t CountChangerUnloads(const std::string& source);

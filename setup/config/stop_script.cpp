@@ -76,10 +76,10 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
-// The stop script as it is to be written; added tells whether it gained the unload line.
-std::string Edit(const std::string& script, bool* added = nullptr) {
-    if (added)
-        *added = false;
+// The stop script as it is to be written; outcome tells what the edit found.
+std::string Edit(const std::string& script, StopScriptEdit* outcome = nullptr) {
+    StopScriptEdit ignored;
+    StopScriptEdit& found = outcome ? *outcome : ignored;
     bool unloadsChanger = false;
     size_t tapeServerLine = std::string::npos;
     ForEachLine(script, [&](Line line) {
@@ -89,12 +89,15 @@ std::string Edit(const std::string& script, bool* added = nullptr) {
         if (tapeServerLine == std::string::npos && UnloadsModule(text, tapeServerModule))
             tapeServerLine = line.begin;
     });
-    if (unloadsChanger)
+    if (unloadsChanger) {
+        found = StopScriptEdit::HasUnload;
         return script;
-    if (tapeServerLine == std::string::npos)
+    }
+    if (tapeServerLine == std::string::npos) {
+        found = StopScriptEdit::NoTapeServer;
         return UpperCase(script); // no tape server to unload before: copied in upper case
-    if (added)
-        *added = true;
+    }
+    found = StopScriptEdit::AddsUnload;
     std::string edited;
     edited.reserve(script.size() + changerUnload.size() + 2);
     edited.append(script, 0, tapeServerLine);
@@ -135,10 +138,41 @@ int16_t InsertChangerUnload(const std::string& source, const std::string& destin
 
 int16_t CountChangerUnloads(const std::string& source) {
     try {
-        bool added = false;
-        Edit(ReadScript(source), &added);
-        return added ? 1 : 0;
+        StopScriptEdit found;
+        Edit(ReadScript(source), &found);
+        return found == StopScriptEdit::AddsUnload ? 1 : 0;
     } catch (const win::FileError&) {
         return -1;
+    }
+}
+
+int16_t PreviewChangerUnload(const std::string& source, std::string& before, std::string& after,
+                             StopScriptEdit& edit) {
+    try {
+        before = ReadScript(source);
+        after = Edit(before, &edit);
+        return 0;
+    } catch (const win::FileError&) {
+        return -1;
+    }
+}
+
+int16_t ReadWholeFile(const std::string& path, std::string& text) {
+    try {
+        text = ReadScript(path);
+        return 0;
+    } catch (const win::FileError&) {
+        return -1;
+    }
+}
+
+bool ServerFileExists(const std::string& path) {
+    try {
+        win::File probe(path, win::File::modeRead);
+        probe.Close();
+        return true;
+    } catch (const win::FileError& error) {
+        return error.cause != win::FileError::fileNotFound &&
+               error.cause != win::FileError::badPath;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "setup/config/configuration.h"
 #include "setup/config/server_files.h"
+#include "setup/install/change_preview.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/prompter.h"
@@ -91,13 +92,28 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
         prompter.ShowMessage(stopBox, string_id::backupServerActive);
         return -1;
     }
+    // What the run will write, shown before the question: Cancel stops with nothing changed.
+    if (!prompter.ShowPreview(PreviewConfigRun(state)))
+        return -1;
     if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
         return -1;
     return 0;
 }
 
+namespace {
+
+// The backup of the first state the program found: made once, before the first backup, and
+// never written again.
+bool KeepFirstState(const std::string& path, const std::string& firstBackupPath) {
+    return firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
+           CopyWholeFile(path, firstBackupPath) == 0;
+}
+
+} // namespace
+
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter) {
-    if (CopyWholeFile(state.configPath, state.configBackupPath) == 0)
+    if (KeepFirstState(state.configPath, state.configFirstBackupPath) &&
+        CopyWholeFile(state.configPath, state.configBackupPath) == 0)
         return 0;
     prompter.ShowMessage(stopBox, string_id::configBackupFailed);
     return -1;
@@ -111,7 +127,8 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter) {
 }
 
 int16_t BackupStopScript(SetupState& state, Prompter& prompter) {
-    if (CopyWholeFile(state.stopScriptPath, state.stopScriptBackupPath) == 0)
+    if (KeepFirstState(state.stopScriptPath, state.stopScriptFirstBackupPath) &&
+        CopyWholeFile(state.stopScriptPath, state.stopScriptBackupPath) == 0)
         return 0;
     prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
     return -1;

@@ -3,6 +3,7 @@
 // below the dialog asks through this interface and never sees a window.
 #pragma once
 
+#include "setup/model/config_changes.h"
 #include "setup/model/scsi_device_table.h"
 
 #include "platform/win/user/messages.h"
@@ -24,6 +25,10 @@ public:
     // the table and are not offered.
     virtual std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName, const std::array<bool, scsiIdCount>& heldIds) = 0;
+
+    // The preview of what a Config run or a restore will do on the server, before it does it:
+    // true to go on (Continue), false to stop with nothing changed (Cancel).
+    virtual bool ShowPreview(const ConfigPreview& preview) = 0;
 
     // The wait box while the modules are copied: shown and painted before the copy, taken down
     // after it.

@@ -10,6 +10,8 @@ void SetupState::LoadFileAndKeyNames() {
     configBackupPath = win::LoadString(string_id::configBackupPathPattern);
     stopScriptPath = win::LoadString(string_id::stopScriptPathPattern);
     stopScriptBackupPath = win::LoadString(string_id::stopScriptBackupPathPattern);
+    configFirstBackupPath = win::LoadString(string_id::configFirstBackupPathPattern);
+    stopScriptFirstBackupPath = win::LoadString(string_id::stopScriptFirstBackupPathPattern);
     nlmKey = "NLM";
     groupKey = "GROUP";
     scsiIdKey = "SCSIID";

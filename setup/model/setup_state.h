@@ -26,6 +26,10 @@ struct SetupState {
     std::string configBackupPath;
     std::string stopScriptPath;
     std::string stopScriptBackupPath;
+    // The backups of the first state the program found on the server: written once, by the first
+    // Config, and never again, so that later runs never lose the original files.
+    std::string configFirstBackupPath;
+    std::string stopScriptFirstBackupPath;
 
     // Key names of the configuration file.
     std::string nlmKey;
@@ -48,6 +52,6 @@ struct SetupState {
     // The SCSI device table; devices.scsiIdsInUse counts the ids in use.
     ScsiDeviceTable devices;
 
-    // The four path patterns from the resource library and the eight key names.
+    // The six path patterns from the resource library and the eight key names.
     void LoadFileAndKeyNames();
 };

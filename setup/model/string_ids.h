@@ -52,5 +52,27 @@ inline constexpr uint16_t configWriteFailed = 1058;
 inline constexpr uint16_t serverBeingConfigured = 1059;
 inline constexpr uint16_t configUnreadable = 1060;
 inline constexpr uint16_t idClaimedTwice = 1061;
+inline constexpr uint16_t configFirstBackupPathPattern = 1062;
+inline constexpr uint16_t stopScriptFirstBackupPathPattern = 1063;
+inline constexpr uint16_t restoreMenuItem = 1064;
+inline constexpr uint16_t noBackupToRestore = 1065;
+inline constexpr uint16_t backupUnreadable = 1066;
+inline constexpr uint16_t restoreWhileActive = 1067;
+inline constexpr uint16_t restoreFailed = 1068;
+inline constexpr uint16_t restoreSucceeded = 1069;
+inline constexpr uint16_t previewConfigSame = 1070;
+inline constexpr uint16_t previewConfigUnknown = 1071;
+inline constexpr uint16_t previewScriptGains = 1072;
+inline constexpr uint16_t previewScriptHas = 1073;
+inline constexpr uint16_t previewScriptSame = 1074;
+inline constexpr uint16_t previewScriptUnknown = 1075;
+inline constexpr uint16_t previewModules = 1076;
+inline constexpr uint16_t previewReplaces = 1077;
+inline constexpr uint16_t previewNewFile = 1078;
+inline constexpr uint16_t previewNoModules = 1079;
+inline constexpr uint16_t previewNow = 1080;
+inline constexpr uint16_t previewAfterConfig = 1081;
+inline constexpr uint16_t previewAfterRestore = 1082;
+inline constexpr uint16_t previewRestoreHeading = 1083;
 
 } // namespace string_id

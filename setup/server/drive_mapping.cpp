@@ -6,6 +6,8 @@
 #include "platform/netware/client.h"
 #include "platform/win/kernel/drives.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr int16_t firstLetter = 7; // G: letters A to F are never taken
@@ -55,25 +57,27 @@ void ReleaseTemporaryDrive(SetupState& state) {
 
 namespace {
 
-// Maps path and, on success, puts the drive's letter into the two path patterns.
-int16_t MapAndPutLetter(SetupState& state, const std::string& path, std::string& first,
-                        std::string& second) {
+// Maps path and, on success, puts the drive's letter into the file's path patterns.
+int16_t MapAndPutLetter(SetupState& state, const std::string& path,
+                        std::initializer_list<std::string*> patterns) {
     state.mappedDrive = MapTemporaryDrive(state, path);
     if (state.mappedDrive == 0)
         return -1;
-    PutLetter(first, state.mappedDrive);
-    PutLetter(second, state.mappedDrive);
+    for (std::string* pattern : patterns)
+        PutLetter(*pattern, state.mappedDrive);
     return 0;
 }
 
 } // namespace
 
 int16_t MapHomeDrive(SetupState& state) {
-    return MapAndPutLetter(state, state.homePath + "\\NLM", state.configPath,
-                           state.configBackupPath);
+    return MapAndPutLetter(
+        state, state.homePath + "\\NLM",
+        {&state.configPath, &state.configBackupPath, &state.configFirstBackupPath});
 }
 
 int16_t MapSystemDrive(SetupState& state) {
-    return MapAndPutLetter(state, state.serverName + "/SYS:\\SYSTEM", state.stopScriptPath,
-                           state.stopScriptBackupPath);
+    return MapAndPutLetter(
+        state, state.serverName + "/SYS:\\SYSTEM",
+        {&state.stopScriptPath, &state.stopScriptBackupPath, &state.stopScriptFirstBackupPath});
 }

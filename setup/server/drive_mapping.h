@@ -14,8 +14,8 @@ int16_t MapTemporaryDrive(SetupState& state, const std::string& path);
 // Restores the saved drive and directory and deletes the mapping of mappedDrive.
 void ReleaseTemporaryDrive(SetupState& state);
 
-// Maps homePath\NLM and puts the letter into configPath and configBackupPath: 0, or -1.
+// Maps homePath\NLM and puts the letter into the three configuration paths: 0, or -1.
 int16_t MapHomeDrive(SetupState& state);
 
-// Maps SERVER/SYS:\SYSTEM and puts the letter into the two stop-script paths: 0, or -1.
+// Maps SERVER/SYS:\SYSTEM and puts the letter into the three stop-script paths: 0, or -1.
 int16_t MapSystemDrive(SetupState& state);

@@ -2,6 +2,7 @@
 #include "setup/shell/changer_setup_app.h"
 
 #include "setup/batch/response_file.h"
+#include "setup/batch/unattended_restore.h"
 #include "setup/batch/unattended_run.h"
 #include "setup/model/string_ids.h"
 #include "setup/shell/command_line.h"
@@ -49,8 +50,9 @@ bool ChangerSetupApp::InitInstance() {
     const std::string title = win::LoadString(string_id::caption);
     const RunMode mode = ParseCommandLine(CommandLine());
     // An unattended run that cannot start says so in its status: nothing was configured.
-    InitSetupFrame(CommandLine(),
-                   mode.kind == RunMode::Kind::Unattended ? unattendedServerStopped : 0);
+    const bool unattended =
+        mode.kind == RunMode::Kind::Unattended || mode.kind == RunMode::Kind::Restore;
+    InitSetupFrame(CommandLine(), unattended ? unattendedServerStopped : 0);
     SetFrameTitle(title);
     if (!mode.error.empty()) {
         std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
@@ -60,6 +62,10 @@ bool ChangerSetupApp::InitInstance() {
     if (mode.kind == RunMode::Kind::Unattended) {
         // The frame stays hidden: nothing of this run is shown.
         exitStatus = RunResponseFile(mode.file, mode.preview);
+        return true;
+    }
+    if (mode.kind == RunMode::Kind::Restore) {
+        exitStatus = RestoreServerUnattended(mode.file);
         return true;
     }
     win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);
@@ -89,7 +95,8 @@ int ChangerSetupApp::ExitInstance() {
 
 bool ChangerSetupApp::NeedsDisplay() const {
     const RunMode mode = ParseCommandLine(CommandLine());
-    return mode.error.empty() && mode.kind != RunMode::Kind::Unattended;
+    return mode.error.empty() && mode.kind != RunMode::Kind::Unattended &&
+           mode.kind != RunMode::Kind::Restore;
 }
 
 int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {

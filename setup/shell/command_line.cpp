@@ -32,18 +32,20 @@ RunMode ParseCommandLine(const std::string& commandLine) {
     const std::vector<std::string> words = Words(commandLine);
     bool run = false;
     bool record = false;
+    bool restore = false;
     for (size_t i = 0; i < words.size(); ++i) {
         if (Is(words[i], 'P')) {
             mode.preview = true;
-        } else if (Is(words[i], 'R') || Is(words[i], 'W')) {
-            if (run || record) {
-                mode.error = "give one of /R FILE and /W FILE, once";
+        } else if (Is(words[i], 'R') || Is(words[i], 'W') || Is(words[i], 'U')) {
+            if (run || record || restore) {
+                mode.error = "give one of /R FILE, /W FILE and /U SERVER, once";
                 return mode;
             }
-            (Is(words[i], 'R') ? run : record) = true;
+            (Is(words[i], 'R') ? run : Is(words[i], 'W') ? record : restore) = true;
             if (i + 1 == words.size() || words[i + 1].front() == '/' ||
                 words[i + 1].front() == '-') {
-                mode.error = words[i] + " needs the name of a response file";
+                mode.error = words[i] + (Is(words[i], 'U') ? " needs the name of a server"
+                                                           : " needs the name of a response file");
                 return mode;
             }
             mode.file = words[++i];
@@ -55,6 +57,9 @@ RunMode ParseCommandLine(const std::string& commandLine) {
         mode.error = "/P previews a response file: use it with /R FILE";
         return mode;
     }
-    mode.kind = run ? RunMode::Kind::Unattended : record ? RunMode::Kind::Record : mode.kind;
+    mode.kind = run       ? RunMode::Kind::Unattended
+                : record  ? RunMode::Kind::Record
+                : restore ? RunMode::Kind::Restore
+                          : mode.kind;
     return mode;
 }

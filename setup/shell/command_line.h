@@ -1,15 +1,16 @@
 // The program's modes, chosen by its command line: the dialog (the default), "/R FILE" the
 // unattended run of a response file, "/R FILE /P" its preview, "/W FILE" the dialog recording
-// a response file; "-R" and lower case alike. "/S folder" belongs to the setup frame and is
+// a response file, "/U SERVER" the restore of a server's previous configuration without a
+// window; "-R" and lower case alike. "/S folder" belongs to the setup frame and is
 // passed over here.
 #pragma once
 
 #include <string>
 
 struct RunMode {
-    enum class Kind { Dialog, Unattended, Record };
+    enum class Kind { Dialog, Unattended, Record, Restore };
     Kind kind = Kind::Dialog;
-    std::string file;
+    std::string file; // the response file; with Restore, the server
     bool preview = false;
     std::string error; // not empty: the command line cannot be used, and why
 };

@@ -26,13 +26,18 @@ constexpr UsageRow usageRows[] = {
      "with /R: print, per server, what Config would change, and write nothing"},
     {Section::Option, "/W FILE",
      "the dialog as usual; when Config succeeds, write the response file FILE that repeats it"},
+    {Section::Option, "/U SERVER",
+     "without a window, put SERVER back as it was before its last Config (mediasvc.cfg and "
+     "kstop.ncf from their backups), printing what changes; refused while the backup server "
+     "runs or without a readable backup"},
     {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "
      "workstation (otherwise NET.CFG in the current folder)"},
     {Section::Variable, "UI_SCRIPT",
      "a script of user actions to play against the dialogs, one a line: select ID TEXT, "
-     "click ID, type ID TEXT, clear ID, key enter|escape, close, screenshot FILE, "
+     "click ID, type ID TEXT, clear ID, key enter|escape, close, sysmenu LETTER, "
+     "screenshot FILE, "
      "answer ok|yes|no [TEXT]; without a display the program then runs offscreen"},
     {Section::Variable, "UI_TRANSCRIPT",
      "the file the script's transcript goes to (otherwise standard error)"},
@@ -92,10 +97,11 @@ std::string UsageText() {
     std::string synopsis = "Usage: setup";
     for (const UsageRow& row : usageRows)
         if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
-            row.term != "/R FILE" && row.term != "/P")
+            row.term != "/R FILE" && row.term != "/P" && row.term != "/U SERVER")
             synopsis += " [" + std::string(row.term) + "]";
-    std::string text =
-        synopsis + "\n       setup /R FILE [/P] [/S FOLDER]\n       setup --help\n\n";
+    std::string text = synopsis +
+                       "\n       setup /R FILE [/P] [/S FOLDER]\n       setup /U SERVER\n"
+                       "       setup --help\n\n";
     text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"
             "them there (the tape server configuration mediasvc.cfg, the changer driver\n"

@@ -7,6 +7,7 @@
 #include "setup/ui/copy_progress_dialog.h"
 #include "setup/ui/dialog_common.h"
 #include "setup/ui/drive_group_dialog.h"
+#include "setup/ui/preview_dialog.h"
 
 #include "platform/win/user/message_box.h"
 
@@ -52,6 +53,11 @@ ChangerSetupDialog::AskDriveIds(const std::string& groupName,
     if (record)
         RecordDriveIds(*record, groupName, drives.idChecked);
     return drives.idChecked;
+}
+
+bool ChangerSetupDialog::ShowPreview(const ConfigPreview& preview) {
+    PreviewDialog dialog(preview, GetSafeHwnd());
+    return dialog.DoModal() == win::IDOK;
 }
 
 void ChangerSetupDialog::ShowWaitBox() {

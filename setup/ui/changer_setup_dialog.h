@@ -40,6 +40,8 @@ public:
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,
                 const std::array<bool, scsiIdCount>& heldIds) override;
+    // The Config Preview dialog over this one: true for Continue.
+    bool ShowPreview(const ConfigPreview& preview) override;
     // The wait box of the module copy, over this dialog.
     void ShowWaitBox() override;
     void HideWaitBox() override;
@@ -57,6 +59,9 @@ public:
     void OnAdd();
     void OnClear();
     void OnConfig();
+    // The system menu's "Restore previous configuration...": the restore on the chosen server,
+    // then its configuration read again.
+    void OnRestore();
     // Enables or disables the command controls: the Servers and Changer Type lists, Add, Clear,
     // Config, Close and Help.
     void SetCommandControlsEnabled(bool enabled);

@@ -34,6 +34,7 @@ const win::MessageMap ChangerSetupDialog::messageMap = {
     win::CommandEntry<D>(win::BN_CLICKED, control_id::add, &D::OnAdd),
     win::CommandEntry<D>(win::BN_CLICKED, control_id::clear, &D::OnClear),
     win::CommandEntry<D>(win::BN_CLICKED, control_id::config, &D::OnConfig),
+    win::SysCommandEntry<D>(control_id::restoreCommand, &D::OnRestore),
     win::CommandEntry<D>(win::BN_CLICKED, control_id::help, &D::OnHelp),
     win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::serverList, &D::OnServerChanged),
     win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::typeList, &D::OnTypeChanged),
@@ -72,6 +73,9 @@ bool ChangerSetupDialog::OnInitDialog() {
         groupNameEdits[row].SetMaxLength(groupNameLength);
         groupNameEdits[row].SetRejectedChars(rejectedGroupNameChars);
     }
+
+    win::AppendSystemMenuItem(GetSafeHwnd(), control_id::restoreCommand,
+                              win::LoadString(string_id::restoreMenuItem));
 
     FillTypeList();
     typeList.SetCurSel(0);

@@ -5,6 +5,7 @@
 #include "setup/batch/response_record.h"
 #include "setup/install/config_run.h"
 #include "setup/install/module_copy.h"
+#include "setup/install/restore_run.h"
 #include "setup/model/changer_entry.h"
 #include "setup/model/string_ids.h"
 #include "setup/ui/control_ids.h"
@@ -53,6 +54,17 @@ void ChangerSetupDialog::OnConfig() {
         EndDialog(1);
     SetCommandControlsEnabled(true);
     RestoreBusyCursor(previousCursor);
+}
+
+void ChangerSetupDialog::OnRestore() {
+    const win::HCURSOR previousCursor = ShowBusyCursor();
+    SetCommandControlsEnabled(false);
+    const bool restored = RunRestore(*this, *this) == 0;
+    SetCommandControlsEnabled(true);
+    RestoreBusyCursor(previousCursor);
+    // The table shown is the one the server now has.
+    if (restored)
+        OnServerChanged();
 }
 
 void ChangerSetupDialog::SetCommandControlsEnabled(bool enabled) {

@@ -22,6 +22,9 @@ inline constexpr int config = 1025;
 inline constexpr int close = 1026;
 inline constexpr int help = 1027;
 
+// The dialog's own item of its system menu (a multiple of 16, as the system's commands are).
+inline constexpr int restoreCommand = 0x0010;
+
 // What the Config run disables while it works.
 inline constexpr std::array<int, 7> commands = {serverList, typeList, add, clear,
                                                 config,     close,    help};

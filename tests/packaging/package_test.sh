@@ -47,7 +47,7 @@ for root in "$scratch/root/usr" "$scratch/prefix"; do
 
     # The whole job, from the command on PATH: Config on ENG of a demo copy.
     net_cfg=$("$top/tools/make-demo-scratch" "$scratch/demo-$(basename "$root")")
-    printf 'click 1025\nanswer yes\nanswer ok Changer Setup Succeeded\n' >"$scratch/script"
+    printf 'click 1025\nclick 1\nanswer yes\nanswer ok Changer Setup Succeeded\n' >"$scratch/script"
     status=0
     (cd "$(dirname "$net_cfg")/disk" &&
         env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$root/bin:$PATH" \

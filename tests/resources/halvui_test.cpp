@@ -96,6 +96,31 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "on this server cannot be shown."},
     {1061, "Some scsi ids are claimed twice in the configuration file !\nEach id stays with the "
            "entry read first; the later claims were left out."},
+    {1062, "?:mediasvc.hs0"},
+    {1063, "?:kstop.hs0"},
+    {1064, "Restore &previous configuration..."},
+    {1065, "There is no previous configuration to restore !\nConfig has made no backup of "
+           "MEDIASVC.CFG on this server."},
+    {1066, "The previous configuration cannot be read !\nThe backup MEDIASVC.HSI is not a "
+           "configuration file this program can read.  Nothing was restored."},
+    {1067, "Cannot restore the previous configuration while Keelvane is activated !\nDeactivate "
+           "Keelvane before restoring."},
+    {1068, "Error restoring the previous configuration !\nOperation cancelled."},
+    {1069, "Previous configuration restored !\n\nDown the server and restart Keelvane to use it."},
+    {1070, "MEDIASVC.CFG does not change."},
+    {1071, "MEDIASVC.CFG cannot be read: the run stops before changing it."},
+    {1072, "KSTOP.NCF gains the line UNLOAD AUTOLDR5."},
+    {1073, "KSTOP.NCF unloads the changer driver already."},
+    {1074, "KSTOP.NCF does not change."},
+    {1075, "KSTOP.NCF cannot be read: the run stops before changing it."},
+    {1076, "Modules copied to the server:"},
+    {1077, "  (replaces the file on the server)"},
+    {1078, "  (new file)"},
+    {1079, "No module is copied."},
+    {1080, " (now)"},
+    {1081, " (after Config)"},
+    {1082, " (after restore)"},
+    {1083, "Restoring puts the server back as it was before the last Config:"},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -163,6 +188,10 @@ TEST_F(HalvuiTest, CopyProgressDialogIsAsTabled) {
     ExpectTemplate(Dialog(3001), win::testing::WaitBoxTemplate());
 }
 
+TEST_F(HalvuiTest, ConfigPreviewDialogIsAsTabled) {
+    ExpectTemplate(Dialog(4001), win::testing::PreviewTemplate());
+}
+
 const win::DialogItemTemplate* ById(const win::DialogTemplate& dialog, uint16_t id) {
     auto found = std::find_if(dialog.items.begin(), dialog.items.end(),
                               [&](const auto& item) { return item.id == id; });
@@ -219,7 +248,7 @@ TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
     }
     std::string text;
     EXPECT_EQ(0, win::LoadString(module, 1000, text));
-    EXPECT_EQ(0, win::LoadString(module, 1062, text));
+    EXPECT_EQ(0, win::LoadString(module, 1084, text));
 }
 
 TEST_F(HalvuiTest, StringEdgesSurvive) {
@@ -283,9 +312,9 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->IsDll());
     std::set<std::pair<uint16_t, uint16_t>> expected;
-    for (uint16_t id : {1001, 2001, 3001})
+    for (uint16_t id : {1001, 2001, 3001, 4001})
         expected.insert({win::RT_DIALOG, id});
-    for (uint16_t block = (1001 >> 4) + 1; block <= (1060 >> 4) + 1; ++block)
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1083 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

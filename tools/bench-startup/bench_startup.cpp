@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     const fs::path closeScript = scratch / "close.script";
     const fs::path configScript = scratch / "config.script";
     WriteFile(closeScript, "close\nanswer yes\n");
-    WriteFile(configScript, "click 1025\nanswer yes\nanswer ok\n");
+    WriteFile(configScript, "click 1025\nclick 1\nanswer yes\nanswer ok\n");
 
     auto onDemo = [&](const fs::path& demo, const fs::path& script) {
         return Command{setup,

@@ -185,6 +185,13 @@ void Step(DialogImpl* dialog) {
         dialog->RequestClose();
         return;
     }
+    if (command == "sysmenu") {
+        if (rest.size() != 1)
+            Fail(Where(line) + "sysmenu needs the letter of an item");
+        else if (!dialog->ChooseSystemMenuItem(rest[0]))
+            Fail(Where(line) + name + " has no system menu item with the letter \"" + rest + "\"");
+        return;
+    }
     if (command != "select" && command != "click" && command != "type" && command != "clear") {
         Fail(Where(line) + "unknown command \"" + command + "\"");
         return;

@@ -17,6 +17,8 @@
 //     clear ID                 empty field ID as a user would (select all, Delete)
 //     key enter|escape         press Enter or Escape in the active dialog
 //     close                    the active dialog's close box
+//     sysmenu LETTER           open the active dialog's system menu (Alt+Space) and press LETTER:
+//                              the item with that & mnemonic is chosen (c is Close)
 //     screenshot FILE          save a picture of the screen to FILE (PNG; a path of the host,
 //                              relative to the current folder) where the program is: at the
 //                              next wait of a dialog; before a message box's answer, with the

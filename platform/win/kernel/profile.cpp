@@ -230,6 +230,14 @@ bool WritePrivateProfileString(std::nullptr_t, std::nullptr_t, std::nullptr_t,
     return Flush(cache);
 }
 
+std::optional<std::string> GetHeldPrivateProfileText(const std::string& fileName) {
+    std::optional<std::string> host = ResolvePath(fileName);
+    const Cache& cache = TheCache();
+    if (!host || !cache.valid || !cache.holding || cache.hostPath != *host)
+        return std::nullopt;
+    return cache.document.Text();
+}
+
 void DiscardPrivateProfileWrites() {
     Cache& cache = TheCache();
     if (cache.held || cache.holding)

@@ -58,6 +58,11 @@ bool HoldPrivateProfileWrites(const std::string& fileName);
 bool WritePrivateProfileString(std::nullptr_t, std::nullptr_t, std::nullptr_t,
                                const std::string& fileName);
 
+// The text the flush would put on the disk now: the file's text with the held writes in it.
+// Nothing when writes of this file are not being held. Writes nothing and keeps them held. Not a
+// system call: the layer's own, for a caller that shows what a flush would write.
+std::optional<std::string> GetHeldPrivateProfileText(const std::string& fileName);
+
 // Drops the held writes of every file unwritten and holds no more.
 void DiscardPrivateProfileWrites();
 

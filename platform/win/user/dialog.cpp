@@ -513,6 +513,14 @@ LRESULT Dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
         OnClose();
         return 0;
+    case WM_SYSCOMMAND:
+        for (const MessageMap* map = GetMessageMap(); map; map = map->Base())
+            for (const MessageEntry& e : map->Entries())
+                if (e.kind == MessageEntry::Kind::SysCommand && e.firstId == int(wParam & 0xFFF0)) {
+                    e.command(*this, e.firstId);
+                    return 0;
+                }
+        return 0;
     case WM_CTLCOLOR: {
         auto* request = reinterpret_cast<const detail::CtlColorRequest*>(lParam);
         if (!request)

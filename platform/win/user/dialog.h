@@ -29,7 +29,7 @@ namespace win {
 
 // One line of a message table. Build lines with the functions below.
 struct MessageEntry {
-    enum class Kind { Command, CommandRange, Close, CtlColor };
+    enum class Kind { Command, CommandRange, Close, CtlColor, SysCommand };
     Kind kind = Kind::Command;
     uint16_t code = 0; // notification code
     int firstId = 0;   // control id, or the first of a range
@@ -77,6 +77,15 @@ MessageEntry CommandRangeEntry(uint16_t code, int firstId, int lastId, void (D::
 template <class D> MessageEntry CloseEntry(void (D::*handler)()) {
     MessageEntry e;
     e.kind = MessageEntry::Kind::Close;
+    e.command = [handler](Wnd& w, int) { (static_cast<D&>(w).*handler)(); };
+    return e;
+}
+
+// WM_SYSCOMMAND with the id of a system menu item the program added -> handler().
+template <class D> MessageEntry SysCommandEntry(int id, void (D::*handler)()) {
+    MessageEntry e;
+    e.kind = MessageEntry::Kind::SysCommand;
+    e.firstId = e.lastId = id;
     e.command = [handler](Wnd& w, int) { (static_cast<D&>(w).*handler)(); };
     return e;
 }

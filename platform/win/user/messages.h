@@ -26,6 +26,9 @@ inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 // WM_COMMAND: wParam = (notification code << 16) | control id, lParam = the control's HWND.
 inline constexpr UINT WM_COMMAND = 0x0111;
+// WM_SYSCOMMAND: wParam = the id of the system menu item chosen (its low four bits are the
+// system's: compare wParam & 0xFFF0).
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_USER = 0x0400;
 
 // Edit messages.

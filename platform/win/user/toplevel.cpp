@@ -172,10 +172,44 @@ void TopLevelWidget::ShowSystemMenu() {
     move->setEnabled(false);
     menu.addSeparator();
     QAction* close = menu.addAction(QStringLiteral("&Close\tAlt+F4"));
+    auto* top = dynamic_cast<TopLevelImpl*>(impl);
+    std::vector<std::pair<QAction*, UINT>> items;
+    if (top && !top->systemMenuItems.empty()) {
+        menu.addSeparator();
+        for (const TopLevelImpl::MenuItem& item : top->systemMenuItems)
+            items.emplace_back(menu.addAction(ToQString(item.text)), item.id);
+    }
     QAction* chosen = menu.exec(mapToGlobal(QPoint(FrameWidth(), FrameWidth() + kCaptionBar)));
-    if (chosen == close)
-        if (auto* top = dynamic_cast<TopLevelImpl*>(impl))
-            top->RequestClose();
+    // The window may be gone once the menu's own loop returns.
+    top = dynamic_cast<TopLevelImpl*>(impl);
+    if (!top || !chosen)
+        return;
+    if (chosen == close) {
+        top->RequestClose();
+        return;
+    }
+    for (const auto& [action, id] : items)
+        if (action == chosen)
+            Send(top, WM_SYSCOMMAND, id, 0);
+}
+
+bool TopLevelImpl::ChooseSystemMenuItem(char letter) {
+    if (!(style & WS_SYSMENU))
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(letter) == 'c') {
+        RequestClose();
+        return true;
+    }
+    for (const MenuItem& item : systemMenuItems) {
+        const size_t at = item.text.find('&');
+        if (at != std::string::npos && at + 1 < item.text.size() &&
+            lower(item.text[at + 1]) == lower(letter)) {
+            Send(this, WM_SYSCOMMAND, item.id, 0);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* e) {
@@ -359,6 +393,14 @@ void FrameWnd::OnPaint(HDC dc, const RECT& client) {
     HBRUSH brush = CreateSolidBrush(detail::FromQColor(detail::DialogBackground()));
     FillRect(dc, &client, brush);
     DeleteObject(brush);
+}
+
+bool AppendSystemMenuItem(HWND window, UINT id, const std::string& text) {
+    auto* top = dynamic_cast<detail::TopLevelImpl*>(detail::FromHandle(window));
+    if (!top || !(top->style & WS_SYSMENU) || text.empty())
+        return false;
+    top->systemMenuItems.push_back({id, text});
+    return true;
 }
 
 } // namespace win

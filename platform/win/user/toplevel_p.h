@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 namespace win::detail {
 
 class TopLevelImpl;
@@ -60,6 +63,16 @@ public:
     // Repaints the window; with erase, asks the colours again first.
     virtual void Invalidate(bool erase);
 
+    // The program's items of the system menu, after Close, in the order added.
+    struct MenuItem {
+        UINT id;
+        std::string text; // with its & mnemonic
+    };
+    std::vector<MenuItem> systemMenuItems;
+    // Chooses the system menu's item whose mnemonic is letter, as its key does while the menu is
+    // open: Close sends WM_CLOSE, a program's item WM_SYSCOMMAND. False when no enabled item has
+    // that mnemonic.
+    bool ChooseSystemMenuItem(char letter);
     // A control of the window is disabled or enabled: the focus leaves it and comes back.
     void ControlDisabled(WindowImpl* control);
     void ControlEnabled(WindowImpl* control);

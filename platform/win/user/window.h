@@ -22,6 +22,12 @@ using HDC = struct HDC__*;
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 bool IsWindow(HWND window);
+// Adds an item after the last one of a top-level window's system menu (the system's
+// AppendMenu(GetSystemMenu(window, FALSE), MF_STRING, id, text)), a separator before the
+// program's first; text may hold an & mnemonic. Choosing it, with the mouse or by its letter
+// while the menu is open (Alt+Space), sends WM_SYSCOMMAND with id, which should be a multiple of
+// 16 below 0xF000. False for a window without a system menu.
+bool AppendSystemMenuItem(HWND window, UINT id, const std::string& text);
 // Enables or disables input to a window. Returns true when it was disabled before.
 bool EnableWindow(HWND window, bool enable);
 bool IsWindowEnabled(HWND window);

@@ -1,5 +1,6 @@
 // The built program's unattended runs (/R FILE, /R FILE /P) and record mode (/W FILE), each a
 // separate process on a throw-away network of servers that carry the backup server.
+#include "setup/model/unified_diff.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
 
@@ -17,16 +18,17 @@ using test_support::ProgramRun;
 using Strings = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 
-// A run with its standard output in lines.
+// A run with its standard output in lines; the preview's lines ("SALES: preview: ...") apart.
 struct BatchRun {
     explicit BatchRun(const ProgramRun& run) : status(run.status), errors(run.errors) {
         std::istringstream stream(run.output);
         for (std::string line; std::getline(stream, line);)
-            lines.push_back(line);
+            (line.find(": preview: ") != std::string::npos ? preview : lines).push_back(line);
     }
     int status;
     std::string errors;
     Strings lines;
+    Strings preview;
 };
 
 const char* const confirmText = "1052 Are you sure the changer is configured properly?  The "
@@ -376,6 +378,7 @@ TEST_F(UnattendedTest, ARecordedRunPlayedBackOnAnotherServerGivesTheSameFiles) {
                                "type 1019 VLSB\n"
                                "click 1022\n"
                                "click 1025\n"
+                               "click 1\n"
                                "answer yes Are you sure\n"
                                "answer ok Changer Setup Succeeded\n";
     const ProgramRun recorded =
@@ -408,6 +411,7 @@ TEST_F(UnattendedTest, TheDrivesOfAGroupWithoutIdsAreRecordedAndPlayedBack) {
                                "click 2006\n"
                                "click 1\n"
                                "click 1025\n"
+                               "click 1\n"
                                "answer yes Are you sure\n"
                                "answer ok Changer Setup Succeeded\n";
     const ProgramRun recorded =
@@ -463,4 +467,43 @@ TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
     EXPECT_EQ(1, run.status) << Show(run);
     EXPECT_NE(std::string::npos, run.errors.find("setup: the setup frame could not start"));
     EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// The preview printed before the run is the run: its diffs are those of the files before and
+// after, line for line, and the modules it names are those copied.
+TEST_F(UnattendedTest, ThePreviewPrintedIsWhatTheRunWrites) {
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    const BatchRun run = Run(vlsJob);
+    ASSERT_EQ(0, run.status) << Show(run);
+    const Files after = ServerFiles("SALES");
+    Strings expected;
+    const auto section = [&](const std::string& path, const std::string& name) {
+        for (const std::string& line : UnifiedDiff(before.at(path), after.at(path), name + " (now)",
+                                                   name + " (after Config)"))
+            expected.push_back("SALES: preview: " + line);
+    };
+    section("SYS/KEELVANE/NLM/mediasvc.cfg", "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg");
+    expected.push_back("SALES: preview: ");
+    expected.push_back("SALES: preview: KSTOP.NCF gains the line UNLOAD AUTOLDR5.");
+    section("SYS/SYSTEM/kstop.ncf", "SALES/SYS:\\SYSTEM\\kstop.ncf");
+    expected.push_back("SALES: preview: ");
+    expected.push_back("SALES: preview: Modules copied to the server:");
+    expected.push_back("SALES: preview:   AUTOLDR5.NLM  (new file)");
+    expected.push_back("SALES: preview:   AUTOLDR5.MSG  (new file)");
+    EXPECT_EQ(expected, run.preview);
+    EXPECT_FALSE(before.count("SYS/KEELVANE/NLM/AUTOLDR5.NLM"));
+    EXPECT_TRUE(after.count("SYS/KEELVANE/NLM/AUTOLDR5.NLM"));
+}
+
+// With /P the same preview is printed, and nothing is written.
+TEST_F(UnattendedTest, PreviewModePrintsTheSamePreview) {
+    Build({"SALES"});
+    const Files before = ServerFiles("SALES");
+    const BatchRun previewed = Run(vlsJob, {"/P"});
+    EXPECT_EQ(0, previewed.status) << Show(previewed);
+    EXPECT_EQ(before, ServerFiles("SALES"));
+    const BatchRun run = Run(vlsJob);
+    EXPECT_EQ(run.preview, previewed.preview);
+    EXPECT_FALSE(run.preview.empty());
 }

@@ -21,8 +21,16 @@ public:
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,
                 const std::array<bool, scsiIdCount>& heldIds) override;
+    // Records the preview and answers Continue, or Cancel when told.
+    bool ShowPreview(const ConfigPreview& preview) override {
+        previews.push_back(preview);
+        return !cancelPreview;
+    }
     void ShowWaitBox() override {}
     void HideWaitBox() override {}
+
+    bool cancelPreview = false;
+    std::vector<ConfigPreview> previews;
 
     // Answers and ticks at random, from random, when set.
     bool atRandom = false;

@@ -20,7 +20,7 @@ using test_support::InstallWorld;
 using test_support::NetworkFixture;
 using test_support::ProgramRun;
 
-const char* const confirm = "click 1025\nanswer yes Are you sure\n";
+const char* const confirm = "click 1025\nclick 1\nanswer yes Are you sure\n";
 const char* const succeeded = "answer ok Changer Setup Succeeded\n";
 
 const std::vector<std::string> serverFiles = {
@@ -170,7 +170,7 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
     const Files after = FilesOfACleanRun();
     bool finished = false;
     int kills = 0;
-    for (int step = 1; step < 100 && !finished; ++step) {
+    for (int step = 1; step < 250 && !finished; ++step) {
         SCOPED_TRACE("killed at write " + std::to_string(step));
         NetworkFixture fresh;
         world.Build(fresh);
@@ -194,6 +194,13 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
                 (path == test_support::configBackup && now == after.at(test_support::configFile)))
                 << path;
         }
+        // The first state's backups are not there yet, or whole.
+        for (const auto& [first, of] :
+             {std::pair{"KEELVANE\\NLM\\mediasvc.hs0", test_support::configFile},
+              std::pair{"SYSTEM\\kstop.hs0", test_support::stopScriptFile}}) {
+            const std::optional<std::string> now = fresh.ReadFile("SALES", "SYS", first);
+            EXPECT_TRUE(!now || now == before.at(of)) << first;
+        }
         ProgramRun again = test_support::RunSetup(netCfg, std::string(confirm) + succeeded,
                                                   fresh.Root() + "/disk");
         ASSERT_EQ("dialog 1001 end 1", again.transcript.empty() ? "" : again.transcript.back())
@@ -206,7 +213,7 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
                 << folder;
     }
     EXPECT_TRUE(finished);
-    EXPECT_GE(kills, 6); // at least one write of each of the six files
+    EXPECT_GE(kills, 8); // at least one write of each of the eight files
 }
 
 // Links at the backup names, to the files they back up: the links give way to real backups and

@@ -15,7 +15,7 @@ using test_support::NetworkFixture;
 using test_support::ProgramRun;
 using Strings = std::vector<std::string>;
 
-const char* const confirm = "click 1025\nanswer yes Are you sure\n";
+const char* const confirm = "click 1025\nclick 1\nanswer yes Are you sure\n";
 const std::string setupFailedLine = "message 0x2010 Changer Setup Failed !\\nPlease contact "
                                     "Halvard Software Inc. at 1-800-HALV-TEC. -> ok";
 
@@ -48,8 +48,24 @@ protected:
         EXPECT_FALSE(Sys(test_support::stopScriptBackup));
     }
 
+    // The toolkit's failure met while the preview builds the copy list: the program ends before
+    // anything on the server is written, not even a backup.
+    void ExpectAbortedBeforeAnyChange(const ProgramRun& run, const Strings& lastLines) {
+        EXPECT_EQ(0, run.status) << run.errors;
+        ASSERT_GE(run.transcript.size(), lastLines.size());
+        EXPECT_EQ(lastLines,
+                  Strings(run.transcript.end() - lastLines.size(), run.transcript.end()));
+        EXPECT_FALSE(Sys(test_support::configBackup));
+        EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configFile));
+        EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
+        EXPECT_FALSE(Sys(test_support::stopScriptBackup));
+        EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    }
+
     NetworkFixture net;
 };
+
+const char* const configButton = "click 1025\n";
 
 } // namespace
 
@@ -74,16 +90,16 @@ TEST_F(ConfigProgramTest, AWholeConfigInstallsTheChangerOption) {
 
 TEST_F(ConfigProgramTest, AMissingInformationFileEndsTheProgram) {
     std::filesystem::remove(Disk() + "/KVSETUP.INF");
-    ExpectAborted(Run(std::string(confirm) + "answer ok Changer Setup Failed\n"),
-                  {"dialog 3001 open", setupFailedLine});
-    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    ExpectAbortedBeforeAnyChange(
+        Run(std::string(configButton) + "answer ok Changer Setup Failed\n"),
+        {"dialog 1001 open", setupFailedLine});
 }
 
 TEST_F(ConfigProgramTest, AnInformationFileWithoutTheModuleSectionEndsTheProgram) {
     test_support::WriteHostFile(Disk() + "/KVSETUP.INF", "[OTHER]\r\n1, AUTOLDR5.NLM\r\n");
-    ExpectAborted(Run(std::string(confirm) + "answer ok Changer Setup Failed\n"),
-                  {"dialog 3001 open", setupFailedLine});
-    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    ExpectAbortedBeforeAnyChange(
+        Run(std::string(configButton) + "answer ok Changer Setup Failed\n"),
+        {"dialog 1001 open", setupFailedLine});
 }
 
 TEST_F(ConfigProgramTest, AModuleMissingFromTheDiskEndsTheProgram) {
@@ -104,10 +120,11 @@ TEST_F(ConfigProgramTest, ASourceFolderThatDoesNotFitShowsBufferOverflowAndEndsT
     }
     ASSERT_EQ(254u, dos.size());
     std::filesystem::create_directories(host);
-    ExpectAborted(Run(std::string(confirm) + "answer ok Buffer Overflow\n" +
-                          "answer ok Changer Setup Failed\n",
-                      {"/S", dos}),
-                  {"dialog 3001 open", "message 0x10 Buffer Overflow -> ok", setupFailedLine});
+    ExpectAbortedBeforeAnyChange(
+        Run(std::string(configButton) + "answer ok Buffer Overflow\n" +
+                "answer ok Changer Setup Failed\n",
+            {"/S", dos}),
+        {"dialog 1001 open", "message 0x10 Buffer Overflow -> ok", setupFailedLine});
 }
 
 // The demo of ./run: Config on its first server, ENG, installs from the demo installation disk.

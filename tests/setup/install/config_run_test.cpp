@@ -41,7 +41,7 @@ constexpr std::array<int, 7> commandControls = {1001, 1002, 1022, 1023, 1025, 10
 
 const char* const snapshot = "close\nanswer no\n";
 const char* const closeDialog = "close\nanswer yes\n";
-const char* const confirm = "click 1025\nanswer yes Are you sure\n";
+const char* const confirm = "click 1025\nclick 1\nanswer yes Are you sure\n";
 
 const std::string confirmLine =
     "message 0x24 Are you sure the changer is configured properly?  The software configuration "
@@ -226,14 +226,14 @@ TEST_F(ConfigRunTest, AnActiveBackupServerChangesNothing) {
 
 TEST_F(ConfigRunTest, NoToTheConfirmationChangesNothing) {
     Start();
-    ExpectRefused("answer no Are you sure\n",
+    ExpectRefused("click 1\nanswer no Are you sure\n",
                   {confirmLine.substr(0, confirmLine.size() - 3) + "no"});
     ExpectServerUnchanged();
 }
 
 TEST_F(ConfigRunTest, AHomeDirectoryWithoutItsNlmFolderCannotBeMapped) {
     Start();
-    ExpectRefused("answer yes Are you sure\nanswer ok Error constructing\n",
+    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error constructing\n",
                   {confirmLine, "message 0x10 Error constructing network path ! -> ok"},
                   [this](ConfigProbe&) {
                       std::filesystem::remove_all(
@@ -245,13 +245,13 @@ TEST_F(ConfigRunTest, AHomeDirectoryWithoutItsNlmFolderCannotBeMapped) {
 
 TEST_F(ConfigRunTest, AMissingConfigurationStopsAtTheBackupBeforeAnythingIsWritten) {
     Start();
-    ExpectRefused("answer yes Are you sure\nanswer ok Error making a copy of configuration\n",
-                  {confirmLine, "message 0x10 Error making a copy of configuration file "
-                                "!\\nOperation cancelled. -> ok"},
-                  [this](ConfigProbe&) {
-                      std::filesystem::remove(
-                          net.HostPath("SALES", "SYS", test_support::configFile));
-                  });
+    ExpectRefused(
+        "click 1\nanswer yes Are you sure\nanswer ok Error making a copy of configuration\n",
+        {confirmLine, "message 0x10 Error making a copy of configuration file "
+                      "!\\nOperation cancelled. -> ok"},
+        [this](ConfigProbe&) {
+            std::filesystem::remove(net.HostPath("SALES", "SYS", test_support::configFile));
+        });
     EXPECT_FALSE(Sys(test_support::configFile));
     EXPECT_FALSE(Sys(test_support::configBackup));
     EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
@@ -264,14 +264,16 @@ TEST_F(ConfigRunTest, AFailedConfigurationWriteStopsTheRun) {
     Start();
     const std::string original = test_support::groupAndChangerConfiguration;
     std::optional<FileSizeLimit> limit;
-    ExpectRefused("answer yes Are you sure\nanswer ok Error writing configuration\n",
+    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error writing configuration\n",
                   {confirmLine, "message 0x10 Error writing configuration file !\\nOperation "
                                 "cancelled. -> ok"},
                   [&](ConfigProbe&) { limit.emplace(original.size() + 1); });
     limit.reset();
     EXPECT_EQ(original, Sys(test_support::configBackup));
     EXPECT_EQ(original, Sys(test_support::configFile));
-    EXPECT_EQ("mediasvc.cfg mediasvc.hsi", net.Listing("SALES", "SYS", test_support::nlmFolder));
+    // The first state the program found is kept apart before the first backup.
+    EXPECT_EQ("mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
+              net.Listing("SALES", "SYS", test_support::nlmFolder));
     EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
     EXPECT_FALSE(Sys(test_support::stopScriptBackup));
@@ -281,7 +283,7 @@ TEST_F(ConfigRunTest, WithoutSysSystemTheSystemPhaseCannotBeMapped) {
     InstallWorld world;
     world.systemFolder = false;
     Start(world);
-    ExpectRefused("answer yes Are you sure\nanswer ok Error constructing\n",
+    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error constructing\n",
                   {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
                    "message 0x10 Error constructing network path ! -> ok"});
     // The home phase is done.
@@ -293,7 +295,7 @@ TEST_F(ConfigRunTest, AMissingStopScriptStopsAtItsBackup) {
     InstallWorld world;
     world.withScript = false;
     Start(world);
-    ExpectRefused("answer yes Are you sure\nanswer ok Error making a copy of KSTOP\n",
+    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error making a copy of KSTOP\n",
                   {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
                    "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok"});
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
@@ -307,7 +309,7 @@ TEST_F(ConfigRunTest, AFailedStopScriptEditRestoresTheScript) {
     world.script = std::string("unload mediasvc\r\n") + std::string(2000, ';') + "\r\n";
     Start(world);
     std::optional<FileSizeLimit> limit;
-    ExpectRefused("answer yes Are you sure\nanswer ok Error modifying\n",
+    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error modifying\n",
                   {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
                    "message 0x10 Error modifying KSTOP.NCF !\\nOperation cancelled. -> ok"},
                   [&](ConfigProbe&) { limit.emplace(world.script.size() + 5); });
@@ -333,8 +335,8 @@ TEST_F(ConfigRunTest, APendingChangerAnsweredNoEndsAtOnce) {
 TEST_F(ConfigRunTest, APendingChangerAnsweredYesGoesOnAndStaysInTheEditor) {
     Start();
     ConfigRun run = RunDialog(std::string("select 1002 ADIC 1200 DAT\n") + "click 1025\n" +
-                              "answer yes Changer not added\n" + "answer no Are you sure\n" +
-                              snapshot + closeDialog);
+                              "answer yes Changer not added\n" + "click 1\n" +
+                              "answer no Are you sure\n" + snapshot + closeDialog);
     EXPECT_EQ(2u, Messages(run.transcript).size());
     const Snapshot& after = run.snapshots.at(0);
     EXPECT_EQ(1, after.typeIndex);
@@ -371,8 +373,9 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
               Messages(run.transcript));
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
     // Each file is put in place once, whole: mediasvc.cfg too, in one replace for all its keys.
-    EXPECT_EQ((Strings{"mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM", "AUTOLDR5.MSG", "kstop.hsi",
-                       "kstop.ncf"}),
+    // The first run keeps the first state (.hs0) before the backup of the state before it.
+    EXPECT_EQ((Strings{"mediasvc.hs0", "mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM",
+                       "AUTOLDR5.MSG", "kstop.hs0", "kstop.hsi", "kstop.ncf"}),
               order);
 
     EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
@@ -392,9 +395,14 @@ TEST_F(ConfigRunTest, ASecondRunAddsTheUnloadLineOnce) {
     Start();
     const std::string success = std::string(confirm) + "answer ok Changer Setup Succeeded\n";
     ASSERT_EQ(1, RunDialog(success).result);
+    const std::optional<std::string> afterFirst = Sys(test_support::configFile);
     ASSERT_EQ(1, RunDialog(success).result);
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptBackup));
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
+    // The backup holds the state before the second run; the first state is never written again.
+    EXPECT_EQ(afterFirst, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::installedConfiguration, Sys("KEELVANE\\NLM\\mediasvc.hs0"));
+    EXPECT_EQ(stopScript, Sys("SYSTEM\\kstop.hs0"));
 }
 
 // While the run works the seven command controls are disabled and the busy cursor shows: seen
@@ -410,13 +418,19 @@ TEST_F(ConfigRunTest, TheCommandControlsWaitWhileTheRunWorks) {
     // Only a box's loop runs the timer inside the run.
     bool inRun = false;
     bool firedInRun = false;
-    QTimer::singleShot(50, [&] {
+    const auto answerNo = [&] {
         firedInRun = inRun;
         for (size_t i = 0; i < commandControls.size(); ++i)
             enabledDuringBox[i] = win::IsWindowEnabled(dialog.GetDlgItem(commandControls[i]));
         cursorDuringBox = win::GetCursor();
         QKeyEvent no(QEvent::KeyPress, Qt::Key_N, Qt::AltModifier, "n");
         QApplication::sendEvent(QApplication::focusWidget(), &no);
+    };
+    // The preview first: Continue, then No to question 1052.
+    QTimer::singleShot(50, [&] {
+        QTimer::singleShot(50, answerNo);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(QApplication::focusWidget(), &enter);
     });
     inRun = true;
     dialog.OnConfig();

@@ -93,7 +93,7 @@ bool Unusable(Kind kind) {
     return kind != Kind::Empty && kind != Kind::Garbage && kind != Kind::Nul;
 }
 
-const char* const confirm = "click 1025\nanswer yes Are you sure\n";
+const char* const confirm = "click 1025\nclick 1\nanswer yes Are you sure\n";
 const char* const closeWithYes = "close\nanswer yes\n";
 const char* const succeeded = "answer ok Changer Setup Succeeded\n";
 const std::string setupFailedLine = "message 0x2010 Changer Setup Failed !\\nPlease contact "
@@ -233,10 +233,12 @@ TEST_F(HostileFiles, TheConfigurationIsReadOrRefusedWithItsOwnMessage) {
 
 TEST_F(HostileFiles, TheInformationFileEndsTheRunThroughTheToolkitsFailure) {
     ForEachKind([](World& world) { return world.net.Root() + "/disk/KVSETUP.INF"; },
-                [](Kind) { return std::string(confirm) + "answer ok Changer Setup Failed\n"; },
+                // Met while the preview builds the copy list: before anything is written.
+                [](Kind) { return std::string("click 1025\nanswer ok Changer Setup Failed\n"); },
                 [](Kind, const ProgramRun& run, World& world) {
                     EXPECT_EQ(setupFailedLine, run.transcript.back());
                     EXPECT_FALSE(fs::exists(world.Sys("KEELVANE\\NLM\\AUTOLDR5.NLM")));
+                    EXPECT_FALSE(fs::exists(world.Sys(test_support::configBackup)));
                 });
 }
 
@@ -305,23 +307,23 @@ TEST_F(HostileFiles, AVolumeThatLeadsOutOfTheServerIsRefused) {
 // A module named like one of the program's own files would replace it: the copy is refused
 // before anything is copied, as any failure of the toolkit.
 TEST_F(HostileFiles, AModuleNamedLikeTheProgramsOwnFilesIsRefused) {
-    for (const char* name : {"MEDIASVC.CFG", "mediasvc.hsi", "KSTOP.NCF", "Kstop.Hsi"}) {
+    for (const char* name :
+         {"MEDIASVC.CFG", "mediasvc.hsi", "KSTOP.NCF", "Kstop.Hsi", "MediaSvc.HS0", "kstop.hs0"}) {
         SCOPED_TRACE(name);
         World world;
         test_support::WriteHostFile(world.net.Root() + "/disk/" + name, "a module of that name");
         test_support::WriteHostFile(world.net.Root() + "/disk/KVSETUP.INF",
                                     std::string("[KVNLMS]\r\n1, AUTOLDR5.NLM\r\n1, ") + name +
                                         "\r\n");
-        ProgramRun run = test_support::RunSetup(
-            world.net.Write(), std::string(confirm) + "answer ok Changer Setup Failed\n",
-            world.net.Root() + "/disk", {}, "", 20);
+        // Refused while the preview builds the copy list: nothing on the server is written.
+        ProgramRun run = test_support::RunSetup(world.net.Write(),
+                                                "click 1025\nanswer ok Changer Setup Failed\n",
+                                                world.net.Root() + "/disk", {}, "", 20);
         EXPECT_EQ(0, run.status) << run.errors;
         EXPECT_EQ(setupFailedLine, run.transcript.back());
-        EXPECT_EQ(test_support::groupAndChangerConfiguration,
-                  test_support::ReadHostFile(world.Sys(test_support::configBackup)));
-        EXPECT_NE(std::string::npos, test_support::ReadHostFile(world.Sys(test_support::configFile))
-                                         .value_or("")
-                                         .find("[NLM]"));
+        EXPECT_FALSE(test_support::ReadHostFile(world.Sys(test_support::configBackup)));
+        EXPECT_EQ(test_support::installedConfiguration,
+                  test_support::ReadHostFile(world.Sys(test_support::configFile)));
         EXPECT_EQ(test_support::stopScript,
                   test_support::ReadHostFile(world.Sys(test_support::stopScriptFile)));
         EXPECT_FALSE(test_support::ReadHostFile(world.Sys(test_support::stopScriptBackup)));

@@ -34,7 +34,8 @@ protected:
     void ExpectInstalled(const std::string& workingFolder,
                          const std::vector<std::string>& arguments = {}) {
         const test_support::ProgramRun run = test_support::RunSetup(
-            net.Write(), "click 1025\nanswer yes Are you sure\nanswer ok Changer Setup Succeeded\n",
+            net.Write(),
+            "click 1025\nclick 1\nanswer yes Are you sure\nanswer ok Changer Setup Succeeded\n",
             workingFolder, arguments);
         EXPECT_EQ(0, run.status) << run.errors;
         ASSERT_FALSE(run.transcript.empty());

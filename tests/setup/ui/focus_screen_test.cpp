@@ -63,10 +63,14 @@ TEST_F(ConfigFocus, ADeclinedConfigLeavesTheFocusOnConfig) {
         config = win::GetDlgItem(window, 1025);
         win::SetFocus(config);
         WaitFor([&] { return win::GetFocus() == config; });
-        // The question comes while Enter is being handled; No answers it.
+        // The preview comes while Enter is being handled; Enter continues, and the question
+        // that follows is answered No.
         QTimer::singleShot(300, [&] {
-            asked = win::GetActiveWindow() != window;
-            Press(Qt::Key_N, Qt::AltModifier, "n");
+            QTimer::singleShot(300, [&] {
+                asked = win::GetActiveWindow() != window;
+                Press(Qt::Key_N, Qt::AltModifier, "n");
+            });
+            Press(Qt::Key_Return);
         });
         Press(Qt::Key_Return);
         WaitFor([&] { return win::GetFocus() == config; });

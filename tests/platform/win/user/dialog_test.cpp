@@ -8,8 +8,10 @@
 #include "tests/platform/win/test_dialog.h"
 #include "tests/platform/win/window_test_env.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -293,6 +295,68 @@ TEST(Keys, MnemonicsClickButtonsAndLabelsMoveTheFocus) {
     press(Qt::Key_D, Qt::AltModifier, "d"); // the disabled button is passed over
     EXPECT_EQ(dialog.events, (std::vector<std::string>{"BN_CLICKED 103 1"}));
     EXPECT_EQ(SendMessage(GetDlgItem(h, 103), BM_GETCHECK), 1);
+}
+
+// The test dialog with an item of its own in its system menu, as a program adds one.
+class SystemMenuDialog : public TestDialog {
+public:
+    bool OnInitDialog() override {
+        appended = AppendSystemMenuItem(GetSafeHwnd(), 0x10, "Restore &previous configuration...");
+        return TestDialog::OnInitDialog();
+    }
+    void OnRestore() { events.push_back("WM_SYSCOMMAND 0x10"); }
+
+    bool appended = false;
+    static const MessageMap messageMap;
+    const MessageMap* GetMessageMap() const override { return &messageMap; }
+};
+
+const MessageMap SystemMenuDialog::messageMap({SysCommandEntry(0x10, &SystemMenuDialog::OnRestore)},
+                                              &TestDialog::messageMap);
+
+TEST(Keys, AltSpaceOpensTheSystemMenuWhoseLettersChooseItsItems) {
+    SystemMenuDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(dialog.appended);
+    HWND h = dialog.GetSafeHwnd();
+    ShowWindow(h, SW_SHOW);
+    SetFocus(GetDlgItem(h, 1));
+    QStringList items;
+    // Inside the menu's own loop: read its items, then press P as the user would.
+    QTimer::singleShot(0, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (QAction* action : popup->actions())
+            items << action->text();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p");
+        QApplication::sendEvent(popup, &e);
+    });
+    // Should the menu not take the key, the test ends rather than waits.
+    QTimer::singleShot(3000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QKeyEvent altSpace(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, " ");
+    QApplication::sendEvent(QApplication::focusWidget(), &altSpace);
+    EXPECT_EQ(items, (QStringList{"&Move", "", "&Close\tAlt+F4", "",
+                                  "Restore &previous configuration..."}));
+    EXPECT_EQ(dialog.events, (std::vector<std::string>{"WM_SYSCOMMAND 0x10"}));
+    dialog.DestroyWindow();
+}
+
+TEST(Keys, TheScriptChoosesASystemMenuItemByItsLetter) {
+    SystemMenuDialog dialog;
+    ScriptRun run = RunScript(dialog, "sysmenu P\nsysmenu x\n");
+    EXPECT_EQ(dialog.events, (std::vector<std::string>{"WM_SYSCOMMAND 0x10"}));
+    ASSERT_TRUE(run.error);
+    EXPECT_EQ(*run.error, "line 2: dialog 500 has no system menu item with the letter \"x\"");
+    // A window without a system menu takes no item.
+    TestDialog plain;
+    ASSERT_TRUE(plain.Create());
+    EXPECT_TRUE(AppendSystemMenuItem(plain.GetSafeHwnd(), 0x20, "&Other"));
+    EXPECT_FALSE(AppendSystemMenuItem(GetDlgItem(plain.GetSafeHwnd(), 1), 0x20, "&Other"));
+    plain.DestroyWindow();
 }
 
 TEST(Controls, ComboBoxSortsFindsAndSelects) {

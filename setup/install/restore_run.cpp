@@ -1,0 +1,122 @@
+// The restore: checks, the backups read and shown, then each file replaced from its backup.
+#include "setup/install/restore_run.h"
+
+#include "setup/config/server_files.h"
+#include "setup/install/change_preview.h"
+#include "setup/model/config_changes.h"
+#include "setup/model/prompter.h"
+#include "setup/model/setup_state.h"
+#include "setup/model/string_ids.h"
+#include "setup/server/config_lock.h"
+#include "setup/server/drive_mapping.h"
+#include "setup/server/server_discovery.h"
+
+#include "platform/win/kernel/profile.h"
+#include "platform/win/user/message_box.h"
+
+#include <string>
+
+namespace {
+
+constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
+
+// The configuration and its backup; 0, or the message that refuses.
+uint16_t ReadConfigBackup(SetupState& state, ConfigPreview& preview) {
+    if (!ServerFileExists(state.configBackupPath))
+        return string_id::noBackupToRestore;
+    // The reader's own test of a file: the file object reads it whole, and it is profile text.
+    if (ReadWholeFile(state.configBackupPath, preview.configAfter) != 0 ||
+        !win::ListPrivateProfile(state.configBackupPath))
+        return string_id::backupUnreadable;
+    // A configuration that is gone or unreadable now is replaced all the same.
+    if (ReadWholeFile(state.configPath, preview.configBefore) != 0)
+        preview.configBefore.clear();
+    preview.configKnown = true;
+    return 0;
+}
+
+// The stop script and its backup; a script without a backup stays as it is.
+uint16_t ReadScriptBackup(SetupState& state, ConfigPreview& preview, bool& hasBackup) {
+    hasBackup = ServerFileExists(state.stopScriptBackupPath);
+    if (ReadWholeFile(state.stopScriptPath, preview.scriptBefore) != 0)
+        preview.scriptBefore.clear();
+    if (!hasBackup) {
+        preview.scriptAfter = preview.scriptBefore;
+    } else if (ReadWholeFile(state.stopScriptBackupPath, preview.scriptAfter) != 0) {
+        return string_id::backupUnreadable;
+    }
+    preview.scriptKnown = true;
+    return 0;
+}
+
+// Reads both backups into the preview, each on its mapped folder; 0, or the message shown.
+uint16_t ReadBackups(SetupState& state, ConfigPreview& preview, bool& scriptHasBackup) {
+    if (MapHomeDrive(state) != 0)
+        return string_id::homePathFailed;
+    const uint16_t config = ReadConfigBackup(state, preview);
+    ReleaseTemporaryDrive(state);
+    if (config != 0)
+        return config;
+    if (MapSystemDrive(state) != 0)
+        return string_id::systemPathFailed;
+    const uint16_t script = ReadScriptBackup(state, preview, scriptHasBackup);
+    ReleaseTemporaryDrive(state);
+    return script;
+}
+
+// Replaces the files from their backups; 0, or the message shown.
+uint16_t PutBackups(SetupState& state, bool scriptHasBackup) {
+    if (MapHomeDrive(state) != 0)
+        return string_id::homePathFailed;
+    const bool config = CopyWholeFile(state.configBackupPath, state.configPath) == 0;
+    ReleaseTemporaryDrive(state);
+    if (!config)
+        return string_id::restoreFailed;
+    if (!scriptHasBackup)
+        return 0;
+    if (MapSystemDrive(state) != 0)
+        return string_id::systemPathFailed;
+    const bool script = CopyWholeFile(state.stopScriptBackupPath, state.stopScriptPath) == 0;
+    ReleaseTemporaryDrive(state);
+    return script ? 0 : string_id::restoreFailed;
+}
+
+} // namespace
+
+int16_t RunRestore(SetupState& state, Prompter& prompter) {
+    if (state.serverName.empty()) {
+        prompter.ShowMessage(stopBox, string_id::noServerSelected);
+        return -1;
+    }
+    if (state.homePath.empty()) {
+        prompter.ShowMessage(stopBox, string_id::noHomeDirectory);
+        return -1;
+    }
+    if (IsBackupServerActive(state.serverName)) {
+        prompter.ShowMessage(stopBox, string_id::restoreWhileActive);
+        return -1;
+    }
+    // The same lock as Config: a restore never meets a Config half-way on the server.
+    ConfigLock lock;
+    if (lock.Take(state.serverName) != 0) {
+        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        return -1;
+    }
+    ConfigPreview preview;
+    preview.restore = true;
+    preview.configName = OnServer(HomeFolder(state), state.configPath);
+    preview.scriptName = OnServer(SystemFolder(state), state.stopScriptPath);
+    bool scriptHasBackup = false;
+    if (const uint16_t refused = ReadBackups(state, preview, scriptHasBackup); refused != 0) {
+        prompter.ShowMessage(stopBox, refused);
+        return -1;
+    }
+    if (!prompter.ShowPreview(preview))
+        return -1;
+    if (const uint16_t failed = PutBackups(state, scriptHasBackup); failed != 0) {
+        prompter.ShowMessage(stopBox, failed);
+        return -1;
+    }
+    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::restoreSucceeded);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The preview's lines: each file's diff or what is known of it, then the modules.
+#include "setup/model/config_changes.h"
+
+#include "setup/model/string_ids.h"
+#include "setup/model/unified_diff.h"
+
+#include "platform/win/kernel/module.h"
+
+namespace {
+
+void Append(std::vector<std::string>& lines, std::vector<std::string> more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+} // namespace
+
+std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
+    using namespace string_id;
+    const std::string now = win::LoadString(previewNow);
+    const std::string then =
+        win::LoadString(preview.restore ? previewAfterRestore : previewAfterConfig);
+    std::vector<std::string> lines;
+    if (!preview.configKnown) {
+        lines.push_back(win::LoadString(previewConfigUnknown));
+    } else {
+        std::vector<std::string> diff =
+            UnifiedDiff(preview.configBefore, preview.configAfter, preview.configName + now,
+                        preview.configName + then);
+        if (diff.empty())
+            lines.push_back(win::LoadString(previewConfigSame));
+        Append(lines, std::move(diff));
+    }
+    lines.push_back("");
+    if (!preview.scriptKnown) {
+        lines.push_back(win::LoadString(previewScriptUnknown));
+    } else {
+        if (preview.scriptGainsUnload)
+            lines.push_back(win::LoadString(previewScriptGains));
+        else if (preview.scriptHasUnload)
+            lines.push_back(win::LoadString(previewScriptHas));
+        std::vector<std::string> diff =
+            UnifiedDiff(preview.scriptBefore, preview.scriptAfter, preview.scriptName + now,
+                        preview.scriptName + then);
+        if (diff.empty() && !preview.scriptHasUnload)
+            lines.push_back(win::LoadString(previewScriptSame));
+        Append(lines, std::move(diff));
+    }
+    lines.push_back("");
+    if (preview.modules.empty()) {
+        lines.push_back(win::LoadString(previewNoModules));
+        return lines;
+    }
+    lines.push_back(win::LoadString(previewModules));
+    for (const ModuleChange& module : preview.modules)
+        lines.push_back("  " + module.name +
+                        win::LoadString(module.replaces ? previewReplaces : previewNewFile));
+    return lines;
+}

@@ -1,0 +1,41 @@
+// What a Config run (or a restore) will do to the server, computed before it does it: the
+// configuration and the stop script as they are and as they will be, and the modules copied.
+// The preview window shows it; the run then writes exactly the "after" texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A module the run copies to the home NLM directory.
+struct ModuleChange {
+    std::string name;      // as it lands on the server ("AUTOLDR5.NLM")
+    bool replaces = false; // a file of that name is there and is replaced
+};
+
+struct ConfigPreview {
+    // A restore: the "after" texts are the backups, and no module is copied.
+    bool restore = false;
+
+    // The server names of the two files ("ENG/SYS:\KEELVANE\NLM\mediasvc.cfg").
+    std::string configName;
+    std::string scriptName;
+
+    // False when the file could not be read or the folder not reached: the run stops at that
+    // file before changing it, and the preview says so.
+    bool configKnown = false;
+    std::string configBefore;
+    std::string configAfter;
+    bool scriptKnown = false;
+    std::string scriptBefore;
+    std::string scriptAfter;
+    // Whether the stop script gains the changer driver's unload line, or has it already.
+    bool scriptGainsUnload = false;
+    bool scriptHasUnload = false;
+
+    std::vector<ModuleChange> modules;
+};
+
+// The preview as the lines of text the window lists and an unattended run prints: the unified
+// diff of each file, the stop script's line and the modules with the files they replace. The
+// fixed texts come from the resource library.
+std::vector<std::string> PreviewLines(const ConfigPreview& preview);
