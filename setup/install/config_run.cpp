@@ -79,7 +79,7 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     return 0;
 }
 
-int16_t CheckConfig(SetupState& state, Prompter& prompter) {
+int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage) {
     if (state.serverName.empty()) {
         prompter.ShowMessage(stopBox, string_id::noServerSelected);
         return -1;
@@ -89,9 +89,15 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
         return -1;
     }
     if (IsBackupServerActive(state.serverName)) {
-        prompter.ShowMessage(stopBox, string_id::backupServerActive);
+        prompter.ShowMessage(stopBox, activeMessage);
         return -1;
     }
+    return 0;
+}
+
+int16_t CheckConfig(SetupState& state, Prompter& prompter) {
+    if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
+        return -1;
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     if (!prompter.ShowPreview(PreviewConfigRun(state)))
         return -1;

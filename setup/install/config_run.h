@@ -15,6 +15,11 @@ struct SetupState;
 // releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
 
+// The checks every run on the server makes first: a server and its home directory chosen
+// (1028, 1029) and its backup server not running (activeMessage). 0 to go on; -1 after the
+// check's message.
+int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage);
+
 // The run's checks before anything is written: a server and its home directory chosen
 // (1028, 1029), its backup server not running (1024), the preview of what the run will write
 // (Cancel stops) and the administrator's confirmation 1052.

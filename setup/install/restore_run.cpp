@@ -3,13 +3,13 @@
 
 #include "setup/config/server_files.h"
 #include "setup/install/change_preview.h"
+#include "setup/install/config_run.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/config_lock.h"
 #include "setup/server/drive_mapping.h"
-#include "setup/server/server_discovery.h"
 
 #include "platform/win/kernel/profile.h"
 #include "platform/win/user/message_box.h"
@@ -84,18 +84,8 @@ uint16_t PutBackups(SetupState& state, bool scriptHasBackup) {
 } // namespace
 
 int16_t RunRestore(SetupState& state, Prompter& prompter) {
-    if (state.serverName.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noServerSelected);
+    if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
         return -1;
-    }
-    if (state.homePath.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noHomeDirectory);
-        return -1;
-    }
-    if (IsBackupServerActive(state.serverName)) {
-        prompter.ShowMessage(stopBox, string_id::restoreWhileActive);
-        return -1;
-    }
     // The same lock as Config: a restore never meets a Config half-way on the server.
     ConfigLock lock;
     if (lock.Take(state.serverName) != 0) {

@@ -24,6 +24,20 @@ QRect ItemRect(const DialogItemTemplate& item) {
     return QRect(DluX(item.x), DluY(item.y), DluX(item.cx), DluY(item.cy));
 }
 
+DialogItemTemplate ControlItem(const char* className, uint16_t id, const std::string& text, int x,
+                               int y, int cx, int cy, uint32_t style) {
+    DialogItemTemplate item;
+    item.className = className;
+    item.id = id;
+    item.text = text;
+    item.x = int16_t(x);
+    item.y = int16_t(y);
+    item.cx = int16_t(cx);
+    item.cy = int16_t(cy);
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    return item;
+}
+
 void SetUpControl(WindowImpl* control, QWidget* widget, ImplLink* link,
                   const DialogItemTemplate& item) {
     control->widget = widget;

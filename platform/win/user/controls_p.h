@@ -130,6 +130,10 @@ const char* TextArg(LPARAM l);
 LRESULT CopyOut(const std::string& text, LPARAM buffer);
 // Geometry of a control from its template, in pixels of the client area.
 QRect ItemRect(const DialogItemTemplate& item);
+// A control of a template the layer lays out itself (message boxes, the help window): a visible
+// child with the given style bits besides, placed in dialog units.
+DialogItemTemplate ControlItem(const char* className, uint16_t id, const std::string& text, int x,
+                               int y, int cx, int cy, uint32_t style);
 // Common set-up of a control record and widget: id, style, geometry, visibility and state.
 void SetUpControl(WindowImpl* control, QWidget* widget, ImplLink* link,
                   const DialogItemTemplate& item);

@@ -66,20 +66,6 @@ public:
     std::function<void(unsigned)> onLink;
 };
 
-DialogItemTemplate Item(const char* className, uint16_t id, const char* text, int x, int y, int cx,
-                        int cy, uint32_t style) {
-    DialogItemTemplate item;
-    item.className = className;
-    item.id = id;
-    item.text = text;
-    item.x = int16_t(x);
-    item.y = int16_t(y);
-    item.cx = int16_t(cx);
-    item.cy = int16_t(cy);
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    return item;
-}
-
 QString Html(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -285,9 +271,9 @@ void ShowHelpWindow(HWND owner, const std::string& file, const std::vector<HelpT
         t.x = int16_t(at.x() / 2);
         t.y = int16_t(at.y() / 2);
         t.items = {
-            Item("BUTTON", kContents, "&Contents", 2, 2, 44, 14, WS_TABSTOP | WS_GROUP),
-            Item("BUTTON", kBack, "&Back", 48, 2, 44, 14, WS_TABSTOP | WS_DISABLED),
-            Item("HELPTOPIC", kTopic, "", 0, 18, kWidth, kHeight - 18, WS_TABSTOP),
+            ControlItem("BUTTON", kContents, "&Contents", 2, 2, 44, 14, WS_TABSTOP | WS_GROUP),
+            ControlItem("BUTTON", kBack, "&Back", 48, 2, 44, 14, WS_TABSTOP | WS_DISABLED),
+            ControlItem("HELPTOPIC", kTopic, "", 0, 18, kWidth, kHeight - 18, WS_TABSTOP),
         };
         window = std::make_unique<HelpWindow>(std::move(t));
         window->topics = topics;

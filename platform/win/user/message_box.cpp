@@ -103,20 +103,6 @@ const MessageMap BoxDialog::messageMap{
     CommandRangeEntry(BN_CLICKED, IDOK, IDNO, &BoxDialog::OnButton),
 };
 
-DialogItemTemplate Item(const char* className, uint16_t id, const std::string& text, int x, int y,
-                        int cx, int cy, uint32_t style) {
-    DialogItemTemplate item;
-    item.className = className;
-    item.id = id;
-    item.text = text;
-    item.x = int16_t(x);
-    item.y = int16_t(y);
-    item.cx = int16_t(cx);
-    item.cy = int16_t(cy);
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    return item;
-}
-
 // The box's dialog: its template, laid out for the text, the icon and the buttons.
 DialogTemplate BoxTemplate(HWND owner, const std::string& text, const std::string& caption,
                            UINT style) {
@@ -168,13 +154,16 @@ DialogTemplate BoxTemplate(HWND owner, const std::string& text, const std::strin
         t.y = 40;
     }
     if (icon)
-        t.items.push_back(Item("MSGBOXICON", kIconId, std::to_string(icon), 10, 8, 16, 16, 0));
-    t.items.push_back(Item("STATIC", 0xFFFF, text, left / 2, textTop / 2, (textWidth + 1) / 2,
-                           (textHeight + 1) / 2, SS_LEFT | SS_NOPREFIX));
+        t.items.push_back(
+            ControlItem("MSGBOXICON", kIconId, std::to_string(icon), 10, 8, 16, 16, 0));
+    t.items.push_back(ControlItem("STATIC", 0xFFFF, text, left / 2, textTop / 2,
+                                  (textWidth + 1) / 2, (textHeight + 1) / 2,
+                                  SS_LEFT | SS_NOPREFIX));
     int x = (width - buttonsWidth) / 2;
     for (auto& [id, label] : labels) {
-        t.items.push_back(Item("BUTTON", uint16_t(id), label, x / 2, (height - 14 - 28) / 2, 42, 14,
-                               WS_TABSTOP | (id == labels.front().first ? WS_GROUP : 0)));
+        t.items.push_back(ControlItem("BUTTON", uint16_t(id), label, x / 2, (height - 14 - 28) / 2,
+                                      42, 14,
+                                      WS_TABSTOP | (id == labels.front().first ? WS_GROUP : 0)));
         x += 84 + 16;
     }
     return t;
