@@ -2,9 +2,12 @@
 // test program asks for another size), Qt's X11 platform, the control kit started.
 #pragma once
 
+#include "tests/support/wait_for.h"
+#include "tests/support/x_display.h"
+
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/user/app.h"
-#include "tests/support/x_display.h"
+#include "platform/win/user/window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,16 +48,12 @@ inline void Settle(int milliseconds = 150) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Waits until the condition holds, at most a few seconds.
-inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+using test_support::WaitFor;
+
+// Gives control the focus and waits until the screen says it has it.
+inline bool FocusOn(HWND control) {
+    SetFocus(control);
+    return WaitFor([control] { return GetFocus() == control; });
 }
 
 } // namespace win::testing

@@ -12,6 +12,9 @@ static const bool screen = (test_support::ScreenForTests(1024, 768), true);
 #include "platform/win/user/gauge.h"
 #include "platform/win/user/window.h"
 
+// After the program's headers: Qt's keywords (slots) are macros.
+#include "tests/support/wait_for.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -33,16 +36,7 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
     QApplication::sendEvent(target, &event);
 }
 
-bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 3000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test_support::WaitFor;
 
 class ConfigFocus : public test_support::DialogTest {
 protected:

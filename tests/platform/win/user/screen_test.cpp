@@ -57,8 +57,7 @@ TEST_F(MessageBoxOnScreen, TheOwnerKeepsItsLookAndTheFocusGoesBack) {
     SetDlgItemText(dialog.GetSafeHwnd(), 101, "TAPES");
     SetDlgItemText(dialog.GetSafeHwnd(), 111, "CHGA");
     HWND number = dialog.GetDlgItem(104);
-    SetFocus(number);
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == number; }));
+    ASSERT_TRUE(FocusOn(number));
     Settle();
     QImage before = Look(dialog);
     QImage during;
@@ -90,8 +89,7 @@ TEST_F(MessageBoxOnScreen, AButtonDisabledMeanwhileGetsTheFocusBackWhenEnabled) 
     ASSERT_TRUE(dialog.Create());
     ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
     HWND go = dialog.GetDlgItem(106);
-    SetFocus(go);
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == go; }));
+    ASSERT_TRUE(FocusOn(go));
     EnableWindow(go, false);
     HWND focusWhileDisabled = GetFocus();
     QTimer::singleShot(300, PressEnterInTheBox);
@@ -157,8 +155,7 @@ TEST_F(DropDownOnScreen, OpensBelowItsFieldAtTheTemplatesHeightWithAScrollBar) {
     ASSERT_TRUE(dialog.Create());
     ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
     HWND types = dialog.GetDlgItem(1002);
-    SetFocus(types);
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == types; }));
+    ASSERT_TRUE(FocusOn(types));
     Key(Qt::Key_F4);
     QWidget* list = QApplication::activePopupWidget();
     ASSERT_NE(nullptr, list) << "F4 opens the list";
@@ -233,8 +230,7 @@ TEST_F(DropDownOnScreen, FlipsAboveTheFieldWhenTheScreenHasNoRoomBelow) {
     top->move(top->x(), screen.bottom() - top->height() - 10);
     Settle();
     HWND types = dialog.GetDlgItem(1002);
-    SetFocus(types);
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == types; }));
+    ASSERT_TRUE(FocusOn(types));
     Key(Qt::Key_Down, Qt::AltModifier);
     QWidget* list = QApplication::activePopupWidget();
     ASSERT_NE(nullptr, list) << "Alt+Down opens the list";
@@ -251,8 +247,7 @@ TEST_F(DropDownOnScreen, LettersStepThroughTheItemsWithThatLetterAndEnterChooses
     ASSERT_TRUE(dialog.Create());
     ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
     HWND types = dialog.GetDlgItem(1002);
-    SetFocus(types);
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == types; }));
+    ASSERT_TRUE(FocusOn(types));
     // Closed: each letter chooses the next item with it at once.
     Key(Qt::Key_E, Qt::NoModifier, "e");
     Key(Qt::Key_E, Qt::NoModifier, "e");
@@ -287,8 +282,7 @@ TEST_F(HelpOnScreen, AFramedWindowBesideTheDialogThatGivesTheKeyboardBack) {
     ASSERT_TRUE(dialog.Create());
     ShowWindow(dialog.GetSafeHwnd(), SW_SHOW);
     HWND number = dialog.GetDlgItem(104);
-    SetFocus(number);
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == number; }));
+    ASSERT_TRUE(FocusOn(number));
 
     // Escape, Alt+F4, and the close box (its WM_CLOSE).
     for (auto closeKey : {Qt::Key_Escape, Qt::Key_F4, Qt::Key_unknown}) {
