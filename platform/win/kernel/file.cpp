@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/file_calls_p.h"
 #include "platform/win/kernel/host_fs_p.h"
 
 #include <cerrno>
@@ -148,8 +149,10 @@ File::File(const std::string& path, unsigned flags) {
 
 File::~File() {
     Discard();
-    if (fd >= 0)
+    if (fd >= 0) {
+        detail::RecordClose(fd);
         ::close(fd);
+    }
     RemoveOpenFile(shareEntry);
 }
 
@@ -165,6 +168,7 @@ void File::Discard() {
 void File::Open(const std::string& path, unsigned flags) {
     Discard();
     if (fd >= 0) {
+        detail::RecordClose(fd);
         ::close(fd);
         RemoveOpenFile(shareEntry);
         fd = -1;
@@ -237,6 +241,8 @@ void File::Open(const std::string& path, unsigned flags) {
         RemoveOpenFile(entry);
         throw FileError(CauseOfTransfer(error), path, error);
     }
+    if (create)
+        detail::RecordCreate(handle, *host);
     fd = handle;
     accessMode = mode;
     shareEntry = entry;
@@ -297,6 +303,7 @@ void File::Write(const void* buffer, unsigned count) {
         }
         if (n == 0) // nothing taken and no error: the device is full
             throw FileError(FileError::diskFull, fileName);
+        detail::RecordWrite(fd, in + total, static_cast<size_t>(n));
         total += static_cast<unsigned>(n);
     }
 }
@@ -320,6 +327,7 @@ void File::Close() {
     fd = -1;
     RemoveOpenFile(shareEntry);
     shareEntry = -1;
+    detail::RecordClose(handle);
     // The descriptor is gone after close() whatever it answers, so EINTR is not retried.
     if (::close(handle) != 0 && errno != EINTR) {
         int error = errno;
