@@ -15,11 +15,15 @@
 #include <cctype>
 #include <vector>
 
-int RestoreServerUnattended(const std::string& server) {
+int RestoreServerUnattended(const std::string& server, const RestoreRequest& request,
+                            RestoreChanges changes) {
     // No question of the restore waits for an answer: the preview is printed and the run goes
-    // on, as the administrator asked for it by name.
-    const ResponseFile noAnswers;
-    ResponsePrompter prompter(noAnswers);
+    // on, as the administrator asked for it by name; a change made since the last run is
+    // replaced only with /F.
+    ResponseFile answers;
+    if (changes == RestoreChanges::Replace)
+        answers.answers[string_id::confirmReplaceChange] = true;
+    ResponsePrompter prompter(answers);
     std::vector<std::string> found;
     if (FindBackupServers(prompter, found) == 0) {
         prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noBackupServers);
@@ -41,12 +45,15 @@ int RestoreServerUnattended(const std::string& server) {
     state.serverName = *known;
     state.homePath = ReadHomeDirectory(*known).value_or("");
     prompter.server = *known;
-    if (RunRestore(state, prompter) != 0) {
+    if (RunRestore(state, prompter, request) != 0) {
         PrintLine(*known + ": stopped: " +
                   (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
-                                     : std::string("cancelled")));
+                   : !prompter.unanswered.empty()
+                       ? prompter.unanswered + " unanswered: give /F to replace the "
+                                               "change"
+                       : std::string("cancelled")));
         return unattendedServerStopped;
     }
-    PrintLine(*known + ": restored");
+    PrintLine(*known + (request.previewOnly ? ": previewed, nothing written" : ": restored"));
     return unattendedAllConfigured;
 }

@@ -6,7 +6,9 @@
 #include "setup/config/server_files.h"
 #include "setup/install/change_preview.h"
 #include "setup/install/fatal_exit.h"
+#include "setup/install/generation_store.h"
 #include "setup/install/module_copy.h"
+#include "setup/install/preview_snapshot.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
@@ -64,17 +66,39 @@ bool RunSystemPhase(SetupState& state, Prompter& prompter) {
 } // namespace
 
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
-    if (CheckConfig(state, prompter) != 0)
+    if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
-    // Held until the run returns, from before the first change on the server; a killed program
-    // holds it no more.
+    // Held until the run returns, from before the preview reads the server: no other run of
+    // this program changes it while the administrator reads; a killed program holds it no more.
     ConfigLock lock;
     if (lock.Take(state.serverName) != 0) {
         prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
         return -1;
     }
-    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
+    const ConfigPreview preview = PreviewConfigRun(state);
+    const PreviewSnapshot previewed = SnapshotPreview(state, preview);
+    if (!prompter.ShowPreview(preview) ||
+        prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
         return -1;
+    // A program that ignores the lock may have changed a file while the preview was read.
+    if (!ServerStillAsPreviewed(previewed)) {
+        prompter.ShowMessage(stopBox, string_id::serverChangedUnderPreview);
+        return -1;
+    }
+    // A disk that cannot take the generation's files cannot take the run's backups of the same
+    // files either: the run goes on, and stops at its own backup with its own message.
+    GenerationRecord generation;
+    const bool kept =
+        generation.Begin(state, Generation::Kind::Config, 0, ReadFileNow(ConfigOnServer(state)),
+                         ReadFileNow(ScriptOnServer(state))) == 0;
+    const bool done = RunHomePhase(state, prompter) && RunSystemPhase(state, prompter);
+    // Whatever the run left is recorded, a failed run's changes too; one that changed nothing
+    // leaves no generation.
+    generation.Finish(state);
+    if (!done)
+        return -1;
+    if (!kept)
+        prompter.ShowMessage(stopBox, string_id::generationSaveFailed);
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
     return 0;
 }

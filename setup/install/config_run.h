@@ -7,12 +7,14 @@
 class Prompter;
 struct SetupState;
 
-// From the checks on the server (server, home directory, activity), the confirmation 1052, the
-// server's configuration lock (message 1059 when another program holds it), the
-// home phase (configuration backup, configuration written, modules copied) and the system phase
-// (stop-script backup and edit) to the success message 1038. 0 when the installation is done;
-// -1 when the administrator declined or a step failed, after the step's message; each phase
-// releases its mapping.
+// From the checks on the server (server, home directory, activity), the server's configuration
+// lock (message 1059 when another program holds it), held from before the preview's reads to
+// the end, the preview and the confirmation 1052, the check that the server still holds what the
+// preview read (1150), the generation begun, the home phase (configuration backup,
+// configuration written, modules copied) and the system phase (stop-script backup and edit),
+// the generation finished (1156 after success when its files could not be kept), to the success
+// message 1038. 0 when the installation is done; -1 when the administrator declined or a step
+// failed, after the step's message; each phase releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
 
 // The checks every run on the server makes first: a server and its home directory chosen

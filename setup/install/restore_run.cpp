@@ -1,112 +1,168 @@
-// The restore: checks, the backups read and shown, then each file replaced from its backup.
+// The restore: checks, the generation chosen and its kept files checked, the preview, then the
+// files replaced together as one run with its own generation.
 #include "setup/install/restore_run.h"
 
-#include "setup/config/server_files.h"
 #include "setup/install/change_preview.h"
 #include "setup/install/config_run.h"
+#include "setup/install/generation_store.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/config_lock.h"
-#include "setup/server/drive_mapping.h"
 
+#include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/profile.h"
 #include "platform/win/user/message_box.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
+constexpr win::UINT questionBox = win::MB_ICONQUESTION | win::MB_YESNO;
 
-// The configuration and its backup; 0, or the message that refuses.
-uint16_t ReadConfigBackup(SetupState& state, ConfigPreview& preview) {
-    if (!ServerFileExists(state.configBackupPath))
-        return string_id::noBackupToRestore;
-    // The reader's own test of a file: the file object reads it whole, and it is profile text.
-    if (ReadWholeFile(state.configBackupPath, preview.configAfter) != 0 ||
-        !win::ListPrivateProfile(state.configBackupPath))
-        return string_id::backupUnreadable;
-    // A configuration that is gone or unreadable now is replaced all the same.
-    if (ReadWholeFile(state.configPath, preview.configBefore) != 0)
-        preview.configBefore.clear();
-    preview.configKnown = true;
-    return 0;
+const Generation* Find(const std::vector<Generation>& generations, int number) {
+    for (const Generation& generation : generations)
+        if (generation.number == number && generation.finished)
+            return &generation;
+    return nullptr;
 }
 
-// The stop script and its backup; a script without a backup stays as it is.
-uint16_t ReadScriptBackup(SetupState& state, ConfigPreview& preview, bool& hasBackup) {
-    hasBackup = ServerFileExists(state.stopScriptBackupPath);
-    if (ReadWholeFile(state.stopScriptPath, preview.scriptBefore) != 0)
-        preview.scriptBefore.clear();
-    if (!hasBackup) {
-        preview.scriptAfter = preview.scriptBefore;
-    } else if (ReadWholeFile(state.stopScriptBackupPath, preview.scriptAfter) != 0) {
-        return string_id::backupUnreadable;
+// The last finished generation: what the program last left on the server.
+const Generation* Last(const std::vector<Generation>& generations) {
+    for (auto it = generations.rbegin(); it != generations.rend(); ++it)
+        if (it->finished)
+            return &*it;
+    return nullptr;
+}
+
+// The number of the generation to go back before; 0 and message when there is none.
+int ChooseTarget(const std::vector<Generation>& generations, const RestoreRequest& request,
+                 uint16_t& refusal) {
+    if (!Last(generations)) {
+        refusal = string_id::noBackupToRestore;
+        return -1;
     }
-    preview.scriptKnown = true;
+    if (request.generation >= 0) {
+        if (Find(generations, request.generation))
+            return request.generation;
+        refusal = string_id::generationNotKept;
+        return -1;
+    }
+    const int target = UndoTarget(generations);
+    if (target == 0) {
+        refusal = string_id::nothingToRestore;
+        return -1;
+    }
+    return target;
+}
+
+// One kept file of the generation, checked against its recorded digest: 0, or the refusal.
+uint16_t ReadKept(const std::string& path, const std::optional<std::string>& digest,
+                  std::optional<std::string>& bytes) {
+    bytes.reset();
+    if (!digest)
+        return 0; // the state before had no such file
+    const FileNow kept = ReadFileNow(path);
+    if (!kept.bytes || kept.Digest() != digest)
+        return string_id::savedFileDamaged;
+    bytes = kept.bytes;
     return 0;
 }
 
-// Reads both backups into the preview, each on its mapped folder; 0, or the message shown.
-uint16_t ReadBackups(SetupState& state, ConfigPreview& preview, bool& scriptHasBackup) {
-    if (MapHomeDrive(state) != 0)
-        return string_id::homePathFailed;
-    const uint16_t config = ReadConfigBackup(state, preview);
-    ReleaseTemporaryDrive(state);
-    if (config != 0)
-        return config;
-    if (MapSystemDrive(state) != 0)
-        return string_id::systemPathFailed;
-    const uint16_t script = ReadScriptBackup(state, preview, scriptHasBackup);
-    ReleaseTemporaryDrive(state);
-    return script;
+// The state of a file now as the snapshot of the preview keeps it.
+std::string StateOf(const FileNow& now) {
+    return !now.readable ? "unreadable" : now.bytes ? *now.Digest() : "none";
 }
 
-// Replaces the files from their backups; 0, or the message shown.
-uint16_t PutBackups(SetupState& state, bool scriptHasBackup) {
-    if (MapHomeDrive(state) != 0)
-        return string_id::homePathFailed;
-    const bool config = CopyWholeFile(state.configBackupPath, state.configPath) == 0;
-    ReleaseTemporaryDrive(state);
-    if (!config)
-        return string_id::restoreFailed;
-    if (!scriptHasBackup)
-        return 0;
-    if (MapSystemDrive(state) != 0)
-        return string_id::systemPathFailed;
-    const bool script = CopyWholeFile(state.stopScriptBackupPath, state.stopScriptPath) == 0;
-    ReleaseTemporaryDrive(state);
-    return script ? 0 : string_id::restoreFailed;
+// Puts the kept files in place together: every new file written and synced first, then each put
+// in place (or the file removed, where the state before had none). 0, or -1.
+int16_t PutKept(const SetupState& state, const std::optional<std::string>& config,
+                const std::optional<std::string>& script) {
+    win::FileBatch batch;
+    std::vector<int> entries;
+    for (auto [path, bytes] :
+         {std::pair{ConfigOnServer(state), &config}, {ScriptOnServer(state), &script}})
+        entries.push_back(*bytes ? batch.Replace(path, **bytes) : batch.Remove(path));
+    for (int entry : entries)
+        if (entry < 0)
+            return -1;
+    if (batch.Write() >= 0 || !batch.PutInPlace(entries))
+        return -1;
+    return 0;
 }
 
 } // namespace
 
-int16_t RunRestore(SetupState& state, Prompter& prompter) {
+int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request) {
     if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
         return -1;
-    // The same lock as Config: a restore never meets a Config half-way on the server.
+    // The same lock as Config, from before the first read to the last write.
     ConfigLock lock;
     if (lock.Take(state.serverName) != 0) {
         prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
         return -1;
     }
+    auto refuse = [&prompter](uint16_t message) {
+        prompter.ShowMessage(stopBox, message);
+        return int16_t{-1};
+    };
+    std::vector<Generation> generations;
+    if (LoadGenerations(state, generations) != 0)
+        return refuse(string_id::historyUnreadable);
+    uint16_t refusal = 0;
+    const int target = ChooseTarget(generations, request, refusal);
+    if (target < 0)
+        return refuse(refusal);
+    const Generation& chosen = *Find(generations, target);
+    std::optional<std::string> config;
+    std::optional<std::string> script;
+    if (const uint16_t damaged =
+            ReadKept(SavedConfigPath(state, target), chosen.config.before, config);
+        damaged != 0)
+        return refuse(damaged);
+    if (const uint16_t damaged =
+            ReadKept(SavedScriptPath(state, target), chosen.script.before, script);
+        damaged != 0)
+        return refuse(damaged);
+    // The reader's own test of a configuration: it is profile text.
+    if (config && !win::ListPrivateProfile(SavedConfigPath(state, target)))
+        return refuse(string_id::backupUnreadable);
+
+    const FileNow configNow = ReadFileNow(ConfigOnServer(state));
+    const FileNow scriptNow = ReadFileNow(ScriptOnServer(state));
     ConfigPreview preview;
     preview.restore = true;
-    preview.configName = OnServer(HomeFolder(state), state.configPath);
-    preview.scriptName = OnServer(SystemFolder(state), state.stopScriptPath);
-    bool scriptHasBackup = false;
-    if (const uint16_t refused = ReadBackups(state, preview, scriptHasBackup); refused != 0) {
-        prompter.ShowMessage(stopBox, refused);
+    preview.configName = ConfigOnServer(state);
+    preview.scriptName = ScriptOnServer(state);
+    preview.configKnown = preview.scriptKnown = true;
+    preview.configBefore = configNow.bytes.value_or("");
+    preview.configAfter = config.value_or("");
+    preview.scriptBefore = scriptNow.bytes.value_or("");
+    preview.scriptAfter = script.value_or("");
+    if (!prompter.ShowPreview(preview) || request.previewOnly)
+        return request.previewOnly ? 0 : -1;
+    // What the program last left, against what is there: a change since is replaced only when
+    // the administrator agrees, and is kept by the restore's own generation.
+    const Generation* last = Last(generations);
+    if ((!configNow.readable || configNow.Digest() != last->config.after || !scriptNow.readable ||
+         scriptNow.Digest() != last->script.after) &&
+        prompter.ShowMessage(questionBox, string_id::confirmReplaceChange) == win::IDNO)
         return -1;
-    }
-    if (!prompter.ShowPreview(preview))
-        return -1;
-    if (const uint16_t failed = PutBackups(state, scriptHasBackup); failed != 0) {
-        prompter.ShowMessage(stopBox, failed);
-        return -1;
-    }
+    if (StateOf(ReadFileNow(ConfigOnServer(state))) != StateOf(configNow) ||
+        StateOf(ReadFileNow(ScriptOnServer(state))) != StateOf(scriptNow))
+        return refuse(string_id::serverChangedUnderPreview);
+
+    GenerationRecord generation;
+    if (!configNow.readable || !scriptNow.readable ||
+        generation.Begin(state, Generation::Kind::Restore, target, configNow, scriptNow) != 0)
+        return refuse(string_id::restoreFailed);
+    const int16_t put = PutKept(state, config, script);
+    generation.Finish(state);
+    if (put != 0)
+        return refuse(string_id::restoreFailed);
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::restoreSucceeded);
     return 0;
 }

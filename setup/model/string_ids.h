@@ -74,5 +74,12 @@ inline constexpr uint16_t previewNow = 1080;
 inline constexpr uint16_t previewAfterConfig = 1081;
 inline constexpr uint16_t previewAfterRestore = 1082;
 inline constexpr uint16_t previewRestoreHeading = 1083;
+inline constexpr uint16_t serverChangedUnderPreview = 1150;
+inline constexpr uint16_t savedFileDamaged = 1151;
+inline constexpr uint16_t confirmReplaceChange = 1152;
+inline constexpr uint16_t nothingToRestore = 1153;
+inline constexpr uint16_t generationNotKept = 1154;
+inline constexpr uint16_t historyUnreadable = 1155;
+inline constexpr uint16_t generationSaveFailed = 1156;
 
 } // namespace string_id

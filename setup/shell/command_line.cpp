@@ -25,6 +25,10 @@ bool Is(const std::string& word, char option) {
            (word[1] == option || word[1] == option + 32);
 }
 
+bool IsNumber(const std::string& word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+}
+
 } // namespace
 
 RunMode ParseCommandLine(const std::string& commandLine) {
@@ -49,12 +53,26 @@ RunMode ParseCommandLine(const std::string& commandLine) {
                 return mode;
             }
             mode.file = words[++i];
+            if (restore && i + 1 < words.size() && IsNumber(words[i + 1])) {
+                if (words[i + 1].size() > 5) {
+                    mode.error = "/U SERVER N: no generation has the number " + words[i + 1];
+                    return mode;
+                }
+                mode.generation = std::stoi(words[++i]);
+            }
+        } else if (Is(words[i], 'F')) {
+            mode.force = true;
         } else if (Is(words[i], 'S')) {
             ++i; // the frame's source folder
         }
     }
-    if (mode.preview && !run) {
-        mode.error = "/P previews a response file: use it with /R FILE";
+    if (mode.preview && !run && !restore) {
+        mode.error = "/P previews a response file or a restore: use it with /R FILE or /U SERVER";
+        return mode;
+    }
+    if (mode.force && !restore) {
+        mode.error = "/F lets a restore replace files changed since the last run: use it with "
+                     "/U SERVER";
         return mode;
     }
     mode.kind = run       ? RunMode::Kind::Unattended

@@ -1,7 +1,7 @@
 // The program's modes, chosen by its command line: the dialog (the default), "/R FILE" the
 // unattended run of a response file, "/R FILE /P" its preview, "/W FILE" the dialog recording
-// a response file, "/U SERVER" the restore of a server's previous configuration without a
-// window; "-R" and lower case alike. "/S folder" belongs to the setup frame and is
+// a response file, "/U SERVER [N] [/F] [/P]" the restore of a server's generation without a
+// window (/P its preview); "-R" and lower case alike. "/S folder" belongs to the setup frame and is
 // passed over here.
 #pragma once
 
@@ -12,7 +12,9 @@ struct RunMode {
     Kind kind = Kind::Dialog;
     std::string file; // the response file; with Restore, the server
     bool preview = false;
-    std::string error; // not empty: the command line cannot be used, and why
+    int generation = -1; // Restore: "/U SERVER N", the generation to go back before
+    bool force = false;  // Restore: "/F", files changed since the last run may be replaced
+    std::string error;   // not empty: the command line cannot be used, and why
 };
 
 RunMode ParseCommandLine(const std::string& commandLine);

@@ -23,13 +23,22 @@ constexpr UsageRow usageRows[] = {
      "needed), printing every message with the answer taken and each server's outcome; see "
      "the help file's topic Unattended Setup"},
     {Section::Option, "/P",
-     "with /R: print, per server, what Config would change, and write nothing"},
+     "with /R: print, per server, what Config would change, and write nothing; with /U: print "
+     "what the restore would change, and write nothing"},
     {Section::Option, "/W FILE",
      "the dialog as usual; when Config succeeds, write the response file FILE that repeats it"},
-    {Section::Option, "/U SERVER",
-     "without a window, put SERVER back as it was before its last Config (mediasvc.cfg and "
-     "kstop.ncf from their backups), printing what changes; refused while the backup server "
-     "runs or without a readable backup"},
+    {Section::Option, "/U SERVER [N]",
+     "without a window, put SERVER back whole as it was before its last Config (a restore "
+     "passes over restores, so two in a row go two Configs back), or before generation N, "
+     "printing what changes. Each Config that changes a server, and each restore, leaves a "
+     "numbered generation in the home directory's HISTORY folder: its time, workstation and "
+     "file digests, and mediasvc.cfg and kstop.ncf as they were before it; generation 0 is the "
+     "first state found (mediasvc.hs0, kstop.hs0); the first state and the last 10 "
+     "generations are kept. Refused while the backup server runs, when a kept file is not the "
+     "one saved, or when nothing is left to undo"},
+    {Section::Option, "/F",
+     "with /U: replace files changed by hand or by another program since this program last "
+     "wrote them (a copy of them is kept as a generation); without /F the restore stops"},
     {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "
@@ -97,11 +106,12 @@ std::string UsageText() {
     std::string synopsis = "Usage: setup";
     for (const UsageRow& row : usageRows)
         if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
-            row.term != "/R FILE" && row.term != "/P" && row.term != "/U SERVER")
+            row.term != "/R FILE" && row.term != "/P" && row.term != "/U SERVER [N]" &&
+            row.term != "/F")
             synopsis += " [" + std::string(row.term) + "]";
-    std::string text = synopsis +
-                       "\n       setup /R FILE [/P] [/S FOLDER]\n       setup /U SERVER\n"
-                       "       setup --help\n\n";
+    std::string text =
+        synopsis + "\n       setup /R FILE [/P] [/S FOLDER]\n       setup /U SERVER [N] [/F] [/P]\n"
+                   "       setup --help\n\n";
     text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"
             "them there (the tape server configuration mediasvc.cfg, the changer driver\n"

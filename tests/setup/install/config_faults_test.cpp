@@ -237,9 +237,10 @@ TEST_F(ConfigFaultsTest, AnotherProgramConfiguringTheServer) {
     const std::string netCfg = net.Write();
     test_support::SemaphoreHolder other(netCfg, "SALES", "KVSetup.Config", 0);
     ASSERT_TRUE(other.Holding()) << other.Output();
-    ProgramRun refused =
-        Run(std::string(confirm) + "answer ok Another program\nclose\nanswer yes\n");
+    // The lock is taken before the preview reads the server: the refusal comes first.
+    ProgramRun refused = Run("click 1025\nanswer ok Another program\nclose\nanswer yes\n");
     EXPECT_EQ(0, refused.status) << refused.errors;
+    EXPECT_FALSE(HasLine(refused, "dialog 4001")) << testing::PrintToString(refused.transcript);
     EXPECT_TRUE(HasLine(refused, "message 0x10 Another program is configuring this server "
                                  "!\\nOperation cancelled. -> ok"))
         << testing::PrintToString(refused.transcript);
@@ -270,7 +271,10 @@ TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
             const bool done = HasLine(run, "message 0x40 Changer Setup Succeeded");
             succeededRuns += done;
             if (!done) {
-                EXPECT_TRUE(HasLine(run, "message 0x10 Another program is configuring"))
+                // Refused at once after the Config click, before any preview: the script's
+                // next line (the preview's Continue) then meets the refusal's box.
+                EXPECT_TRUE(HasLine(run, "error: line 2: message box \"Another program is "
+                                         "configuring this server"))
                     << testing::PrintToString(run.transcript);
             }
         }

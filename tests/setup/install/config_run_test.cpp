@@ -373,9 +373,10 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
               Messages(run.transcript));
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
     // Each file is put in place once, whole: mediasvc.cfg too, in one replace for all its keys.
-    // The first run keeps the first state (.hs0) before the backup of the state before it.
-    EXPECT_EQ((Strings{"mediasvc.hs0", "mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM",
-                       "AUTOLDR5.MSG", "kstop.hs0", "kstop.hsi", "kstop.ncf"}),
+    // The first run keeps the first state of both files (.hs0, generation 0) before anything
+    // changes, then backs up the state before it.
+    EXPECT_EQ((Strings{"mediasvc.hs0", "kstop.hs0", "mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM",
+                       "AUTOLDR5.MSG", "kstop.hsi", "kstop.ncf"}),
               order);
 
     EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
