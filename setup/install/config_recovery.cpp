@@ -87,7 +87,8 @@ Found Inspect(const SetupState& state) {
         }
         if (!now.isNew) {
             const std::optional<std::string> staged = Read(StagedPath(file));
-            report.canFinish = report.canFinish && staged && win::Sha256Hex(*staged) == file.newDigest;
+            report.canFinish =
+                report.canFinish && staged && win::Sha256Hex(*staged) == file.newDigest;
         }
         if (!backup && !now.isOld && !file.oldDigest.empty()) {
             const std::optional<std::string> saved = Read(file.saved);
@@ -119,7 +120,8 @@ bool PutRight(const SetupState& state, const Found& found, Way way) {
         if (way == Way::Finish && !now.isNew)
             changes.push_back({file.path, Read(StagedPath(file))});
         else if (way == Way::Undo && !backup && !now.isOld)
-            changes.push_back({file.path, file.oldDigest.empty() ? std::nullopt : Read(file.saved)});
+            changes.push_back(
+                {file.path, file.oldDigest.empty() ? std::nullopt : Read(file.saved)});
     }
     if (way == Way::Undo)
         std::reverse(changes.begin(), changes.end());

@@ -113,8 +113,13 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     if (RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
         return -1;
     ConfigTransaction transaction(state);
-    if (!RunHomePhase(state, prompter, transaction) ||
-        !RunSystemPhase(state, prompter, transaction) || transaction.Commit(state, prompter) != 0)
+    // A toolkit failure ends the program: nothing is in place by then, and the temporaries go.
+    SetAbortCleanup([&transaction] { transaction.Abandon(); });
+    const bool done = RunHomePhase(state, prompter, transaction) &&
+                      RunSystemPhase(state, prompter, transaction) &&
+                      transaction.Commit(state, prompter) == 0;
+    SetAbortCleanup(nullptr);
+    if (!done)
         return -1;
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
     return 0;
@@ -155,9 +160,8 @@ namespace {
 // The backups of path's bytes: the first state the program found, made once and never written
 // again, and the backup of the state before this run.
 bool QueueBackups(ConfigTransaction& transaction, const std::string& folder,
-                  const std::string& backupPath,
-                  const std::string& firstBackupPath, const std::string& bytes,
-                  uint16_t failMessage) {
+                  const std::string& backupPath, const std::string& firstBackupPath,
+                  const std::string& bytes, uint16_t failMessage) {
     if (!firstBackupPath.empty() && !ServerFileExists(firstBackupPath) &&
         !transaction.AddBackup(firstBackupPath, OnServer(folder, firstBackupPath), bytes,
                                failMessage))
@@ -177,14 +181,13 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
     return -1;
 }
 
-int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter,
-                              ConfigTransaction& transaction, const std::string& before) {
+int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                              const std::string& before) {
     std::string now, after;
     if (PreviewConfiguration(state, now, after) == 0 && now == before &&
         transaction.AddInstalled(state.configPath, OnServer(HomeFolder(state), state.configPath),
-                                 before, after,
-                                 OnServer(HomeFolder(state), state.configBackupPath),
-                                 string_id::configWriteFailed))
+                                 before, after, OnServer(HomeFolder(state), state.configBackupPath),
+                                 string_id::configWriteFailed, ConfigTransaction::Placed::Last))
         return 0;
     prompter.ShowMessage(stopBox, string_id::configWriteFailed);
     return -1;
@@ -193,8 +196,8 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter,
 int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                          std::string& before) {
     if (ReadWholeFile(state.stopScriptPath, before) == 0 &&
-        QueueBackups(transaction, SystemFolder(state), state.stopScriptBackupPath, state.stopScriptFirstBackupPath, before,
-                     string_id::stopScriptBackupFailed))
+        QueueBackups(transaction, SystemFolder(state), state.stopScriptBackupPath,
+                     state.stopScriptFirstBackupPath, before, string_id::stopScriptBackupFailed))
         return 0;
     prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
     return -1;
@@ -206,8 +209,8 @@ int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
     StopScriptEdit edit = StopScriptEdit::HasUnload;
     if (PreviewChangerUnload(state.stopScriptPath, now, after, edit) == 0 && now == before &&
         transaction.AddInstalled(state.stopScriptPath,
-                                 OnServer(SystemFolder(state), state.stopScriptPath), before,
-                                 after, OnServer(SystemFolder(state), state.stopScriptBackupPath),
+                                 OnServer(SystemFolder(state), state.stopScriptPath), before, after,
+                                 OnServer(SystemFolder(state), state.stopScriptBackupPath),
                                  string_id::stopScriptEditFailed))
         return 0;
     prompter.ShowMessage(stopBox, string_id::stopScriptEditFailed);

@@ -43,8 +43,8 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
 
 // Queues the configuration written from the table (the held writes read back), from before.
 // Message 1058; also when the file changed since it was backed up.
-int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter,
-                              ConfigTransaction& transaction, const std::string& before);
+int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                              const std::string& before);
 
 // Reads stopScriptPath into before and queues its backups: stopScriptBackupPath, and first
 // stopScriptFirstBackupPath when that is not there yet. Message 1056.

@@ -11,6 +11,8 @@
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/user/message_box.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
@@ -24,9 +26,6 @@ ConfigTransaction::ConfigTransaction(const SetupState& state)
 
 bool ConfigTransaction::AddBackup(const std::string& path, const std::string& serverPath,
                                   const std::string& bytes, uint16_t failMessage) {
-    const std::optional<std::string> there = win::ReadFileBytes(path, win::kModuleFileLimit);
-    if (there && *there == bytes)
-        return true;
     const int entry = batch.Replace(path, bytes);
     if (entry < 0)
         return false;
@@ -42,7 +41,7 @@ bool ConfigTransaction::AddBackup(const std::string& path, const std::string& se
 bool ConfigTransaction::AddInstalled(const std::string& path, const std::string& serverPath,
                                      const std::optional<std::string>& oldBytes,
                                      const std::string& newBytes, const std::string& savedPath,
-                                     uint16_t failMessage) {
+                                     uint16_t failMessage, Placed placed) {
     if (oldBytes && *oldBytes == newBytes)
         return true;
     RecordFile file;
@@ -61,13 +60,16 @@ bool ConfigTransaction::AddInstalled(const std::string& path, const std::string&
     if (entry < 0)
         return false;
     file.staged = batch.TemporaryName(entry);
-    installed.push_back({entry, failMessage, file});
+    installed.push_back({entry, failMessage, file, placed});
     return true;
 }
 
 int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {
     if (backups.empty() && installed.empty())
         return 0;
+    // In the order they go in place; the record lists them so.
+    std::stable_partition(installed.begin(), installed.end(),
+                          [](const Queued& queued) { return queued.placed == Placed::InTurn; });
     for (const std::vector<Queued>* queue : {&backups, &installed})
         for (const Queued& queued : *queue)
             record.files.push_back(queued.file);

@@ -24,7 +24,7 @@ public:
     explicit ConfigTransaction(const SetupState& state);
 
     // A backup the run keeps: path (its mapped form, reachable now) is to hold bytes; serverPath
-    // is its server name. Nothing is queued when it holds them already. failMessage is shown
+    // is its server name; a link there gives way to the file. failMessage is shown
     // when its write fails. False when its temporary cannot be made.
     bool AddBackup(const std::string& path, const std::string& serverPath, const std::string& bytes,
                    uint16_t failMessage);
@@ -33,20 +33,28 @@ public:
     // the server name of a backup queued before that holds oldBytes; when empty and there are
     // old bytes, they are kept in a temporary beside the file until the run is done. A file that
     // stays the same is not queued. failMessage 0: a failed write ends the program through
-    // AbortSetup (the module copy's rule). False when a temporary cannot be made.
+    // AbortSetup (the module copy's rule). Files go in place in the order queued, those
+    // placed Last after all others: the configuration, which names the driver, is what the
+    // server loads last. False when a temporary cannot be made.
+    enum class Placed { InTurn, Last };
     bool AddInstalled(const std::string& path, const std::string& serverPath,
                       const std::optional<std::string>& oldBytes, const std::string& newBytes,
-                      const std::string& savedPath, uint16_t failMessage);
+                      const std::string& savedPath, uint16_t failMessage,
+                      Placed placed = Placed::InTurn);
 
     // Writes the whole transaction (see above). 0 when every file is in place and durable; -1
     // after the failed file's message, with the server as it was.
     int16_t Commit(SetupState& state, Prompter& prompter);
+
+    // Removes the temporaries made so far: the program is about to end without unwinding.
+    void Abandon() { batch.Abandon(); }
 
 private:
     struct Queued {
         int entry;
         uint16_t failMessage;
         RecordFile file;
+        Placed placed = Placed::InTurn;
     };
     win::FileBatch batch;
     IntentRecord record;

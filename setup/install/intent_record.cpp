@@ -50,8 +50,8 @@ std::string IntentRecordText(const IntentRecord& record) {
         text += "[File" + std::to_string(i + 1) + "]\r\nPath=" + file.path +
                 "\r\nKind=" + (backup ? "backup" : "installed") + "\r\n";
         if (!backup)
-            text += "Old=" + (file.oldDigest.empty() ? std::string(noFile) : file.oldDigest) +
-                    "\r\n";
+            text +=
+                "Old=" + (file.oldDigest.empty() ? std::string(noFile) : file.oldDigest) + "\r\n";
         text += "New=" + file.newDigest + "\r\nStaged=" + file.staged + "\r\n";
         if (!backup)
             text += "Saved=" + file.saved + "\r\n";
