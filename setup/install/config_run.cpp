@@ -1,10 +1,13 @@
-// The Config run: checks, the home phase (configuration backup, configuration written, modules
-// copied) and the system phase (stop-script backup and edit), each phase releasing its mapping.
+// The Config run: checks, the home phase (configuration backup, configuration, modules) and the
+// system phase (stop-script backup and edit), each phase releasing its mapping, queue their
+// files in one transaction, which then writes them all.
 #include "setup/install/config_run.h"
 
 #include "setup/config/configuration.h"
 #include "setup/config/server_files.h"
 #include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
+#include "setup/install/config_transaction.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/install/generation_store.h"
 #include "setup/install/module_copy.h"
@@ -16,65 +19,105 @@
 #include "setup/server/drive_mapping.h"
 #include "setup/server/server_discovery.h"
 
+#include "platform/setupkit/install.h"
+#include "platform/win/kernel/digest.h"
 #include "platform/win/user/message_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
 
 namespace {
 
 constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
 constexpr win::UINT questionBox = win::MB_ICONQUESTION | win::MB_YESNO;
 
-// Copies the modules that the new configuration names. When the copy fails, or the toolkit ends
-// the program, the configuration is put back from its backup first: the server never names a
-// driver it does not have.
-int16_t CopyModulesOverConfiguration(SetupState& state, Prompter& prompter) {
-    auto restore = [&state] { CopyWholeFile(state.configBackupPath, state.configPath); };
-    SetAbortCleanup(restore);
-    const int16_t copied = CopyModules(state, prompter);
-    SetAbortCleanup(nullptr);
-    if (copied != 0)
-        return 0;
-    restore();
-    return -1;
+// The modules of the copy list, queued in the transaction after the configuration's files: the
+// old bytes of a module replaced are kept beside it until the run is done. Every toolkit
+// failure ends the program before anything is written.
+void QueueModuleCopy(SetupState& state, ConfigTransaction& transaction) {
+    QueueModules(state);
+    std::vector<setupkit::CopyListFile> files;
+    if (setupkit::GrcReadCopyListFiles(files) > 0)
+        AbortSetup();
+    ClearCopyList();
+    for (const setupkit::CopyListFile& file : files)
+        if (!transaction.AddInstalled(file.destination,
+                                      OnServer(HomeFolder(state), file.destination), file.replaced,
+                                      file.content, "", 0))
+            AbortSetup();
 }
 
-// Backs up and rewrites the configuration and copies the modules, on the home NLM directory.
-// Each failure has shown its message; the mapping is released on every path.
-bool RunHomePhase(SetupState& state, Prompter& prompter) {
+// Queues the configuration's backups, the new configuration and the modules, on the home NLM
+// directory. Each failure has shown its message; the mapping is released on every path.
+bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
     if (MapHomeDrive(state) != 0) {
         prompter.ShowMessage(stopBox, string_id::homePathFailed);
         return false;
     }
-    const bool done = BackupConfigFile(state, prompter) == 0 &&
-                      WriteNewConfiguration(state, prompter) == 0 &&
-                      CopyModulesOverConfiguration(state, prompter) == 0;
+    std::string before;
+    const bool done = BackupConfigFile(state, prompter, transaction, before) == 0 &&
+                      WriteNewConfiguration(state, prompter, transaction, before) == 0;
+    if (done)
+        QueueModuleCopy(state, transaction);
     ReleaseTemporaryDrive(state);
     return done;
 }
 
-// Backs up and edits the stop script, on SYS:\SYSTEM.
-bool RunSystemPhase(SetupState& state, Prompter& prompter) {
+// Queues the stop script's backups and its edit, on SYS:\SYSTEM.
+bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
     if (MapSystemDrive(state) != 0) {
         prompter.ShowMessage(stopBox, string_id::systemPathFailed);
         return false;
     }
-    const bool done =
-        BackupStopScript(state, prompter) == 0 && UpdateStopScript(state, prompter) == 0;
+    std::string before;
+    const bool done = BackupStopScript(state, prompter, transaction, before) == 0 &&
+                      UpdateStopScript(state, prompter, transaction, before) == 0;
     ReleaseTemporaryDrive(state);
     return done;
 }
 
+// The server that holds the backup server's home directory (homePath's server part): another
+// server than the chosen one when the home file names one.
+std::string HomeServer(const SetupState& state) {
+    const size_t slash = state.homePath.find('/');
+    return slash == std::string::npos ? state.serverName : state.homePath.substr(0, slash);
+}
+
+bool SameServer(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
 } // namespace
+
+int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
+                        ConfigLock& homeLock) {
+    const std::string home = HomeServer(state);
+    if (serverLock.Take(state.serverName) != 0 ||
+        (!SameServer(home, state.serverName) && homeLock.Take(home) != 0)) {
+        serverLock.Release();
+        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        return -1;
+    }
+    return 0;
+}
 
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
     // Held until the run returns, from before the preview reads the server: no other run of
-    // this program changes it while the administrator reads; a killed program holds it no more.
-    ConfigLock lock;
-    if (lock.Take(state.serverName) != 0) {
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+    // this program changes it while the administrator reads; a killed program holds them no
+    // more.
+    ConfigLock serverLock, homeLock;
+    if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0)
         return -1;
-    }
+    // A run cut off since the server was chosen is put right before this one begins.
+    if (RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
+        return -1;
+    // What the run will write, shown before the question: Cancel stops with nothing changed.
     const ConfigPreview preview = PreviewConfigRun(state);
     const PreviewSnapshot previewed = SnapshotPreview(state, preview);
     if (!prompter.ShowPreview(preview) ||
@@ -85,20 +128,51 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
         prompter.ShowMessage(stopBox, string_id::serverChangedUnderPreview);
         return -1;
     }
-    // A disk that cannot take the generation's files cannot take the run's backups of the same
-    // files either: the run goes on, and stops at its own backup with its own message.
-    GenerationRecord generation;
-    const bool kept =
-        generation.Begin(state, Generation::Kind::Config, 0, ReadFileNow(ConfigOnServer(state)),
-                         ReadFileNow(ScriptOnServer(state))) == 0;
-    const bool done = RunHomePhase(state, prompter) && RunSystemPhase(state, prompter);
-    // Whatever the run left is recorded, a failed run's changes too; one that changed nothing
-    // leaves no generation.
-    generation.Finish(state);
+    ConfigTransaction transaction(state);
+    // A toolkit failure ends the program: nothing is in place by then, and the temporaries go.
+    SetAbortCleanup([&transaction] { transaction.Abandon(); });
+    // A run that changes the configuration or the stop script leaves a generation: the files as
+    // they are now kept in the same transaction, each queued just before the run's own backup
+    // of it, so that a disk that cannot take it stops the run with the backup's message.
+    const bool changes = preview.configKnown && preview.scriptKnown &&
+                         (preview.configBefore != preview.configAfter ||
+                          preview.scriptBefore != preview.scriptAfter);
+    GenerationRecord generation(state, Generation::Kind::Config, 0);
+    auto keep = [&](const std::function<bool()>& queue, uint16_t failMessage) {
+        if (!changes || queue())
+            return true;
+        prompter.ShowMessage(stopBox, failMessage);
+        return false;
+    };
+    const bool done =
+        keep(
+            [&] {
+                return generation.KeepConfig(transaction, ReadFileNow(ConfigOnServer(state)),
+                                             string_id::configBackupFailed);
+            },
+            string_id::configBackupFailed) &&
+        RunHomePhase(state, prompter, transaction) &&
+        keep(
+            [&] {
+                return generation.KeepScript(transaction, ReadFileNow(ScriptOnServer(state)),
+                                             string_id::stopScriptBackupFailed);
+            },
+            string_id::stopScriptBackupFailed) &&
+        RunSystemPhase(state, prompter, transaction) &&
+        keep(
+            [&] {
+                return generation.QueueRecord(transaction, win::Sha256Hex(preview.configAfter),
+                                              win::Sha256Hex(preview.scriptAfter));
+            },
+            string_id::recordWriteFailed) &&
+        transaction.Commit(state, prompter) == 0;
+    SetAbortCleanup(nullptr);
     if (!done)
         return -1;
-    if (!kept)
-        prompter.ShowMessage(stopBox, string_id::generationSaveFailed);
+    // A record that cannot be marked finished stays pending, and counts as finished while the
+    // server holds what this run left.
+    if (changes)
+        generation.Finish();
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
     return 0;
 }
@@ -112,7 +186,10 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
         prompter.ShowMessage(stopBox, string_id::noHomeDirectory);
         return -1;
     }
-    if (IsBackupServerActive(state.serverName)) {
+    // Every server the run writes to: the home file may lead to another one.
+    const std::string home = HomeServer(state);
+    if (IsBackupServerActive(state.serverName) ||
+        (!SameServer(home, state.serverName) && IsBackupServerActive(home))) {
         prompter.ShowMessage(stopBox, activeMessage);
         return -1;
     }
@@ -132,44 +209,62 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
 
 namespace {
 
-// The backup of the first state the program found: made once, before the first backup, and
-// never written again.
-bool KeepFirstState(const std::string& path, const std::string& firstBackupPath) {
-    return firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
-           CopyWholeFile(path, firstBackupPath) == 0;
+// The backups of path's bytes: the first state the program found, made once and never written
+// again, and the backup of the state before this run.
+bool QueueBackups(ConfigTransaction& transaction, const std::string& folder,
+                  const std::string& backupPath, const std::string& firstBackupPath,
+                  const std::string& bytes, uint16_t failMessage) {
+    if (!firstBackupPath.empty() && !ServerFileExists(firstBackupPath) &&
+        !transaction.AddBackup(firstBackupPath, OnServer(folder, firstBackupPath), bytes,
+                               failMessage))
+        return false;
+    return transaction.AddBackup(backupPath, OnServer(folder, backupPath), bytes, failMessage);
 }
 
 } // namespace
 
-int16_t BackupConfigFile(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.configPath, state.configFirstBackupPath) &&
-        CopyWholeFile(state.configPath, state.configBackupPath) == 0)
+int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                         std::string& before) {
+    if (ReadWholeFile(state.configPath, before) == 0 &&
+        QueueBackups(transaction, HomeFolder(state), state.configBackupPath,
+                     state.configFirstBackupPath, before, string_id::configBackupFailed))
         return 0;
     prompter.ShowMessage(stopBox, string_id::configBackupFailed);
     return -1;
 }
 
-int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter) {
-    if (WriteConfiguration(state) == 0)
+int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                              const std::string& before) {
+    std::string now, after;
+    if (PreviewConfiguration(state, now, after) == 0 && now == before &&
+        transaction.AddInstalled(state.configPath, OnServer(HomeFolder(state), state.configPath),
+                                 before, after, OnServer(HomeFolder(state), state.configBackupPath),
+                                 string_id::configWriteFailed, ConfigTransaction::Placed::Last))
         return 0;
     prompter.ShowMessage(stopBox, string_id::configWriteFailed);
     return -1;
 }
 
-int16_t BackupStopScript(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.stopScriptPath, state.stopScriptFirstBackupPath) &&
-        CopyWholeFile(state.stopScriptPath, state.stopScriptBackupPath) == 0)
+int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                         std::string& before) {
+    if (ReadWholeFile(state.stopScriptPath, before) == 0 &&
+        QueueBackups(transaction, SystemFolder(state), state.stopScriptBackupPath,
+                     state.stopScriptFirstBackupPath, before, string_id::stopScriptBackupFailed))
         return 0;
     prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
     return -1;
 }
 
-int16_t UpdateStopScript(SetupState& state, Prompter& prompter) {
-    if (InsertChangerUnload(state.stopScriptBackupPath, state.stopScriptPath) == 0)
+int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                         const std::string& before) {
+    std::string now, after;
+    StopScriptEdit edit = StopScriptEdit::HasUnload;
+    if (PreviewChangerUnload(state.stopScriptPath, now, after, edit) == 0 && now == before &&
+        transaction.AddInstalled(state.stopScriptPath,
+                                 OnServer(SystemFolder(state), state.stopScriptPath), before, after,
+                                 OnServer(SystemFolder(state), state.stopScriptBackupPath),
+                                 string_id::stopScriptEditFailed))
         return 0;
-    // The edit may have left part of a script: put the backup back. Nothing more can be done
-    // when that fails too; the backup stays for the administrator.
-    CopyWholeFile(state.stopScriptBackupPath, state.stopScriptPath);
     prompter.ShowMessage(stopBox, string_id::stopScriptEditFailed);
     return -1;
 }

@@ -4,21 +4,27 @@
 
 #include <cstdint>
 
+#include <string>
+
+class ConfigLock;
+class ConfigTransaction;
 class Prompter;
 struct SetupState;
 
-// From the checks on the server (server, home directory, activity), the server's configuration
-// lock (message 1059 when another program holds it), held from before the preview's reads to
-// the end, the preview and the confirmation 1052, the check that the server still holds what the
-// preview read (1150), the generation begun, the home phase (configuration backup,
-// configuration written, modules copied) and the system phase (stop-script backup and edit),
-// the generation finished (1156 after success when its files could not be kept), to the success
-// message 1038. 0 when the installation is done; -1 when the administrator declined or a step
-// failed, after the step's message; each phase releases its mapping.
+// From the checks on the server (server, home directory, activity), the configuration locks
+// (message 1059 when another program holds one), held from before the preview's reads to the
+// end, the recovery of a run cut off meanwhile, the preview and the confirmation 1052, the check
+// that the server still holds what the preview read (1150), the home phase (configuration
+// backup, configuration, modules) and the system phase (stop-script backup and edit), queued in
+// one transaction with the generation the run leaves when it changes the configuration or the
+// stop script, to the success message 1038. 0 when the installation is done; -1 when the
+// administrator declined or a step failed, after the step's message, with the server as it was;
+// each phase releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
 
 // The checks every run on the server makes first: a server and its home directory chosen
-// (1028, 1029) and its backup server not running (activeMessage). 0 to go on; -1 after the
+// (1028, 1029) and its backup server not running (activeMessage), nor that of the server the
+// home file leads to, when that is another. 0 to go on; -1 after the
 // check's message.
 int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage);
 
@@ -28,18 +34,30 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 // 0 to go on; -1 after the check's message or a No.
 int16_t CheckConfig(SetupState& state, Prompter& prompter);
 
-// Copies configPath to configBackupPath, and first to configFirstBackupPath when that is not
-// there yet. 0, or -1 after showing message 1031.
-int16_t BackupConfigFile(SetupState& state, Prompter& prompter);
+// The steps of the two phases: each reads what it needs on the mapped drive and queues what it
+// will write in the run's transaction, which writes nothing yet. 0, or -1 after the step's
+// message.
 
-// Writes the configuration in one replace. 0, or -1 after showing message 1058; the file is then
-// as it was.
-int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter);
+// Reads configPath into before and queues its backups: configBackupPath, and first
+// configFirstBackupPath when that is not there yet. Message 1031.
+int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                         std::string& before);
 
-// Copies stopScriptPath to stopScriptBackupPath, and first to stopScriptFirstBackupPath when
-// that is not there yet. 0, or -1 after showing message 1056.
-int16_t BackupStopScript(SetupState& state, Prompter& prompter);
+// Queues the configuration written from the table (the held writes read back), from before.
+// Message 1058; also when the file changed since it was backed up.
+int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                              const std::string& before);
 
-// Writes stopScriptPath from stopScriptBackupPath with the changer driver's unload line. 0, or
-// -1 after copying the backup back over the stop script and showing message 1057.
-int16_t UpdateStopScript(SetupState& state, Prompter& prompter);
+// Reads stopScriptPath into before and queues its backups: stopScriptBackupPath, and first
+// stopScriptFirstBackupPath when that is not there yet. Message 1056.
+int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                         std::string& before);
+
+// Queues the stop script with the changer driver's unload line, from before. Message 1057.
+int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                         const std::string& before);
+
+// Takes the configuration lock of the chosen server and, when the home file leads to another
+// server, of that one too. 0, or -1 after message 1059 with neither held.
+int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
+                        ConfigLock& homeLock);

@@ -3,7 +3,9 @@
 
 #include "setup/config/server_files.h"
 #include "setup/install/change_preview.h"
+#include "setup/install/config_transaction.h"
 #include "setup/model/setup_state.h"
+#include "setup/model/string_ids.h"
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
@@ -16,10 +18,6 @@
 namespace {
 
 constexpr size_t recordLimit = 64 * 1024;
-
-std::string HistoryFolder(const SetupState& state) {
-    return state.homePath + "\\HISTORY";
-}
 
 std::string HistoryName(int number, const char* extension) {
     char name[16];
@@ -76,6 +74,10 @@ void RemoveOldGenerations(const SetupState& state) {
 
 } // namespace
 
+std::string HistoryFolder(const SetupState& state) {
+    return state.homePath + "\\HISTORY";
+}
+
 std::optional<std::string> FileNow::Digest() const {
     if (!bytes)
         return std::nullopt;
@@ -126,6 +128,14 @@ int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& genera
             return -1;
         generations.push_back(*generation);
     }
+    if (!generations.empty() && !generations.back().finished) {
+        Generation& last = generations.back();
+        last.finished = ReadFileNow(ConfigOnServer(state)).Digest() == last.config.after &&
+                        ReadFileNow(ScriptOnServer(state)).Digest() == last.script.after;
+    }
+    generations.erase(std::remove_if(generations.begin(), generations.end(),
+                                     [](const Generation& g) { return !g.finished; }),
+                      generations.end());
     return 0;
 }
 
@@ -152,84 +162,65 @@ int UndoTarget(const std::vector<Generation>& generations) {
     return 0;
 }
 
-int16_t GenerationRecord::Begin(const SetupState& state, Generation::Kind kind, int returns,
-                                const FileNow& config, const FileNow& script) {
-    begun = false;
-    if (!config.readable || !script.readable)
-        return 0;
-    if (!win::CreateFolder(HistoryFolder(state)))
-        return -1;
+GenerationRecord::GenerationRecord(const SetupState& state, Generation::Kind kind, int returns)
+    : state(state) {
     const std::vector<int> numbers = RecordNumbers(state);
-    win::FileBatch batch;
-    std::vector<int> saved;
-    std::vector<int> records;
-    auto save = [&](const std::string& path, const std::string& bytes) {
-        const int entry = batch.Replace(path, bytes);
-        saved.push_back(entry);
-        return entry >= 0;
-    };
-    bool queued = true;
-    if (numbers.empty() || numbers.front() != 0) {
-        // The first state: the first-state backups when an earlier run made them, else the
-        // files as they are now, which become those backups.
-        Generation first;
-        first.kind = Generation::Kind::First;
-        first.finished = true;
-        first.time = win::GetUtcTimeText();
-        first.workstation = win::GetComputerName();
-        for (auto [now, path, digests] :
-             {std::tuple{&config, SavedConfigPath(state, 0), &first.config},
-              std::tuple{&script, SavedScriptPath(state, 0), &first.script}}) {
-            const FileNow kept = ReadFileNow(path);
-            if (kept.bytes) {
-                digests->before = kept.Digest();
-            } else if (now->bytes) {
-                digests->before = now->Digest();
-                queued = queued && save(path, *now->bytes);
-            }
-            digests->after = digests->before;
-        }
-        const int entry = batch.Replace(RecordPath(state, 0), GenerationText(first));
-        records.push_back(entry);
-        queued = queued && entry >= 0;
-    }
-    generation = Generation();
     generation.number = numbers.empty() ? 1 : std::max(1, numbers.back() + 1);
     generation.kind = kind;
     generation.returns = returns;
     generation.time = win::GetUtcTimeText();
     generation.workstation = win::GetComputerName();
-    generation.config.before = config.Digest();
-    generation.script.before = script.Digest();
-    if (config.bytes)
-        queued = queued && save(SavedConfigPath(state, generation.number), *config.bytes);
-    if (script.bytes)
-        queued = queued && save(SavedScriptPath(state, generation.number), *script.bytes);
-    const int entry =
-        batch.Replace(RecordPath(state, generation.number), GenerationText(generation));
-    records.push_back(entry);
-    if (!queued || entry < 0 || batch.Write() >= 0)
-        return -1;
-    // The kept files before the records that name them.
-    if (!batch.PutInPlace(saved) || !batch.PutInPlace(records))
-        return -1;
-    begun = true;
-    return 0;
 }
 
-int16_t GenerationRecord::Finish(const SetupState& state) {
-    if (!begun)
-        return 0;
-    begun = false;
-    const FileNow config = ReadFileNow(ConfigOnServer(state));
-    const FileNow script = ReadFileNow(ScriptOnServer(state));
-    generation.config.after = config.Digest();
-    generation.script.after = script.Digest();
-    if (generation.config.after == generation.config.before &&
-        generation.script.after == generation.script.before) {
-        RemoveGeneration(state, generation.number);
-        return 0;
+bool GenerationRecord::KeepConfig(ConfigTransaction& transaction, const FileNow& now,
+                                  uint16_t failMessage) {
+    configNow = now;
+    generation.config.before = now.Digest();
+    const std::string path = SavedConfigPath(state, generation.number);
+    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
+                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+}
+
+bool GenerationRecord::KeepScript(ConfigTransaction& transaction, const FileNow& now,
+                                  uint16_t failMessage) {
+    scriptNow = now;
+    generation.script.before = now.Digest();
+    const std::string path = SavedScriptPath(state, generation.number);
+    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
+                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+}
+
+bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
+                                   const std::optional<std::string>& configAfter,
+                                   const std::optional<std::string>& scriptAfter) {
+    if (!win::CreateFolder(HistoryFolder(state)))
+        return false;
+    const std::vector<int> numbers = RecordNumbers(state);
+    if (numbers.empty() || numbers.front() != 0) {
+        Generation first;
+        first.kind = Generation::Kind::First;
+        first.finished = true;
+        first.time = generation.time;
+        first.workstation = generation.workstation;
+        for (auto [now, path, digests] :
+             {std::tuple{&configNow, SavedConfigPath(state, 0), &first.config},
+              std::tuple{&scriptNow, SavedScriptPath(state, 0), &first.script}}) {
+            const FileNow kept = ReadFileNow(path);
+            digests->before = kept.bytes ? kept.Digest() : now->Digest();
+            digests->after = digests->before;
+        }
+        const std::string path = RecordPath(state, 0);
+        if (!transaction.AddBackup(path, path, GenerationText(first), string_id::recordWriteFailed))
+            return false;
     }
+    generation.config.after = configAfter;
+    generation.script.after = scriptAfter;
+    const std::string path = RecordPath(state, generation.number);
+    return transaction.AddBackup(path, path, GenerationText(generation),
+                                 string_id::recordWriteFailed);
+}
+
+int16_t GenerationRecord::Finish() {
     generation.finished = true;
     win::FileBatch batch;
     const int entry =

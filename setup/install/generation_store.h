@@ -4,10 +4,8 @@
 // keeps its files as mediasvc.hs0 and kstop.hs0, the first-state backups. The first state and
 // the last 10 generations are kept; older ones are removed when a new one is finished.
 //
-// A run that may change the server begins its generation before its first change (the files
-// saved and the record marked pending, all synced), and finishes it when it has ended: the
-// record then holds what the run left, or is removed with its files when the run changed
-// nothing.
+// A generation's files and record are written with the run's own transaction, so they are as
+// durable as the run; a run that changes neither file makes none.
 #pragma once
 
 #include "setup/model/generation.h"
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class ConfigTransaction;
 struct SetupState;
 
 inline constexpr int generationsKept = 10;
@@ -37,31 +36,49 @@ std::string SavedScriptPath(const SetupState& state, int number);
 
 FileNow ReadFileNow(const std::string& serverPath);
 
-// Every generation recorded on the server, by number; pending ones included. 0 (none is no
-// fault), or -1 when a record cannot be read or is not one this program wrote.
+// Every generation recorded on the server, by number. A pending record counts as finished when
+// it is the last and the server holds what it says came after; other pending ones are left out.
+// 0 (none is no fault), or -1 when a record cannot be read or is not one this program wrote.
 int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations);
 
 // The generation that a plain restore undoes: the last Config not undone already (a restore
 // generation sends the search on before the generation it returned to). 0 when there is none.
 int UndoTarget(const std::vector<Generation>& generations);
 
+// A generation made by a run's transaction (config_transaction.h): the files as the run finds
+// them are queued as backups the transaction keeps, and the record, pending, with them; once the
+// transaction is committed, Finish marks the record finished. A record left pending (the
+// program ended between) counts as finished while the server holds what it says came after.
 class GenerationRecord {
 public:
-    // Begins a generation for a run about to change the server, which holds config and script
-    // as given (the bytes its preview read). The first state is recorded first when no
-    // generation is there yet. 0 when the generation's files and record are on the disk, or when
-    // a file is not readable (the run then stops at that file with its own message, and no
-    // generation is made); -1 when they cannot be written, and nothing was changed.
-    int16_t Begin(const SetupState& state, Generation::Kind kind, int returns,
-                  const FileNow& config, const FileNow& script);
-    // Reads what the run left: nothing changed removes the generation, else its record is
-    // finished, and generations beyond the last 10 are removed. 0, or -1 when the record could
-    // not be written (the pending record and its files stay).
-    int16_t Finish(const SetupState& state);
+    GenerationRecord(const SetupState& state, Generation::Kind kind, int returns);
 
+    // The number this generation takes (one above every record on the server, at least 1).
     int Number() const { return generation.number; }
 
+    // Queues the configuration or the stop script as the run finds it, to be kept as this
+    // generation's copy; failMessage is shown when its write fails. True when queued, or when
+    // there is no such file (the state before had none).
+    bool KeepConfig(ConfigTransaction& transaction, const FileNow& now, uint16_t failMessage);
+    bool KeepScript(ConfigTransaction& transaction, const FileNow& now, uint16_t failMessage);
+
+    // Queues the record, pending, with the digests the run leaves (after), and first the record
+    // of the first state when the server has none yet: the first-state backups' digests, or the
+    // files' as they are now when the run is about to make those backups. False when it cannot
+    // be queued (the folder cannot be made).
+    bool QueueRecord(ConfigTransaction& transaction, const std::optional<std::string>& configAfter,
+                     const std::optional<std::string>& scriptAfter);
+
+    // After the commit: the record finished, and generations beyond the last 10 removed. 0, or
+    // -1 when the record could not be rewritten (it stays pending).
+    int16_t Finish();
+
 private:
-    bool begun = false;
+    const SetupState& state;
     Generation generation;
+    FileNow configNow;
+    FileNow scriptNow;
 };
+
+// The server's generation folder, HISTORY in the home directory.
+std::string HistoryFolder(const SetupState& state);

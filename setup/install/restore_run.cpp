@@ -3,7 +3,9 @@
 #include "setup/install/restore_run.h"
 
 #include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
+#include "setup/install/config_transaction.h"
 #include "setup/install/generation_store.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
@@ -11,7 +13,7 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/config_lock.h"
 
-#include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/profile.h"
 #include "platform/win/user/message_box.h"
 
@@ -38,7 +40,7 @@ const Generation* Last(const std::vector<Generation>& generations) {
     return nullptr;
 }
 
-// The number of the generation to go back before; 0 and message when there is none.
+// The number of the generation to go back before; -1 and the refusal when there is none.
 int ChooseTarget(const std::vector<Generation>& generations, const RestoreRequest& request,
                  uint16_t& refusal) {
     if (!Last(generations)) {
@@ -77,34 +79,17 @@ std::string StateOf(const FileNow& now) {
     return !now.readable ? "unreadable" : now.bytes ? *now.Digest() : "none";
 }
 
-// Puts the kept files in place together: every new file written and synced first, then each put
-// in place (or the file removed, where the state before had none). 0, or -1.
-int16_t PutKept(const SetupState& state, const std::optional<std::string>& config,
-                const std::optional<std::string>& script) {
-    win::FileBatch batch;
-    std::vector<int> entries;
-    for (auto [path, bytes] :
-         {std::pair{ConfigOnServer(state), &config}, {ScriptOnServer(state), &script}})
-        entries.push_back(*bytes ? batch.Replace(path, **bytes) : batch.Remove(path));
-    for (int entry : entries)
-        if (entry < 0)
-            return -1;
-    if (batch.Write() >= 0 || !batch.PutInPlace(entries))
-        return -1;
-    return 0;
-}
-
 } // namespace
 
 int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request) {
     if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
         return -1;
-    // The same lock as Config, from before the first read to the last write.
-    ConfigLock lock;
-    if (lock.Take(state.serverName) != 0) {
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+    // The same locks as Config, from before the first read to the last write; a Config cut off
+    // is put right before the generations are trusted.
+    ConfigLock serverLock, homeLock;
+    if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0 ||
+        RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
         return -1;
-    }
     auto refuse = [&prompter](uint16_t message) {
         prompter.ShowMessage(stopBox, message);
         return int16_t{-1};
@@ -155,14 +140,28 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
         StateOf(ReadFileNow(ScriptOnServer(state))) != StateOf(scriptNow))
         return refuse(string_id::serverChangedUnderPreview);
 
-    GenerationRecord generation;
-    if (!configNow.readable || !scriptNow.readable ||
-        generation.Begin(state, Generation::Kind::Restore, target, configNow, scriptNow) != 0)
+    // One transaction: what the restore replaces kept as its own generation, then the files,
+    // the configuration last.
+    if (!configNow.readable || !scriptNow.readable || !config || !script)
         return refuse(string_id::restoreFailed);
-    const int16_t put = PutKept(state, config, script);
-    generation.Finish(state);
-    if (put != 0)
+    ConfigTransaction transaction(state);
+    GenerationRecord generation(state, Generation::Kind::Restore, target);
+    const int number = generation.Number();
+    const bool queued =
+        generation.KeepConfig(transaction, configNow, string_id::restoreFailed) &&
+        generation.KeepScript(transaction, scriptNow, string_id::restoreFailed) &&
+        transaction.AddInstalled(ConfigOnServer(state), ConfigOnServer(state), configNow.bytes,
+                                 *config, configNow.bytes ? SavedConfigPath(state, number) : "",
+                                 string_id::restoreFailed, ConfigTransaction::Placed::Last) &&
+        transaction.AddInstalled(ScriptOnServer(state), ScriptOnServer(state), scriptNow.bytes,
+                                 *script, scriptNow.bytes ? SavedScriptPath(state, number) : "",
+                                 string_id::restoreFailed) &&
+        generation.QueueRecord(transaction, win::Sha256Hex(*config), win::Sha256Hex(*script));
+    if (!queued)
         return refuse(string_id::restoreFailed);
+    if (transaction.Commit(state, prompter) != 0)
+        return -1;
+    generation.Finish();
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::restoreSucceeded);
     return 0;
 }

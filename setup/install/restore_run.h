@@ -16,13 +16,15 @@ struct RestoreRequest {
 };
 
 // Checks a server and home directory chosen (1028, 1029) and the backup server not running
-// (1067), takes the server's configuration lock (1059) for the whole run, and reads the server's
-// generations (1155 when one cannot be read). Refuses, with nothing changed: no generation at
+// (1067), takes the configuration locks (1059) for the whole run, puts right a Config that was
+// cut off (the question 1131), and reads the server's generations (1155 when one cannot be
+// read). Refuses, with nothing changed: no generation at
 // all (1065), nothing left to undo (1153), a generation not kept (1154), a kept file whose
 // digest is not the recorded one (1151) or a kept configuration the reader cannot read (1066).
 // Then the preview, the other way round; a file changed since the program last wrote it asks
 // 1152 (No stops). Before the first write the server must still hold what the preview read
-// (1150). The files are then replaced (or removed, where the state before had none) together,
-// what they held kept as a restore generation; 1068 when that fails, 1069 when done. 0 when
+// (1150). The files are then replaced in one transaction, what they held kept as a restore
+// generation; 1068 when that cannot be done (a state before without one of the files), the
+// transaction's own message when its writes fail, 1069 when done. 0 when
 // restored (or previewed); -1 after the message, or on Cancel or No with nothing changed.
 int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request = {});

@@ -121,6 +121,26 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1081, " (after Config)"},
     {1082, " (after restore)"},
     {1083, "Restoring puts the server back as it was before the last Config:"},
+    {1130, "Error writing the record of this Config run !\nOperation cancelled."},
+    {1131, "The last Config on this server was cut off before it finished.\nYes finishes it; No "
+           "undoes it, back to the server as it was before it.\nFinish it?"},
+    {1132, "The Config that was cut off is finished: the server is as that Config leaves it."},
+    {1133, "The Config that was cut off is undone: the server is as it was before that Config."},
+    {1134, "The last Config on this server was cut off, and its files have been changed "
+           "since.\nNothing was changed: check mediasvc.cfg, the changer modules and KSTOP.NCF, "
+           "then remove MEDIASVC.TRN beside mediasvc.cfg."},
+    {1135, "The record of a cut-off Config on this server (MEDIASVC.TRN beside mediasvc.cfg) "
+           "cannot be used.\nNothing was changed."},
+    {1136, "The Config that was cut off cannot be finished: its new files were lost.\nIt is "
+           "undone: the server is as it was before that Config."},
+    {1137, "Error putting the server right after the cut-off Config !\nIt is tried again at the "
+           "next start."},
+    {1138, "Error putting the new files in place on the server !\nThe server is as it was before "
+           "Config."},
+    {1139,
+     "The last Config on this server was cut off before it finished.\nNothing is changed now."},
+    {1140, "The last Config on this server was cut off before it finished.\nDeactivate Keelvane to "
+           "have it put right."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -316,8 +336,11 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
         expected.insert({win::RT_DIALOG, id});
     for (uint16_t block = (1001 >> 4) + 1; block <= (1083 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
-    // The restore's generations: 1150-1156.
-    for (uint16_t block = (1150 >> 4) + 1; block <= (1156 >> 4) + 1; ++block)
+    // The transaction's messages, 1130 on.
+    for (uint16_t block = (1130 >> 4) + 1; block <= (1140 >> 4) + 1; ++block)
+        expected.insert({win::RT_STRING, block});
+    // The restore's generations: 1150-1155.
+    for (uint16_t block = (1150 >> 4) + 1; block <= (1155 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

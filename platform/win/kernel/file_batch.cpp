@@ -33,13 +33,19 @@ struct FileBatch::Entry {
 FileBatch::FileBatch() = default;
 
 FileBatch::~FileBatch() {
+    if (!keep)
+        Abandon();
+}
+
+void FileBatch::Abandon() {
     for (auto& entry : entries) {
         if (entry->removal || entry->inPlace)
             continue;
         if (!entry->written)
             detail::AbandonReplace(entry->replacement);
-        else if (!keep)
+        else
             detail::RemoveHostEntry(entry->replacement.temporary);
+        entry->inPlace = true;
     }
 }
 

@@ -59,6 +59,9 @@ public:
 
     // The temporaries not put in place stay on the disk when the batch ends.
     void KeepTemporaries();
+    // Removes the temporaries not put in place now, and forgets them: for a program that ends
+    // without unwinding.
+    void Abandon();
 
 private:
     struct Entry;

@@ -29,6 +29,9 @@ const std::vector<std::string> serverFiles = {
 
 using Files = std::map<std::string, std::optional<std::string>>;
 
+// The record a Config run keeps on the server while it changes it.
+const char* const recordFile = "KEELVANE\\NLM\\mediasvc.trn";
+
 // A server with its files large enough that a file-size limit can stop any one step alone:
 // configuration < module < stop script, each larger than the program's transcript.
 struct LargeWorld {
@@ -93,49 +96,29 @@ Files FilesOfACleanRun() {
 
 } // namespace
 
-// A disk that cannot take the file of one step: that step's message, every file wholly old or
-// wholly new, and a configuration never left naming modules that are not there.
+// A disk that cannot take the file of one step: that step's message, and the server exactly as
+// it was, since every file is written before any is put in place.
 TEST_F(ConfigFaultsTest, AFileTheDiskCannotTakeAtEachStep) {
     const Files before = ServerFiles();
-    const Files after = FilesOfACleanRun();
     struct Case {
         const char* step;
         rlim_t limit;
         std::string answer;
         std::string message;
-        std::vector<std::string> changed; // the files that are new afterwards
         std::string rest = "close\nanswer yes\n";
     };
     const Case cases[] = {
-        {"configuration backup",
-         3000,
-         "answer ok Error making a copy of configuration",
-         "message 0x10 Error making a copy of configuration file !",
-         {}},
-        {"configuration",
-         world.configuration.size() + 1,
-         "answer ok Error writing configuration",
-         "message 0x10 Error writing configuration file !\\nOperation cancelled.",
-         {test_support::configBackup}},
-        // The toolkit ends the program: the configuration is put back first.
-        {"modules",
-         6000,
-         "answer ok Changer Setup Failed",
-         "message 0x2010 Changer Setup Failed",
-         {test_support::configBackup},
+        {"configuration backup", 3000, "answer ok Error making a copy of configuration",
+         "message 0x10 Error making a copy of configuration file !"},
+        {"configuration", world.configuration.size() + 1, "answer ok Error writing configuration",
+         "message 0x10 Error writing configuration file !\\nOperation cancelled."},
+        // The toolkit ends the program.
+        {"modules", 6000, "answer ok Changer Setup Failed", "message 0x2010 Changer Setup Failed",
          ""},
-        {"stop script backup",
-         10000,
-         "answer ok Error making a copy of KSTOP",
-         "message 0x10 Error making a copy of KSTOP.NCF",
-         {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
-          "KEELVANE\\NLM\\AUTOLDR5.MSG"}},
-        {"stop script edit",
-         world.script.size() + 5,
-         "answer ok Error modifying KSTOP",
-         "message 0x10 Error modifying KSTOP.NCF",
-         {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
-          "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptBackup}},
+        {"stop script backup", 10000, "answer ok Error making a copy of KSTOP",
+         "message 0x10 Error making a copy of KSTOP.NCF"},
+        {"stop script edit", world.script.size() + 5, "answer ok Error modifying KSTOP",
+         "message 0x10 Error modifying KSTOP.NCF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -150,13 +133,8 @@ TEST_F(ConfigFaultsTest, AFileTheDiskCannotTakeAtEachStep) {
         }
         EXPECT_TRUE(HasLine(run, c.message)) << testing::PrintToString(run.transcript);
         EXPECT_FALSE(HasLine(run, "message 0x40 Changer Setup Succeeded"));
-        for (const std::string& path : serverFiles) {
-            const bool isNew =
-                std::find(c.changed.begin(), c.changed.end(), path) != c.changed.end();
-            EXPECT_EQ(isNew ? after.at(path) : before.at(path),
-                      fresh.ReadFile("SALES", "SYS", path))
-                << path;
-        }
+        for (const std::string& path : serverFiles)
+            EXPECT_TRUE(before.at(path) == fresh.ReadFile("SALES", "SYS", path)) << path;
         for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
             EXPECT_EQ(std::string::npos, (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
                 << folder;
@@ -201,8 +179,14 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
             const std::optional<std::string> now = fresh.ReadFile("SALES", "SYS", first);
             EXPECT_TRUE(!now || now == before.at(of)) << first;
         }
-        ProgramRun again = test_support::RunSetup(netCfg, std::string(confirm) + succeeded,
-                                                  fresh.Root() + "/disk");
+        // A run cut off after its record is in place is put right first, before the preview
+        // reads the server: finished here.
+        const std::string recovery = fresh.ReadFile("SALES", "SYS", recordFile)
+                                         ? "answer yes The last Config\nanswer ok The Config\n"
+                                         : "";
+        ProgramRun again = test_support::RunSetup(
+            netCfg, "click 1025\n" + recovery + "click 1\nanswer yes Are you sure\n" + succeeded,
+            fresh.Root() + "/disk");
         ASSERT_EQ("dialog 1001 end 1", again.transcript.empty() ? "" : again.transcript.back())
             << testing::PrintToString(again.transcript);
         for (const char* path : {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",

@@ -1,0 +1,226 @@
+// Finishing or undoing a cut-off Config run from its intent record.
+#include "setup/install/config_recovery.h"
+
+#include "setup/config/server_files.h"
+#include "setup/install/change_preview.h"
+#include "setup/install/config_run.h"
+#include "setup/install/generation_store.h"
+#include "setup/install/intent_record.h"
+#include "setup/model/prompter.h"
+#include "setup/model/setup_state.h"
+#include "setup/model/string_ids.h"
+#include "setup/server/config_lock.h"
+#include "setup/server/server_discovery.h"
+
+#include "platform/win/kernel/digest.h"
+#include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/host_files.h"
+#include "platform/win/user/message_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace {
+
+constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
+constexpr win::UINT noticeBox = win::MB_ICONINFORMATION | win::MB_OK;
+
+std::optional<std::string> Read(const std::string& path) {
+    return win::ReadFileBytes(path, win::kModuleFileLimit);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+// What one file of the record holds now.
+struct FileNow {
+    const RecordFile* file;
+    bool isNew = false;
+    bool isOld = false;
+};
+
+struct Found {
+    RecoveryReport report;
+    std::optional<IntentRecord> record;
+    std::vector<FileNow> files;
+};
+
+// The record and its files; only files in the folders a run writes are taken (the generations
+// too).
+Found Inspect(const SetupState& state) {
+    Found found;
+    const std::optional<std::string> text = Read(IntentRecordPath(state));
+    if (!text) {
+        // A record there that cannot be read is not nothing.
+        found.report.found = ServerFileExists(IntentRecordPath(state))
+                                 ? RecoveryReport::Found::Unreadable
+                                 : RecoveryReport::Found::Nothing;
+        return found;
+    }
+    found.record = ParseIntentRecord(*text);
+    RecoveryReport& report = found.report;
+    report.found = RecoveryReport::Found::Unreadable;
+    if (!found.record)
+        return found;
+    for (const RecordFile& file : found.record->files) {
+        const std::string folder = FolderOfServerPath(file.path);
+        if (!SameNoCase(folder, HomeFolder(state)) && !SameNoCase(folder, SystemFolder(state)) &&
+            !SameNoCase(folder, HistoryFolder(state)))
+            return found;
+    }
+    report.found = RecoveryReport::Found::Unfinished;
+    report.canFinish = true;
+    report.canUndo = true;
+    for (const RecordFile& file : found.record->files) {
+        FileNow now{&file};
+        const std::optional<std::string> bytes = Read(file.path);
+        const std::string digest = bytes ? win::Sha256Hex(*bytes) : "";
+        now.isNew = bytes && digest == file.newDigest;
+        now.isOld = file.oldDigest.empty() ? !bytes : bytes && digest == file.oldDigest;
+        const bool backup = file.kind == RecordFile::Kind::Backup;
+        std::string what = now.isNew ? "new" : now.isOld && !backup ? "as before" : "not yet new";
+        if (!backup && !now.isNew && !now.isOld) {
+            report.found = RecoveryReport::Found::Edited;
+            what = "changed since";
+        }
+        if (!now.isNew) {
+            const std::optional<std::string> staged = Read(StagedPath(file));
+            report.canFinish =
+                report.canFinish && staged && win::Sha256Hex(*staged) == file.newDigest;
+        }
+        if (!backup && !now.isOld && !file.oldDigest.empty()) {
+            const std::optional<std::string> saved = Read(file.saved);
+            report.canUndo = report.canUndo && saved && win::Sha256Hex(*saved) == file.oldDigest;
+        }
+        report.files.push_back(file.path + ": " + what);
+        found.files.push_back(now);
+    }
+    if (report.found == RecoveryReport::Found::Edited)
+        report.canFinish = report.canUndo = false;
+    return found;
+}
+
+enum class Way { Finish, Undo };
+
+// Replaces what must change, in a safe order: finishing puts the backups and then the files in
+// the record's order (the configuration last); undoing goes the other way (the configuration
+// first, so that it stops naming the driver before the driver goes). Then the record and its
+// temporaries go. False when a replace failed: the record stays for the next start.
+bool PutRight(const SetupState& state, const Found& found, Way way) {
+    struct Change {
+        std::string path;
+        std::optional<std::string> bytes; // none: removed
+    };
+    std::vector<Change> changes;
+    for (const FileNow& now : found.files) {
+        const RecordFile& file = *now.file;
+        const bool backup = file.kind == RecordFile::Kind::Backup;
+        if (way == Way::Finish && !now.isNew)
+            changes.push_back({file.path, Read(StagedPath(file))});
+        else if (way == Way::Undo && !backup && !now.isOld)
+            changes.push_back(
+                {file.path, file.oldDigest.empty() ? std::nullopt : Read(file.saved)});
+    }
+    if (way == Way::Undo)
+        std::reverse(changes.begin(), changes.end());
+    {
+        // Every byte is read above, before the first replace clears the temporaries that a
+        // program no longer running left in the folder.
+        win::FileBatch batch;
+        std::vector<int> order;
+        for (const Change& change : changes) {
+            const int entry = change.bytes ? batch.Replace(change.path, *change.bytes)
+                                           : batch.Remove(change.path);
+            if (entry < 0)
+                return false;
+            order.push_back(entry);
+        }
+        if (batch.Write() >= 0 || !batch.PutInPlace(order))
+            return false;
+    }
+    win::RemoveFileAt(IntentRecordPath(state));
+    for (const FileNow& now : found.files) {
+        win::RemoveFileAt(StagedPath(*now.file));
+        const std::string& saved = now.file->saved;
+        if (saved.rfind(FolderOfServerPath(now.file->path) + "\\.~", 0) == 0)
+            win::RemoveFileAt(saved);
+    }
+    return true;
+}
+
+std::string ServerOfPath(const std::string& path) {
+    const size_t slash = path.find('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+RecoveryReport InspectUnfinishedConfig(const SetupState& state) {
+    return Inspect(state).report;
+}
+
+int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryRule rule,
+                                LockHeld held) {
+    if (state.serverName.empty() || state.homePath.empty())
+        return 0;
+    // Another program's run in progress has its record there too: not cut off.
+    ConfigLock serverLock, homeLock;
+    const std::string homeServer = ServerOfPath(state.homePath);
+    if (held == LockHeld::No && rule != RecoveryRule::Report) {
+        if (serverLock.Take(state.serverName) != 0)
+            return 0;
+        if (!SameNoCase(homeServer, state.serverName) && homeLock.Take(homeServer) != 0)
+            return 0;
+    }
+    const Found found = Inspect(state);
+    const RecoveryReport& report = found.report;
+    switch (report.found) {
+    case RecoveryReport::Found::Nothing:
+        return 0;
+    case RecoveryReport::Found::Edited:
+        prompter.ShowMessage(stopBox, string_id::recoveryFilesEdited);
+        return -1;
+    case RecoveryReport::Found::Unreadable:
+        prompter.ShowMessage(stopBox, string_id::recoveryRecordUnreadable);
+        return -1;
+    case RecoveryReport::Found::Unfinished:
+        break;
+    }
+    if (!report.canFinish && !report.canUndo) {
+        prompter.ShowMessage(stopBox, string_id::recoveryRecordUnreadable);
+        return -1;
+    }
+    if (rule == RecoveryRule::Report) {
+        prompter.ShowMessage(noticeBox, string_id::recoveryReport);
+        return -1;
+    }
+    if (rule != RecoveryRule::UndoHeld &&
+        (IsBackupServerActive(state.serverName) ||
+         (!homeServer.empty() && IsBackupServerActive(homeServer)))) {
+        prompter.ShowMessage(stopBox, string_id::recoveryWhileActive);
+        return -1;
+    }
+    Way way = report.canUndo ? Way::Undo : Way::Finish;
+    if (rule == RecoveryRule::Ask && report.canFinish && report.canUndo)
+        way = prompter.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
+                                   string_id::recoveryQuestion) == win::IDYES
+                  ? Way::Finish
+                  : Way::Undo;
+    if (!PutRight(state, found, way)) {
+        if (rule != RecoveryRule::UndoHeld)
+            prompter.ShowMessage(stopBox, string_id::recoveryFailed);
+        return -1;
+    }
+    if (rule == RecoveryRule::UndoHeld)
+        return 0;
+    uint16_t told = way == Way::Finish ? string_id::recoveryFinished : string_id::recoveryUndone;
+    if (way == Way::Undo && !report.canFinish && rule == RecoveryRule::Ask)
+        told = string_id::recoveryUndoneLost;
+    prompter.ShowMessage(noticeBox, told);
+    return 0;
+}
