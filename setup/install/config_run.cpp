@@ -169,8 +169,6 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     SetAbortCleanup(nullptr);
     if (!done)
         return -1;
-    // A record that cannot be marked finished stays pending, and counts as finished while the
-    // server holds what this run left.
     if (changes)
         generation.Finish();
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);

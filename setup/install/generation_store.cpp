@@ -128,14 +128,25 @@ int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& genera
             return -1;
         generations.push_back(*generation);
     }
-    if (!generations.empty() && !generations.back().finished) {
-        Generation& last = generations.back();
-        last.finished = ReadFileNow(ConfigOnServer(state)).Digest() == last.config.after &&
-                        ReadFileNow(ScriptOnServer(state)).Digest() == last.script.after;
+    // A run whose transaction was undone after its record was in place (the recovery of a run
+    // cut off) left its record: the state after it, as the next run found it or as it is now,
+    // is then its state before, not its state after.
+    for (size_t i = 0; i < generations.size(); ++i) {
+        Generation& generation = generations[i];
+        FileDigests next;
+        if (i + 1 < generations.size()) {
+            next.before = generations[i + 1].config.before;
+            next.after = generations[i + 1].script.before;
+        } else {
+            next.before = ReadFileNow(ConfigOnServer(state)).Digest();
+            next.after = ReadFileNow(ScriptOnServer(state)).Digest();
+        }
+        const bool asBefore =
+            next.before == generation.config.before && next.after == generation.script.before;
+        const bool asAfter =
+            next.before == generation.config.after && next.after == generation.script.after;
+        generation.finished = generation.kind == Generation::Kind::First || !asBefore || asAfter;
     }
-    generations.erase(std::remove_if(generations.begin(), generations.end(),
-                                     [](const Generation& g) { return !g.finished; }),
-                      generations.end());
     return 0;
 }
 
@@ -213,6 +224,7 @@ bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
         if (!transaction.AddBackup(path, path, GenerationText(first), string_id::recordWriteFailed))
             return false;
     }
+    generation.finished = true;
     generation.config.after = configAfter;
     generation.script.after = scriptAfter;
     const std::string path = RecordPath(state, generation.number);
@@ -220,13 +232,6 @@ bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
                                  string_id::recordWriteFailed);
 }
 
-int16_t GenerationRecord::Finish() {
-    generation.finished = true;
-    win::FileBatch batch;
-    const int entry =
-        batch.Replace(RecordPath(state, generation.number), GenerationText(generation));
-    if (entry < 0 || batch.Write() >= 0 || !batch.PutInPlace({entry}))
-        return -1;
+void GenerationRecord::Finish() {
     RemoveOldGenerations(state);
-    return 0;
 }

@@ -36,9 +36,10 @@ std::string SavedScriptPath(const SetupState& state, int number);
 
 FileNow ReadFileNow(const std::string& serverPath);
 
-// Every generation recorded on the server, by number. A pending record counts as finished when
-// it is the last and the server holds what it says came after; other pending ones are left out.
-// 0 (none is no fault), or -1 when a record cannot be read or is not one this program wrote.
+// Every generation recorded on the server, by number; one whose run was undone is marked not
+// finished (the state after it, as the next record or the server shows it, is its state before
+// and not its state after). 0 (none is no fault), or -1 when a record cannot be read or is not
+// one this program wrote.
 int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations);
 
 // The generation that a plain restore undoes: the last Config not undone already (a restore
@@ -46,9 +47,9 @@ int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& genera
 int UndoTarget(const std::vector<Generation>& generations);
 
 // A generation made by a run's transaction (config_transaction.h): the files as the run finds
-// them are queued as backups the transaction keeps, and the record, pending, with them; once the
-// transaction is committed, Finish marks the record finished. A record left pending (the
-// program ended between) counts as finished while the server holds what it says came after.
+// them and the record are queued as backups the transaction keeps, put in place with its own
+// record before any file the server loads. A transaction undone later by the recovery leaves
+// the generation's record, which the server's files then show as undone (LoadGenerations).
 class GenerationRecord {
 public:
     GenerationRecord(const SetupState& state, Generation::Kind kind, int returns);
@@ -62,16 +63,15 @@ public:
     bool KeepConfig(ConfigTransaction& transaction, const FileNow& now, uint16_t failMessage);
     bool KeepScript(ConfigTransaction& transaction, const FileNow& now, uint16_t failMessage);
 
-    // Queues the record, pending, with the digests the run leaves (after), and first the record
+    // Queues the record with the digests the run leaves (after), and first the record
     // of the first state when the server has none yet: the first-state backups' digests, or the
     // files' as they are now when the run is about to make those backups. False when it cannot
     // be queued (the folder cannot be made).
     bool QueueRecord(ConfigTransaction& transaction, const std::optional<std::string>& configAfter,
                      const std::optional<std::string>& scriptAfter);
 
-    // After the commit: the record finished, and generations beyond the last 10 removed. 0, or
-    // -1 when the record could not be rewritten (it stays pending).
-    int16_t Finish();
+    // After the commit: generations beyond the last 10 removed.
+    void Finish();
 
 private:
     const SetupState& state;

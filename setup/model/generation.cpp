@@ -110,7 +110,6 @@ std::string GenerationText(const Generation& generation) {
     text += "Number=" + std::to_string(generation.number) + "\r\n";
     text += std::string("Kind=") + KindName(generation.kind) + "\r\n";
     text += "Returns=" + std::to_string(generation.returns) + "\r\n";
-    text += std::string("State=") + (generation.finished ? "Finished" : "Pending") + "\r\n";
     text += "Time=" + LineText(generation.time) + "\r\n";
     text += "Workstation=" + LineText(generation.workstation) + "\r\n";
     for (auto [name, digests] :
@@ -128,8 +127,7 @@ std::optional<Generation> ParseGeneration(std::string_view text) {
         !sections->count("MEDIASVC.CFG") || !sections->count("KSTOP.NCF"))
         return std::nullopt;
     const auto& head = sections->at("Generation");
-    const std::vector<std::string> keys = {"Number", "Kind", "Returns",
-                                           "State",  "Time", "Workstation"};
+    const std::vector<std::string> keys = {"Number", "Kind", "Returns", "Time", "Workstation"};
     if (head.size() != keys.size())
         return std::nullopt;
     for (const std::string& key : keys)
@@ -151,10 +149,6 @@ std::optional<Generation> ParseGeneration(std::string_view text) {
         generation.kind = Generation::Kind::Restore;
     else
         return std::nullopt;
-    const std::string& state = head.at("State");
-    if (state != "Finished" && state != "Pending")
-        return std::nullopt;
-    generation.finished = state == "Finished";
     generation.time = head.at("Time");
     generation.workstation = head.at("Workstation");
     const std::optional<FileDigests> config = ReadDigests(sections->at("MEDIASVC.CFG"));

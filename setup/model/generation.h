@@ -10,7 +10,6 @@
 //     Number=5
 //     Kind=Config            ; First (the state the program first found), Config or Restore
 //     Returns=0              ; a Restore: the generation whose state-before it put back
-//     State=Finished         ; Pending while the run that makes it has not ended
 //     Time=2026-12-25 16:40:05 UTC
 //     Workstation=admin-pc
 //     [MEDIASVC.CFG]
@@ -35,7 +34,9 @@ struct Generation {
     int number = 0;
     Kind kind = Kind::Config;
     int returns = 0;
-    bool finished = false;
+    // Not a record's own: false when the server shows that the run was undone (a cut-off
+    // transaction put back by the recovery).
+    bool finished = true;
     std::string time;
     std::string workstation;
     FileDigests config; // mediasvc.cfg

@@ -283,3 +283,58 @@ TEST_F(ConfigFaultsTest, AKilledActivityHolderDoesNotBlock) {
     ProgramRun run = Run(std::string(confirm) + succeeded);
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
 }
+
+// SALES's home file leads to ENG: the configuration and the modules go to ENG, the stop script
+// stays on SALES. ENG is checked like SALES: its backup server running refuses with 1024, a
+// Config of another program on it with 1059, and neither server changes.
+TEST(ConfigOnAHomeServerTest, TheServerTheHomeFileLeadsToIsCheckedAndLocked) {
+    const struct {
+        const char* name;
+        const char* semaphore;
+        int value;
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {"its backup server running", "K50State", 2, "click 1025\nanswer ok Cannot install\n",
+         "message 0x10 Cannot install changer option while Keelvane is activated !"},
+        // The locks are taken before the preview reads the servers.
+        {"another program configuring it", "KVSetup.Config", 0,
+         "click 1025\nanswer ok Another program\n",
+         "message 0x10 Another program is configuring this server !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFixture net;
+        InstallWorld world;
+        world.configuration = false;
+        world.Build(net);
+        net.Server("SALES").Volume("SYS").File("PUBLIC\\KEELVANE.HOM", "ENG/SYS:\\KEELVANE");
+        // ENG itself is not offered: it has no home file of its own.
+        net.Server("ENG").Volume("SYS").File(test_support::configFile,
+                                             test_support::installedConfiguration);
+        net.Attached({"SALES", "ENG"});
+        const std::string netCfg = net.Write();
+        const std::string engBefore = net.Listing("ENG", "SYS", test_support::nlmFolder);
+        test_support::SemaphoreHolder other(netCfg, "ENG", c.semaphore, c.value);
+        ASSERT_TRUE(other.Holding()) << other.Output();
+        ProgramRun run =
+            test_support::RunSetup(netCfg, c.script + "close\nanswer yes\n", net.Root() + "/disk");
+        bool told = false;
+        for (const std::string& line : run.transcript)
+            told = told || line.rfind(c.message, 0) == 0;
+        EXPECT_TRUE(told) << testing::PrintToString(run.transcript);
+        EXPECT_EQ(engBefore, net.Listing("ENG", "SYS", test_support::nlmFolder));
+        EXPECT_EQ(test_support::installedConfiguration,
+                  net.ReadFile("ENG", "SYS", test_support::configFile));
+        EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
+        // Once the other holder is gone, Config writes to both.
+        other.Kill();
+        ProgramRun done =
+            test_support::RunSetup(netCfg, std::string(confirm) + succeeded, net.Root() + "/disk");
+        EXPECT_EQ("dialog 1001 end 1", done.transcript.back())
+            << testing::PrintToString(done.transcript);
+        EXPECT_TRUE(net.ReadFile("ENG", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+        EXPECT_EQ(test_support::editedStopScript,
+                  net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
+    }
+}

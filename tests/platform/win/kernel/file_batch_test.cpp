@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -40,10 +41,14 @@ protected:
     }
     // The program's form of a host path: drive C: is the host's root.
     std::string Path(const std::string& name) const { return "C:" + (folder / name).string(); }
+    // The names in a folder, sorted.
     std::string Listing(const std::string& name) const {
-        std::string names;
+        std::set<std::string> sorted;
         for (const auto& entry : std::filesystem::directory_iterator(folder / name))
-            names += (names.empty() ? "" : " ") + entry.path().filename().string();
+            sorted.insert(entry.path().filename().string());
+        std::string names;
+        for (const std::string& entry : sorted)
+            names += (names.empty() ? "" : " ") + entry;
         return names;
     }
 
