@@ -62,14 +62,24 @@ void RemoveGeneration(const SetupState& state, int number) {
     }
 }
 
-// Every generation but the first state and the last generationsKept goes.
+// Every generation but the first state, the last generationsKept Configs and the last
+// generationsKept restores goes: restores do not push out the Configs they may be asked to go
+// back before. A record that cannot be read counts as a Config.
 void RemoveOldGenerations(const SetupState& state) {
-    std::vector<int> numbers = RecordNumbers(state);
-    numbers.erase(std::remove(numbers.begin(), numbers.end(), 0), numbers.end());
-    if (numbers.size() <= static_cast<size_t>(generationsKept))
-        return;
-    for (size_t i = 0; i + generationsKept < numbers.size(); ++i)
-        RemoveGeneration(state, numbers[i]);
+    std::vector<int> configs;
+    std::vector<int> restores;
+    for (int number : RecordNumbers(state)) {
+        if (number == 0)
+            continue;
+        const std::optional<std::string> text =
+            win::ReadFileBytes(RecordPath(state, number), recordLimit);
+        const std::optional<Generation> generation = text ? ParseGeneration(*text) : std::nullopt;
+        (generation && generation->kind == Generation::Kind::Restore ? restores : configs)
+            .push_back(number);
+    }
+    for (const std::vector<int>* numbers : {&configs, &restores})
+        for (size_t i = 0; i + generationsKept < numbers->size(); ++i)
+            RemoveGeneration(state, (*numbers)[i]);
 }
 
 } // namespace

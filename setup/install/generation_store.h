@@ -1,8 +1,9 @@
 // The generations of a server, kept in the folder HISTORY of the backup server's home directory:
 // each record as Gnnnnn.GEN, and beside it the files as the run found them, Gnnnnn.CFG
 // (mediasvc.cfg) and Gnnnnn.NCF (kstop.ncf). Generation 0, the first state the program found,
-// keeps its files as mediasvc.hs0 and kstop.hs0, the first-state backups. The first state and
-// the last 10 generations are kept; older ones are removed when a new one is finished.
+// keeps its files as mediasvc.hs0 and kstop.hs0, the first-state backups. The first state, the
+// last 10 Config generations and the last 10 restore generations are kept; older ones are
+// removed after each run that makes one.
 //
 // A generation's files and record are written with the run's own transaction, so they are as
 // durable as the run; a run that changes neither file makes none.
@@ -70,7 +71,7 @@ public:
     bool QueueRecord(ConfigTransaction& transaction, const std::optional<std::string>& configAfter,
                      const std::optional<std::string>& scriptAfter);
 
-    // After the commit: generations beyond the last 10 removed.
+    // After the commit: the generations beyond those kept removed.
     void Finish();
 
 private:

@@ -33,9 +33,9 @@ constexpr UsageRow usageRows[] = {
      "printing what changes. Each Config that changes a server, and each restore, leaves a "
      "numbered generation in the home directory's HISTORY folder: its time, workstation and "
      "file digests, and mediasvc.cfg and kstop.ncf as they were before it; generation 0 is the "
-     "first state found (mediasvc.hs0, kstop.hs0); the first state and the last 10 "
-     "generations are kept. Refused while the backup server runs, when a kept file is not the "
-     "one saved, or when nothing is left to undo"},
+     "first state found (mediasvc.hs0, kstop.hs0); the first state, the last 10 Configs and "
+     "the last 10 restores are kept. Refused while the backup server runs, when a kept file is "
+     "not the one saved, or when nothing is left to undo"},
     {Section::Option, "/F",
      "with /U: replace files changed by hand or by another program since this program last "
      "wrote them (a copy of them is kept as a generation); without /F the restore stops"},
