@@ -49,14 +49,14 @@ bool RunHomePhase(SetupState& state, Prompter& prompter) {
     return done;
 }
 
-// Backs up and edits the stop script, on SYS:\SYSTEM.
-bool RunSystemPhase(SetupState& state, Prompter& prompter) {
+// Backs up and edits the stop script, on SYS:\SYSTEM; edit tells what the edit found.
+bool RunSystemPhase(SetupState& state, Prompter& prompter, StopScriptEdit& edit) {
     if (MapSystemDrive(state) != 0) {
         prompter.ShowMessage(stopBox, string_id::systemPathFailed);
         return false;
     }
     const bool done =
-        BackupStopScript(state, prompter) == 0 && UpdateStopScript(state, prompter) == 0;
+        BackupStopScript(state, prompter) == 0 && UpdateStopScript(state, prompter, &edit) == 0;
     ReleaseTemporaryDrive(state);
     return done;
 }
@@ -73,9 +73,14 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
         prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
         return -1;
     }
-    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
+    StopScriptEdit edit = StopScriptEdit::AddsUnload;
+    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter, edit))
         return -1;
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
+    // The configuration and the modules are in place; only the stop script is left to the
+    // administrator, who is told so on its own.
+    if (edit == StopScriptEdit::NoTapeServer)
+        prompter.ShowMessage(win::MB_ICONEXCLAMATION | win::MB_OK, string_id::addUnloadByHand);
     return 0;
 }
 
@@ -140,8 +145,8 @@ int16_t BackupStopScript(SetupState& state, Prompter& prompter) {
     return -1;
 }
 
-int16_t UpdateStopScript(SetupState& state, Prompter& prompter) {
-    if (InsertChangerUnload(state.stopScriptBackupPath, state.stopScriptPath) == 0)
+int16_t UpdateStopScript(SetupState& state, Prompter& prompter, StopScriptEdit* found) {
+    if (InsertChangerUnload(state.stopScriptBackupPath, state.stopScriptPath, found) == 0)
         return 0;
     // The edit may have left part of a script: put the backup back. Nothing more can be done
     // when that fails too; the backup stays for the administrator.

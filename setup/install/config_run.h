@@ -6,11 +6,13 @@
 
 class Prompter;
 struct SetupState;
+enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity), the confirmation 1052, the
 // server's configuration lock (message 1059 when another program holds it), the
 // home phase (configuration backup, configuration written, modules copied) and the system phase
-// (stop-script backup and edit) to the success message 1038. 0 when the installation is done;
+// (stop-script backup and edit) to the success message 1038, followed by 1090 when the stop
+// script has no tape server line to put the unload line before. 0 when the installation is done;
 // -1 when the administrator declined or a step failed, after the step's message; each phase
 // releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
@@ -38,6 +40,7 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter);
 // that is not there yet. 0, or -1 after showing message 1056.
 int16_t BackupStopScript(SetupState& state, Prompter& prompter);
 
-// Writes stopScriptPath from stopScriptBackupPath with the changer driver's unload line. 0, or
-// -1 after copying the backup back over the stop script and showing message 1057.
-int16_t UpdateStopScript(SetupState& state, Prompter& prompter);
+// Writes stopScriptPath from stopScriptBackupPath with the changer driver's unload line; found
+// (when given) tells what the edit found. 0, or -1 after copying the backup back over the stop
+// script and showing message 1057.
+int16_t UpdateStopScript(SetupState& state, Prompter& prompter, StopScriptEdit* found = nullptr);

@@ -405,6 +405,33 @@ TEST_F(ConfigRunTest, ASecondRunAddsTheUnloadLineOnce) {
     EXPECT_EQ(stopScript, Sys("SYSTEM\\kstop.hs0"));
 }
 
+// A stop script the unload line has no place in (its only mention of the tape server's unload
+// a remark, or none at all) is left byte for byte; the run succeeds for the configuration and
+// the modules, and after its success message a message of its own says what is left to do.
+TEST_F(ConfigRunTest, AStopScriptWithoutTheTapeServersLineIsLeftAndTheAdministratorTold) {
+    const std::string byHandLine =
+        "message 0x30 UNLOAD AUTOLDR5 was not added to KSTOP.NCF !\\nIt has no UNLOAD MEDIASVC "
+        "line to put it before.  Add UNLOAD AUTOLDR5 by hand before the tape server's unload, or "
+        "the changer driver stays loaded when Keelvane is brought down. -> ok";
+    Start();
+    for (const std::string script :
+         {"rem kstop.ncf\r\nrem unload mediasvc first\r\nunload kvdb\r\n",
+          "unload kvsched\nunload kvdb\n"}) {
+        SCOPED_TRACE(script);
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile),
+                                    script);
+        ConfigRun run = RunDialog(std::string(confirm) + "answer ok Changer Setup Succeeded\n" +
+                                  "answer ok UNLOAD AUTOLDR5 was not added\n");
+        EXPECT_EQ(1, run.result);
+        EXPECT_EQ((Strings{confirmLine, "dialog 3001 open", "dialog 3001 destroyed", succeededLine,
+                           byHandLine}),
+                  Messages(run.transcript));
+        EXPECT_EQ(script, Sys(test_support::stopScriptFile));
+        EXPECT_EQ(script, Sys(test_support::stopScriptBackup));
+        EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    }
+}
+
 // While the run works the seven command controls are disabled and the busy cursor shows: seen
 // from inside the real confirmation box, which no script answers here.
 TEST_F(ConfigRunTest, TheCommandControlsWaitWhileTheRunWorks) {

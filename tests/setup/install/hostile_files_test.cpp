@@ -264,27 +264,31 @@ TEST_F(HostileFiles, AModuleIsCopiedOnlyWhenItIsAFile) {
 }
 
 TEST_F(HostileFiles, TheStopScriptIsEditedOnlyWhenItIsAFile) {
-    ForEachKind([](World& world) { return world.Sys(test_support::stopScriptFile); },
-                [](Kind kind) {
-                    return std::string(confirm) +
-                           (Unusable(kind)
-                                ? std::string("answer ok Error making a copy of KSTOP.NCF\n") +
-                                      closeWithYes
-                                : std::string(succeeded));
-                },
-                [](Kind kind, const ProgramRun& run, World& world) {
-                    const std::string backup = world.Sys(test_support::stopScriptBackup);
-                    if (Unusable(kind)) {
-                        EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
-                        EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
-                    } else {
-                        EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
-                        EXPECT_EQ(kind == Kind::Empty     ? ""
-                                  : kind == Kind::Garbage ? garbage
-                                                          : nulBytes,
-                                  test_support::ReadHostFile(backup).value_or("?"));
-                    }
-                });
+    ForEachKind(
+        [](World& world) { return world.Sys(test_support::stopScriptFile); },
+        [](Kind kind) {
+            return std::string(confirm) +
+                   (Unusable(kind)
+                        ? std::string("answer ok Error making a copy of KSTOP.NCF\n") + closeWithYes
+                        // No tape server line to put the unload line before.
+                        : std::string(succeeded) + "answer ok UNLOAD AUTOLDR5 was not added\n");
+        },
+        [](Kind kind, const ProgramRun& run, World& world) {
+            const std::string backup = world.Sys(test_support::stopScriptBackup);
+            if (Unusable(kind)) {
+                EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
+                EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
+            } else {
+                EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+                const std::string script = kind == Kind::Empty     ? ""
+                                           : kind == Kind::Garbage ? garbage
+                                                                   : nulBytes;
+                EXPECT_EQ(script, test_support::ReadHostFile(backup).value_or("?"));
+                EXPECT_EQ(script,
+                          test_support::ReadHostFile(world.Sys(test_support::stopScriptFile))
+                              .value_or("?"));
+            }
+        });
 }
 
 // A volume folder that is a link out of the server's folder is no volume: a home directory on it
