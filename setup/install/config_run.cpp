@@ -113,18 +113,19 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
 
 namespace {
 
-// The backup of the first state the program found: made once, before the first backup, and
-// never written again.
-bool KeepFirstState(const std::string& path, const std::string& firstBackupPath) {
-    return firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
-           CopyWholeFile(path, firstBackupPath) == 0;
+// The backup before this run, then the first state the program found: kept once the backup
+// it goes with is made, never written again. A backup that fails leaves no first state behind.
+bool BackUp(const std::string& path, const std::string& backupPath,
+            const std::string& firstBackupPath) {
+    return CopyWholeFile(path, backupPath) == 0 &&
+           (firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
+            CopyWholeFile(path, firstBackupPath) == 0);
 }
 
 } // namespace
 
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.configPath, state.configFirstBackupPath) &&
-        CopyWholeFile(state.configPath, state.configBackupPath) == 0)
+    if (BackUp(state.configPath, state.configBackupPath, state.configFirstBackupPath))
         return 0;
     prompter.ShowMessage(stopBox, string_id::configBackupFailed);
     return -1;
@@ -138,8 +139,7 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter) {
 }
 
 int16_t BackupStopScript(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.stopScriptPath, state.stopScriptFirstBackupPath) &&
-        CopyWholeFile(state.stopScriptPath, state.stopScriptBackupPath) == 0)
+    if (BackUp(state.stopScriptPath, state.stopScriptBackupPath, state.stopScriptFirstBackupPath))
         return 0;
     prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
     return -1;

@@ -28,16 +28,16 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 // 0 to go on; -1 after the check's message or a No.
 int16_t CheckConfig(SetupState& state, Prompter& prompter);
 
-// Copies configPath to configBackupPath, and first to configFirstBackupPath when that is not
-// there yet. 0, or -1 after showing message 1031.
+// Copies configPath to configBackupPath, and then, when that succeeded, to
+// configFirstBackupPath when that is not there yet. 0, or -1 after showing message 1031.
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter);
 
 // Writes the configuration in one replace. 0, or -1 after showing message 1058; the file is then
 // as it was.
 int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter);
 
-// Copies stopScriptPath to stopScriptBackupPath, and first to stopScriptFirstBackupPath when
-// that is not there yet. 0, or -1 after showing message 1056.
+// Copies stopScriptPath to stopScriptBackupPath, and then, when that succeeded, to
+// stopScriptFirstBackupPath when that is not there yet. 0, or -1 after showing message 1056.
 int16_t BackupStopScript(SetupState& state, Prompter& prompter);
 
 // Writes stopScriptPath from stopScriptBackupPath with the changer driver's unload line; found

@@ -319,6 +319,43 @@ TEST_F(ConfigRunTest, AFailedStopScriptEditRestoresTheScript) {
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
 }
 
+// A backup that cannot be made (a folder holds its name) stops the run with its message, and
+// leaves no first state behind: that is kept only with the backup it goes with.
+TEST_F(ConfigRunTest, AFailedBackupKeepsNoFirstState) {
+    const struct {
+        const char* backup;
+        const char* firstState;
+        std::string answer;
+        std::string message;
+        Strings boxes; // the wait box of the module copy, when the home phase is done
+    } cases[] = {
+        {test_support::configBackup,
+         "KEELVANE\\NLM\\mediasvc.hs0",
+         "answer ok Error making a copy of configuration\n",
+         "message 0x10 Error making a copy of configuration file !\\nOperation cancelled. -> ok",
+         {}},
+        {test_support::stopScriptBackup,
+         "SYSTEM\\kstop.hs0",
+         "answer ok Error making a copy of KSTOP\n",
+         "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok",
+         {"dialog 3001 open", "dialog 3001 destroyed"}},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backup);
+        for (const char* name : {"KEELVANE\\NLM\\mediasvc.hs0", "SYSTEM\\kstop.hs0",
+                                 test_support::configBackup, test_support::stopScriptBackup})
+            std::filesystem::remove_all(net.HostPath("SALES", "SYS", name));
+        std::filesystem::create_directories(net.HostPath("SALES", "SYS", c.backup) + "/held");
+        Strings messages = {confirmLine};
+        messages.insert(messages.end(), c.boxes.begin(), c.boxes.end());
+        messages.push_back(c.message);
+        ExpectRefused("click 1\nanswer yes Are you sure\n" + c.answer, messages);
+        EXPECT_FALSE(Sys(c.firstState));
+        EXPECT_TRUE(std::filesystem::is_directory(net.HostPath("SALES", "SYS", c.backup)));
+    }
+}
+
 TEST_F(ConfigRunTest, APendingChangerAnsweredNoEndsAtOnce) {
     Start();
     ConfigRun run = RunDialog(std::string("select 1002 ADIC 1200 DAT\n") + "click 1025\n" +
@@ -373,9 +410,9 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
               Messages(run.transcript));
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
     // Each file is put in place once, whole: mediasvc.cfg too, in one replace for all its keys.
-    // The first run keeps the first state (.hs0) before the backup of the state before it.
-    EXPECT_EQ((Strings{"mediasvc.hs0", "mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM",
-                       "AUTOLDR5.MSG", "kstop.hs0", "kstop.hsi", "kstop.ncf"}),
+    // The first run keeps the first state (.hs0) once the backup of the state before it is made.
+    EXPECT_EQ((Strings{"mediasvc.hsi", "mediasvc.hs0", "mediasvc.cfg", "AUTOLDR5.NLM",
+                       "AUTOLDR5.MSG", "kstop.hsi", "kstop.hs0", "kstop.ncf"}),
               order);
 
     EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
