@@ -100,9 +100,26 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
     return 0;
 }
 
+namespace {
+
+bool HasChanger(const ScsiDeviceTable& devices) {
+    for (const ScsiDevice& entry : devices.entries)
+        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int16_t CheckConfig(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
+    // Without a changer there is no driver to copy and no unload line to add: the run would
+    // install a driver for nothing. Nothing changes on the server.
+    if (!HasChanger(state.devices)) {
+        prompter.ShowMessage(stopBox, string_id::noChangers);
+        return -1;
+    }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     if (!prompter.ShowPreview(PreviewConfigRun(state)))
         return -1;

@@ -23,8 +23,8 @@ int16_t RunConfig(SetupState& state, Prompter& prompter);
 int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage);
 
 // The run's checks before anything is written: a server and its home directory chosen
-// (1028, 1029), its backup server not running (1024), the preview of what the run will write
-// (Cancel stops) and the administrator's confirmation 1052.
+// (1028, 1029), its backup server not running (1024), a changer in the table (1014), the preview
+// of what the run will write (Cancel stops) and the administrator's confirmation 1052.
 // 0 to go on; -1 after the check's message or a No.
 int16_t CheckConfig(SetupState& state, Prompter& prompter);
 

@@ -14,6 +14,7 @@ inline constexpr uint16_t slots = 1006;
 inline constexpr uint16_t noGroupDefined = 1009;
 inline constexpr uint16_t noTypeSpecified = 1010;
 inline constexpr uint16_t exitQuestion = 1013;
+inline constexpr uint16_t noChangers = 1014;
 inline constexpr uint16_t noChangerType = 1015;
 inline constexpr uint16_t driveWithoutGroup = 1018;
 inline constexpr uint16_t groupShared = 1019;

@@ -224,6 +224,35 @@ TEST_F(ConfigRunTest, AnActiveBackupServerChangesNothing) {
     ExpectServerUnchanged();
 }
 
+// No changer to install, after Clear or on a server that has none: message 1014 before the
+// preview, and nothing changes on the server; the editor can still describe one.
+TEST_F(ConfigRunTest, WithoutAChangerNothingChanges) {
+    const std::string noChangers = "message 0x10 No changers to configure !\\nSelect changer and "
+                                   "its devices to configure. -> ok";
+    InstallWorld world;
+    world.Build(net);
+    Start(world, false);
+    for (const bool standardOnly : {false, true}) {
+        SCOPED_TRACE(standardOnly ? "standard drives only" : "cleared");
+        const std::string configuration = standardOnly
+                                              ? "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n"
+                                              : test_support::groupAndChangerConfiguration;
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                    configuration);
+        const std::vector<int> freeBefore = FreeDrives();
+        ConfigRun run = RunDialog(std::string(standardOnly ? "" : "click 1023\n") +
+                                  "click 1025\nanswer ok No changers\n" + snapshot + closeDialog);
+        EXPECT_EQ(2, run.result);
+        EXPECT_EQ(Strings{noChangers}, Messages(run.transcript));
+        ExpectControlsEnabled(run.snapshots.at(0));
+        EXPECT_EQ(freeBefore, FreeDrives());
+        EXPECT_EQ(configuration, Sys(test_support::configFile));
+        EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
+        EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
+        EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
+    }
+}
+
 TEST_F(ConfigRunTest, NoToTheConfirmationChangesNothing) {
     Start();
     ExpectRefused("click 1\nanswer no Are you sure\n",
