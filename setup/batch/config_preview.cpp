@@ -1,5 +1,5 @@
 // The preview of a Config run: the same checks, the writer's list of writes, the copy list and
-// the stop-script edit counted, each on its mapped drive, nothing written.
+// the stop-script edit run in memory, each on its mapped drive, nothing written.
 #include "setup/batch/config_preview.h"
 
 #include "setup/batch/response_prompter.h"
@@ -62,18 +62,27 @@ bool PreviewHome(SetupState& state, ResponsePrompter& prompter) {
 
 bool PreviewSystem(SetupState& state, ResponsePrompter& prompter) {
     const std::string folder = state.serverName + "/SYS:\\SYSTEM";
-    const int16_t added = CountChangerUnloads(state.stopScriptPath);
-    if (added < 0) {
+    std::string before;
+    std::string after;
+    StopScriptEdit edit = StopScriptEdit::HasUnload;
+    if (PreviewChangerUnload(state.stopScriptPath, before, after, edit) != 0) {
         prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
         return false;
     }
-    prompter.Print("would copy " + OnServer(folder, state.stopScriptPath) + " to " +
-                   OnServer(folder, state.stopScriptBackupPath));
-    prompter.Print("would write " + OnServer(folder, state.stopScriptPath) + " in upper case" +
-                   (added > 0
-                        ? ", adding UNLOAD AUTOLDR5 before UNLOAD MEDIASVC" +
-                              std::string(added > 1 ? " " + std::to_string(added) + " times" : "")
-                        : ", adding no line"));
+    const std::string script = OnServer(folder, state.stopScriptPath);
+    prompter.Print("would copy " + script + " to " + OnServer(folder, state.stopScriptBackupPath));
+    switch (edit) {
+    case StopScriptEdit::AddsUnload:
+        prompter.Print("would write " + script + ", adding UNLOAD AUTOLDR5 before UNLOAD MEDIASVC");
+        break;
+    case StopScriptEdit::HasUnload:
+        prompter.Print("would leave " + script + " as it is: it unloads AUTOLDR5 already");
+        break;
+    case StopScriptEdit::NoTapeServer:
+        prompter.Print("would leave " + script +
+                       " as it is: it has no UNLOAD MEDIASVC line, add UNLOAD AUTOLDR5 by hand");
+        break;
+    }
     return true;
 }
 
