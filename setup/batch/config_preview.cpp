@@ -13,13 +13,11 @@
 
 #include "platform/setupkit/install.h"
 #include "platform/win/kernel/profile.h"
-#include "platform/win/user/message_box.h"
 
 #include <string>
 
 namespace {
 
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
 // No value read back holds a line break: the key is not in the file.
 const char* const absent = "\n";
 
@@ -35,7 +33,7 @@ bool PreviewHome(SetupState& state, ResponsePrompter& prompter) {
     const std::string folder = state.homePath + "\\NLM";
     // The backup copy needs a file to copy.
     if (!win::ListPrivateProfile(state.configPath)) {
-        prompter.ShowMessage(stopBox, string_id::configBackupFailed);
+        prompter.Stop(string_id::configBackupFailed);
         return false;
     }
     prompter.Print("would copy " + OnServer(folder, state.configPath) + " to " +
@@ -64,7 +62,7 @@ bool PreviewSystem(SetupState& state, ResponsePrompter& prompter) {
     const std::string folder = state.serverName + "/SYS:\\SYSTEM";
     const int16_t added = CountChangerUnloads(state.stopScriptPath);
     if (added < 0) {
-        prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
+        prompter.Stop(string_id::stopScriptBackupFailed);
         return false;
     }
     prompter.Print("would copy " + OnServer(folder, state.stopScriptPath) + " to " +
@@ -83,7 +81,7 @@ int16_t PreviewConfig(SetupState& state, ResponsePrompter& prompter) {
     if (CheckConfig(state, prompter) != 0)
         return -1;
     if (MapHomeDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::homePathFailed);
+        prompter.Stop(string_id::homePathFailed);
         return -1;
     }
     const bool home = PreviewHome(state, prompter);
@@ -91,7 +89,7 @@ int16_t PreviewConfig(SetupState& state, ResponsePrompter& prompter) {
     if (!home)
         return -1;
     if (MapSystemDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::systemPathFailed);
+        prompter.Stop(string_id::systemPathFailed);
         return -1;
     }
     const bool done = PreviewSystem(state, prompter);

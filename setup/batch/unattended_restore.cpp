@@ -9,8 +9,6 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
-#include "platform/win/user/message_box.h"
-
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -22,7 +20,7 @@ int RestoreServerUnattended(const std::string& server) {
     ResponsePrompter prompter(noAnswers);
     std::vector<std::string> found;
     if (FindBackupServers(prompter, found) == 0) {
-        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noBackupServers);
+        prompter.Stop(string_id::noBackupServers);
         return unattendedServerStopped;
     }
     const auto known = std::find_if(found.begin(), found.end(), [&](const std::string& name) {

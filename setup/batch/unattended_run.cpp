@@ -14,8 +14,6 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
-#include "platform/win/user/message_box.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -111,7 +109,7 @@ Outcome RunServer(SetupState& state, ResponsePrompter& prompter, const ResponseF
         if (!prompter.unanswered.empty())
             return unanswered();
         if (const uint16_t refusal = AddRefusal(state)) {
-            prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, refusal);
+            prompter.Stop(refusal);
             return stopped(name + " refused by Add (message " + std::to_string(refusal) + ")");
         }
         EnterChanger(state);
@@ -146,7 +144,7 @@ int RunResponseFile(const std::string& path, bool preview) {
 
     std::vector<std::string> found;
     if (FindBackupServers(prompter, found) == 0) {
-        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noBackupServers);
+        prompter.Stop(string_id::noBackupServers);
         return unattendedServerStopped;
     }
     std::vector<std::string> targets = file.allServers ? found : file.servers;
@@ -161,7 +159,7 @@ int RunResponseFile(const std::string& path, bool preview) {
             {prompter.server, "stopped: message " + std::to_string(string_id::setupFailed)});
         for (size_t i = outcomes.size(); i < targets.size(); ++i)
             outcomes.push_back({targets[i], "not run"});
-        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::setupFailed);
+        prompter.Stop(string_id::setupFailed);
         PrintOutcomes(outcomes);
         return unattendedServerStopped;
     });

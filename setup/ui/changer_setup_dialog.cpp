@@ -33,15 +33,24 @@ void ChangerSetupDialog::OnClose() {
 }
 
 void ChangerSetupDialog::OnCloseButton() {
-    if (ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, string_id::exitQuestion) == win::IDYES)
+    if (Ask(string_id::exitQuestion))
         EndDialog(win::IDCANCEL);
 }
 
-int ChangerSetupDialog::ShowMessage(win::UINT style, uint16_t textId) {
-    const int button = ShowResourceMessage(GetSafeHwnd(), style, textId);
+void ChangerSetupDialog::Stop(uint16_t textId) {
+    ShowResourceMessage(GetSafeHwnd(), win::MB_ICONSTOP | win::MB_OK, textId);
+}
+
+void ChangerSetupDialog::Inform(uint16_t textId) {
+    ShowResourceMessage(GetSafeHwnd(), win::MB_ICONINFORMATION | win::MB_OK, textId);
+}
+
+bool ChangerSetupDialog::Ask(uint16_t textId) {
+    const bool yes = ShowResourceMessage(GetSafeHwnd(), win::MB_ICONQUESTION | win::MB_YESNO,
+                                         textId) == win::IDYES;
     if (record)
-        RecordAnswer(*record, textId, button);
-    return button;
+        RecordAnswer(*record, textId, yes);
+    return yes;
 }
 
 std::array<int16_t, scsiIdCount>

@@ -33,9 +33,11 @@ public:
     // The close box and the system menu's close: the same question as the Close button.
     void OnClose() override;
 
-    // A message box owned by the dialog: caption string 1001, text string textId; returns the
-    // button pressed.
-    int ShowMessage(win::UINT style, uint16_t textId) override;
+    // Message boxes owned by the dialog, caption string 1001: a stop sign with OK, an
+    // information sign with OK, a question mark with Yes and No.
+    void Stop(uint16_t textId) override;
+    void Inform(uint16_t textId) override;
+    bool Ask(uint16_t textId) override;
     // The Tape Drive Configuration dialog over this one.
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,

@@ -91,7 +91,7 @@ bool ChangerSetupDialog::OnInitDialog() {
         tbkit::SetupDialog(GetSafeHwnd());
         return true;
     }
-    ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noBackupServers);
+    Stop(string_id::noBackupServers);
     EndDialog(0);
     return false;
 }

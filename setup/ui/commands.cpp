@@ -16,7 +16,7 @@
 void ChangerSetupDialog::OnAdd() {
     ReadRows();
     if (const uint16_t refusal = AddRefusal(*this)) {
-        ShowMessage(win::MB_ICONSTOP | win::MB_OK, refusal);
+        Stop(refusal);
         return;
     }
     if (record)
@@ -41,8 +41,7 @@ void ChangerSetupDialog::OnClear() {
 
 void ChangerSetupDialog::OnConfig() {
     if (IsTypeSelected()) {
-        if (ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, string_id::pendingChanger) ==
-            win::IDNO)
+        if (!Ask(string_id::pendingChanger))
             return;
     } else {
         typeList.SetCurSel(0);
