@@ -4,7 +4,7 @@
 // the run stops that server before anything is written.
 #pragma once
 
-#include "setup/batch/response_file.h"
+#include "setup/job/response_file.h"
 #include "setup/model/prompter.h"
 
 #include <string>

@@ -1,10 +1,10 @@
 // The unattended restore: the server found, then the restore run with the printing prompter.
 #include "setup/batch/unattended_restore.h"
 
-#include "setup/batch/response_file.h"
 #include "setup/batch/response_prompter.h"
 #include "setup/batch/unattended_run.h"
 #include "setup/install/restore_run.h"
+#include "setup/job/response_file.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"

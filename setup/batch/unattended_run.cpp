@@ -3,8 +3,8 @@
 #include "setup/batch/unattended_run.h"
 
 #include "setup/batch/config_preview.h"
-#include "setup/batch/response_file.h"
 #include "setup/batch/response_prompter.h"
+#include "setup/batch/response_reader.h"
 #include "setup/install/config_run.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/install/server_choice.h"

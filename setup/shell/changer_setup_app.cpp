@@ -1,7 +1,7 @@
 // Start-up and shutdown.
 #include "setup/shell/changer_setup_app.h"
 
-#include "setup/batch/response_file.h"
+#include "setup/batch/response_writer.h"
 #include "setup/batch/unattended_restore.h"
 #include "setup/batch/unattended_run.h"
 #include "setup/model/string_ids.h"

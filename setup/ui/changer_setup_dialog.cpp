@@ -2,7 +2,7 @@
 // of the code below it.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/batch/response_record.h"
+#include "setup/job/response_record.h"
 #include "setup/model/string_ids.h"
 #include "setup/ui/copy_progress_dialog.h"
 #include "setup/ui/dialog_common.h"

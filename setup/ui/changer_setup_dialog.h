@@ -5,7 +5,7 @@
 // Assignments list.
 #pragma once
 
-#include "setup/batch/response_file.h"
+#include "setup/job/response_file.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/ui/group_name_edit.h"

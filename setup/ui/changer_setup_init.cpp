@@ -2,8 +2,8 @@
 // the control colours.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/batch/response_record.h"
 #include "setup/install/server_choice.h"
+#include "setup/job/response_record.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/editor_rules.h"
 #include "setup/model/string_ids.h"

@@ -2,10 +2,10 @@
 // its checks, Clear removes every changer, Config installs the table on the server.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/batch/response_record.h"
 #include "setup/install/config_run.h"
 #include "setup/install/module_copy.h"
 #include "setup/install/restore_run.h"
+#include "setup/job/response_record.h"
 #include "setup/model/changer_entry.h"
 #include "setup/model/string_ids.h"
 #include "setup/ui/control_ids.h"

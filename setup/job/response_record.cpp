@@ -1,6 +1,7 @@
 // Keeping an interactive run as a response file.
-#include "setup/batch/response_record.h"
+#include "setup/job/response_record.h"
 
+#include "setup/job/answer_keys.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/string_ids.h"
 

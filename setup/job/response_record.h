@@ -2,7 +2,7 @@
 // dialog calls these at the points where the administrator's work on a server changes.
 #pragma once
 
-#include "setup/batch/response_file.h"
+#include "setup/job/response_file.h"
 #include "setup/model/setup_state.h"
 
 #include <array>
