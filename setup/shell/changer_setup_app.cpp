@@ -75,7 +75,7 @@ bool ChangerSetupApp::InitInstance() {
     {
         ChangerSetupDialog dialog(setupkit::HwndFrame());
         if (mode.kind == RunMode::Kind::Record)
-            dialog.record = &record;
+            dialog.RecordInto(&record);
         result = dialog.DoModal();
     }
     // A Config that went through ends the dialog with 1: that run is the one to repeat.

@@ -31,9 +31,8 @@ const win::MessageMap DriveGroupDialog::messageMap = {
     win::CommandRangeEntry<D>(win::BN_CLICKED, firstBoxId, firstBoxId + 7, &D::OnScsiIdClicked),
 };
 
-DriveGroupDialog::DriveGroupDialog(std::string groupName, win::Wnd* parent)
-    : win::Dialog(driveGroupTemplate, parent != nullptr ? parent->GetSafeHwnd() : nullptr),
-      groupName(std::move(groupName)) {}
+DriveGroupDialog::DriveGroupDialog(std::string groupName, win::HWND parent)
+    : win::Dialog(driveGroupTemplate, parent), groupName(std::move(groupName)) {}
 
 DriveGroupDialog::~DriveGroupDialog() = default;
 
