@@ -68,9 +68,9 @@ public:
         for (size_t i = 0; i < commandControls.size(); ++i)
             s.enabled[i] = win::IsWindowEnabled(GetDlgItem(commandControls[i]));
         s.cursor = win::GetCursor();
-        s.typeIndex = typeIndex;
+        s.typeIndex = State().typeIndex;
         s.typeSelected = typeList.GetCurSel();
-        s.serverName = serverName;
+        s.serverName = State().serverName;
         snapshots.push_back(s);
         if (change)
             change(*this, snapshots.size() - 1);
@@ -194,15 +194,31 @@ TEST_F(ConfigRunTest, WithoutAServerNothingChanges) {
     ExpectRefused("answer ok No server\n",
                   {"message 0x10 No server selected !\\nA server must be selected to configure. "
                    "-> ok"},
-                  [](ConfigProbe& dialog) { dialog.serverName.clear(); });
+                  [](ConfigProbe& dialog) { dialog.Job().ForgetServer(); });
     ExpectServerUnchanged();
 }
 
+// The home file gone after start-up: the server read again has no home directory (its load
+// cannot reach one either), and Config refuses.
 TEST_F(ConfigRunTest, WithoutAHomeDirectoryNothingChanges) {
     Start();
-    ExpectRefused("answer ok Unable to access\n",
-                  {"message 0x10 Unable to access Keelvane's home directory ! -> ok"},
-                  [](ConfigProbe& dialog) { dialog.homePath.clear(); });
+    const std::vector<int> freeBefore = FreeDrives();
+    ConfigRun run =
+        RunDialog(std::string("close\nanswer ok Error constructing\nanswer no\n") +
+                      "click 1025\nanswer ok Unable to access\n" + snapshot + closeDialog,
+                  [this](ConfigProbe& dialog, size_t index) {
+                      if (index != 0)
+                          return;
+                      std::filesystem::remove(net.HostPath("SALES", "SYS", "PUBLIC\\KEELVANE.HOM"));
+                      dialog.Job().ReloadServer();
+                  });
+    EXPECT_EQ(2, run.result);
+    EXPECT_EQ((Strings{"message 0x10 Error constructing network path ! -> ok",
+                       "message 0x10 Unable to access Keelvane's home directory ! -> ok"}),
+              Messages(run.transcript));
+    ASSERT_EQ(3u, run.snapshots.size());
+    ExpectControlsEnabled(run.snapshots[1]);
+    EXPECT_EQ(freeBefore, FreeDrives());
     ExpectServerUnchanged();
 }
 

@@ -107,6 +107,29 @@ TEST_F(RestoreProgramTest, TheSystemMenuRestoresTheStateBeforeTheLastConfig) {
               net.Listing("SALES", "SYS", test_support::nlmFolder));
 }
 
+// A Config after a restore in the same run of the program writes the restored table, not the one
+// shown before the restore: the file is what a Config makes of the restored file on its own,
+// and the backup is the restored file.
+TEST_F(RestoreProgramTest, AConfigAfterARestoreKeepsTheRestoredFile) {
+    NetworkFixture untouched;
+    test_support::InstallWorld().Build(untouched);
+    untouched.CurrentDrive('A');
+    ASSERT_EQ(0,
+              test_support::RunSetup(untouched.Write(), config, untouched.Root() + "/disk").status);
+    const std::optional<std::string> restoredTable =
+        untouched.ReadFile("SALES", "SYS", test_support::configFile);
+
+    ASSERT_EQ(0, Run(clearAndConfig).status);
+    ASSERT_NE(restoredTable, Sys(test_support::configFile));
+    ProgramRun run = Run(
+        std::string("sysmenu p\nclick 1\nanswer ok Previous configuration restored\n") + config);
+    EXPECT_EQ(0, run.status) << run.errors;
+    EXPECT_TRUE(Has(run.transcript, "dialog 1001 end 1"));
+    EXPECT_EQ(restoredTable, Sys(test_support::configFile));
+    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
+}
+
 // Two runs in a row: the backup holds the state before the second, the first state stays, and
 // setup /U puts back the state after the first run.
 TEST_F(RestoreProgramTest, AfterTwoConfigRunsTheFirstRunsStateComesBack) {

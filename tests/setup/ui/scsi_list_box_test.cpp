@@ -169,6 +169,8 @@ protected:
     void SetUp() override {
         net.Start();
         ASSERT_TRUE(dialog.Create());
+        // The list draws whatever table it is given: this one, filled by each test.
+        dialog.scsiList.table = &devices;
     }
     void TearDown() override { dialog.DestroyWindow(); }
 
@@ -177,7 +179,7 @@ protected:
     win::BitmapImage Draw(const ScsiDevice& device, int scsiId = 3,
                           win::UINT action = win::ODA_DRAWENTIRE, win::UINT state = 0,
                           win::HFONT font = nullptr) {
-        dialog.devices[scsiId] = device;
+        devices[scsiId] = device;
         win::HDC dc = win::CreateImageDC(imageWidth, imageHeight);
         if (font)
             win::SelectObject(dc, font);
@@ -202,6 +204,7 @@ protected:
     }
 
     ChangerSetupDialog dialog{nullptr};
+    ScsiDeviceTable devices;
 };
 
 constexpr win::UINT top = win::DT_SINGLELINE;
@@ -533,7 +536,6 @@ TEST_F(ScsiListBoxTest, ListOutsideTheDialogDrawsNothing) {
 
 TEST_F(ScsiListBoxTest, TheDialogsListShowsTheTableRowByRow) {
     // The table of the dialog's SALES world, as the reader leaves it.
-    ScsiDeviceTable& devices = dialog.devices;
     for (int id : {0, 1}) {
         devices[id] = Device(DeviceKind::StandardDrive);
         devices[id].groupName = "TAPES";
@@ -621,7 +623,7 @@ TEST_F(ScsiListBoxTest, TheLongestSlotTextsFitTheirRows) {
         {DeviceKind::ChangerAndDrive, 10, 12, "slots 10 - 12"}, // twelve slots, drive at the id
         {DeviceKind::ChangerAndDrive, 1, -1, "All Slots"},
     };
-    ScsiDeviceTable& devices = dialog.devices;
+    // The fixture's table, which the list draws.
     for (int id = 0; id < 6; ++id) {
         ScsiDevice& d = devices[id];
         d = Device(cases[id].kind);
