@@ -21,16 +21,12 @@
 
 #include "platform/setupkit/install.h"
 #include "platform/win/kernel/digest.h"
-#include "platform/win/user/message_box.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
 namespace {
-
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
-constexpr win::UINT questionBox = win::MB_ICONQUESTION | win::MB_YESNO;
 
 // The modules of the copy list, queued in the transaction after the configuration's files: the
 // old bytes of a module replaced are kept beside it until the run is done. Every toolkit
@@ -52,7 +48,7 @@ void QueueModuleCopy(SetupState& state, ConfigTransaction& transaction) {
 // directory. Each failure has shown its message; the mapping is released on every path.
 bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
     if (MapHomeDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::homePathFailed);
+        prompter.Stop(string_id::homePathFailed);
         return false;
     }
     std::string before;
@@ -67,7 +63,7 @@ bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& tran
 // Queues the stop script's backups and its edit, on SYS:\SYSTEM.
 bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
     if (MapSystemDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::systemPathFailed);
+        prompter.Stop(string_id::systemPathFailed);
         return false;
     }
     std::string before;
@@ -75,6 +71,13 @@ bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& tr
                       UpdateStopScript(state, prompter, transaction, before) == 0;
     ReleaseTemporaryDrive(state);
     return done;
+}
+
+bool HasChanger(const ScsiDeviceTable& devices) {
+    for (const ScsiDevice& entry : devices.entries)
+        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
+            return true;
+    return false;
 }
 
 // The server that holds the backup server's home directory (homePath's server part): another
@@ -99,7 +102,7 @@ int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serve
     if (serverLock.Take(state.serverName) != 0 ||
         (!SameServer(home, state.serverName) && homeLock.Take(home) != 0)) {
         serverLock.Release();
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        prompter.Stop(string_id::serverBeingConfigured);
         return -1;
     }
     return 0;
@@ -108,6 +111,10 @@ int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serve
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
+    if (!HasChanger(state.devices)) {
+        prompter.Stop(string_id::noChangers);
+        return -1;
+    }
     // Held until the run returns, from before the preview reads the server: no other run of
     // this program changes it while the administrator reads; a killed program holds them no
     // more.
@@ -120,12 +127,11 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     const ConfigPreview preview = PreviewConfigRun(state);
     const PreviewSnapshot previewed = SnapshotPreview(state, preview);
-    if (!prompter.ShowPreview(preview) ||
-        prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
+    if (!prompter.ShowPreview(preview) || !prompter.Ask(string_id::confirmConfig))
         return -1;
     // A program that ignores the lock may have changed a file while the preview was read.
     if (!ServerStillAsPreviewed(previewed)) {
-        prompter.ShowMessage(stopBox, string_id::serverChangedUnderPreview);
+        prompter.Stop(string_id::serverChangedUnderPreview);
         return -1;
     }
     ConfigTransaction transaction(state);
@@ -141,7 +147,7 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     auto keep = [&](const std::function<bool()>& queue, uint16_t failMessage) {
         if (!changes || queue())
             return true;
-        prompter.ShowMessage(stopBox, failMessage);
+        prompter.Stop(failMessage);
         return false;
     };
     const bool done =
@@ -171,24 +177,28 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
         return -1;
     if (changes)
         generation.Finish();
-    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
+    prompter.Inform(string_id::setupSucceeded);
+    // The configuration and the modules are in place; only the stop script is left to the
+    // administrator, who is told so on its own.
+    if (preview.scriptLacksTapeServer)
+        prompter.Warn(string_id::addUnloadByHand);
     return 0;
 }
 
 int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage) {
     if (state.serverName.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noServerSelected);
+        prompter.Stop(string_id::noServerSelected);
         return -1;
     }
     if (state.homePath.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noHomeDirectory);
+        prompter.Stop(string_id::noHomeDirectory);
         return -1;
     }
     // Every server the run writes to: the home file may lead to another one.
     const std::string home = HomeServer(state);
     if (IsBackupServerActive(state.serverName) ||
         (!SameServer(home, state.serverName) && IsBackupServerActive(home))) {
-        prompter.ShowMessage(stopBox, activeMessage);
+        prompter.Stop(activeMessage);
         return -1;
     }
     return 0;
@@ -197,10 +207,16 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 int16_t CheckConfig(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
+    // Without a changer there is no driver to copy and no unload line to add: the run would
+    // install a driver for nothing. Nothing changes on the server.
+    if (!HasChanger(state.devices)) {
+        prompter.Stop(string_id::noChangers);
+        return -1;
+    }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     if (!prompter.ShowPreview(PreviewConfigRun(state)))
         return -1;
-    if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
+    if (!prompter.Ask(string_id::confirmConfig))
         return -1;
     return 0;
 }
@@ -227,7 +243,7 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
         QueueBackups(transaction, HomeFolder(state), state.configBackupPath,
                      state.configFirstBackupPath, before, string_id::configBackupFailed))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::configBackupFailed);
+    prompter.Stop(string_id::configBackupFailed);
     return -1;
 }
 
@@ -239,7 +255,7 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTrans
                                  before, after, OnServer(HomeFolder(state), state.configBackupPath),
                                  string_id::configWriteFailed, ConfigTransaction::Placed::Last))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::configWriteFailed);
+    prompter.Stop(string_id::configWriteFailed);
     return -1;
 }
 
@@ -249,7 +265,7 @@ int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
         QueueBackups(transaction, SystemFolder(state), state.stopScriptBackupPath,
                      state.stopScriptFirstBackupPath, before, string_id::stopScriptBackupFailed))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
+    prompter.Stop(string_id::stopScriptBackupFailed);
     return -1;
 }
 
@@ -263,6 +279,6 @@ int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
                                  OnServer(SystemFolder(state), state.stopScriptBackupPath),
                                  string_id::stopScriptEditFailed))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::stopScriptEditFailed);
+    prompter.Stop(string_id::stopScriptEditFailed);
     return -1;
 }

@@ -11,15 +11,16 @@ class ConfigTransaction;
 class Prompter;
 struct SetupState;
 
-// From the checks on the server (server, home directory, activity), the configuration locks
-// (message 1059 when another program holds one), held from before the preview's reads to the
-// end, the recovery of a run cut off meanwhile, the preview and the confirmation 1052, the check
-// that the server still holds what the preview read (1150), the home phase (configuration
-// backup, configuration, modules) and the system phase (stop-script backup and edit), queued in
-// one transaction with the generation the run leaves when it changes the configuration or the
-// stop script, to the success message 1038. 0 when the installation is done; -1 when the
-// administrator declined or a step failed, after the step's message, with the server as it was;
-// each phase releases its mapping.
+// From the checks on the server (server, home directory, activity) and a changer in the table
+// (1014), the configuration locks (message 1059 when another program holds one), held from
+// before the preview's reads to the end, the recovery of a run cut off meanwhile, the preview
+// and the confirmation 1052, the check that the server still holds what the preview read
+// (1150), the home phase (configuration backup, configuration, modules) and the system phase
+// (stop-script backup and edit), queued in one transaction with the generation the run leaves
+// when it changes the configuration or the stop script, to the success message 1038, followed
+// by 1090 when the stop script has no tape server line to put the unload line before. 0 when
+// the installation is done; -1 when the administrator declined or a step failed, after the
+// step's message, with the server as it was; each phase releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
 
 // The checks every run on the server makes first: a server and its home directory chosen
@@ -29,7 +30,8 @@ int16_t RunConfig(SetupState& state, Prompter& prompter);
 int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage);
 
 // The run's checks before anything is written: a server and its home directory chosen
-// (1028, 1029), its backup server not running (1024), the preview of what the run will write
+// (1028, 1029), its backup server not running (1024), a changer in the table (1014), the preview
+// of what the run will write
 // (Cancel stops) and the administrator's confirmation 1052.
 // 0 to go on; -1 after the check's message or a No.
 int16_t CheckConfig(SetupState& state, Prompter& prompter);

@@ -15,15 +15,11 @@
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/profile.h"
-#include "platform/win/user/message_box.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
-constexpr win::UINT questionBox = win::MB_ICONQUESTION | win::MB_YESNO;
 
 const Generation* Find(const std::vector<Generation>& generations, int number) {
     for (const Generation& generation : generations)
@@ -91,7 +87,7 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
         RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
         return -1;
     auto refuse = [&prompter](uint16_t message) {
-        prompter.ShowMessage(stopBox, message);
+        prompter.Stop(message);
         return int16_t{-1};
     };
     std::vector<Generation> generations;
@@ -134,34 +130,43 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
     const Generation* last = Last(generations);
     if ((!configNow.readable || configNow.Digest() != last->config.after || !scriptNow.readable ||
          scriptNow.Digest() != last->script.after) &&
-        prompter.ShowMessage(questionBox, string_id::confirmReplaceChange) == win::IDNO)
+        !prompter.Ask(string_id::confirmReplaceChange))
         return -1;
     if (StateOf(ReadFileNow(ConfigOnServer(state))) != StateOf(configNow) ||
         StateOf(ReadFileNow(ScriptOnServer(state))) != StateOf(scriptNow))
         return refuse(string_id::serverChangedUnderPreview);
 
     // One transaction: what the restore replaces kept as its own generation, then the files,
-    // the configuration last.
-    if (!configNow.readable || !scriptNow.readable || !config || !script)
+    // the configuration last. A file the state before did not have is left when there is none
+    // now either; one there now cannot be taken away by the transaction.
+    if (!configNow.readable || !scriptNow.readable || (!config && configNow.bytes) ||
+        (!script && scriptNow.bytes))
         return refuse(string_id::restoreFailed);
     ConfigTransaction transaction(state);
     GenerationRecord generation(state, Generation::Kind::Restore, target);
     const int number = generation.Number();
+    auto put = [&](const std::string& path, const FileNow& now,
+                   const std::optional<std::string>& kept, const std::string& savedPath,
+                   ConfigTransaction::Placed placed) {
+        return !kept ||
+               transaction.AddInstalled(path, path, now.bytes, *kept, now.bytes ? savedPath : "",
+                                        string_id::restoreFailed, placed);
+    };
     const bool queued =
         generation.KeepConfig(transaction, configNow, string_id::restoreFailed) &&
         generation.KeepScript(transaction, scriptNow, string_id::restoreFailed) &&
-        transaction.AddInstalled(ConfigOnServer(state), ConfigOnServer(state), configNow.bytes,
-                                 *config, configNow.bytes ? SavedConfigPath(state, number) : "",
-                                 string_id::restoreFailed, ConfigTransaction::Placed::Last) &&
-        transaction.AddInstalled(ScriptOnServer(state), ScriptOnServer(state), scriptNow.bytes,
-                                 *script, scriptNow.bytes ? SavedScriptPath(state, number) : "",
-                                 string_id::restoreFailed) &&
-        generation.QueueRecord(transaction, win::Sha256Hex(*config), win::Sha256Hex(*script));
+        put(ConfigOnServer(state), configNow, config, SavedConfigPath(state, number),
+            ConfigTransaction::Placed::Last) &&
+        put(ScriptOnServer(state), scriptNow, script, SavedScriptPath(state, number),
+            ConfigTransaction::Placed::InTurn) &&
+        generation.QueueRecord(transaction,
+                               config ? win::Sha256Hex(*config) : std::optional<std::string>(),
+                               script ? win::Sha256Hex(*script) : std::optional<std::string>());
     if (!queued)
         return refuse(string_id::restoreFailed);
     if (transaction.Commit(state, prompter) != 0)
         return -1;
     generation.Finish();
-    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::restoreSucceeded);
+    prompter.Inform(string_id::restoreSucceeded);
     return 0;
 }

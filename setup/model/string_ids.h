@@ -14,6 +14,7 @@ inline constexpr uint16_t slots = 1006;
 inline constexpr uint16_t noGroupDefined = 1009;
 inline constexpr uint16_t noTypeSpecified = 1010;
 inline constexpr uint16_t exitQuestion = 1013;
+inline constexpr uint16_t noChangers = 1014;
 inline constexpr uint16_t noChangerType = 1015;
 inline constexpr uint16_t driveWithoutGroup = 1018;
 inline constexpr uint16_t groupShared = 1019;
@@ -93,5 +94,7 @@ inline constexpr uint16_t recoveryFailed = 1137;
 inline constexpr uint16_t putInPlaceFailed = 1138;
 inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
+inline constexpr uint16_t addUnloadByHand = 1090;
+inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
 
 } // namespace string_id

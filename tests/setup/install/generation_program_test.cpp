@@ -20,7 +20,8 @@ using State = std::pair<std::optional<std::string>, std::optional<std::string>>;
 const char* const config = "click 1025\nclick 1\nanswer yes Are you sure\n"
                            "answer ok Changer Setup Succeeded\n";
 const char* const history = "KEELVANE\\HISTORY";
-const char* const handEdit = "; edited by hand\r\n[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n";
+const std::string handEdit =
+    std::string("; edited by hand\r\n") + test_support::installedConfiguration;
 
 Strings Lines(const std::string& text) {
     Strings lines;
@@ -169,7 +170,7 @@ TEST_F(GenerationProgramTest, AHandEditIsKeptAndNotReplacedWithoutAWord) {
     const State configured = Now();
 
     test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
-                                std::string(handEdit) + "; and again\r\n");
+                                handEdit + "; and again\r\n");
     const State editedAgain = Now();
     const ProgramRun refused = Restore();
     EXPECT_EQ(1, refused.status) << refused.output;

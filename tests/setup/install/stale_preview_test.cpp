@@ -29,9 +29,12 @@ using Files = std::map<std::string, std::optional<std::string>>;
 class ReadingPrompter : public Prompter {
 public:
     explicit ReadingPrompter(std::function<void()> meanwhile) : meanwhile(std::move(meanwhile)) {}
-    int ShowMessage(win::UINT style, uint16_t textId) override {
+    void Stop(uint16_t textId) override { messages.push_back(textId); }
+    void Inform(uint16_t textId) override { messages.push_back(textId); }
+    void Warn(uint16_t textId) override { messages.push_back(textId); }
+    bool Ask(uint16_t textId) override {
         messages.push_back(textId);
-        return (style & win::MB_YESNO) != 0 ? win::IDYES : win::IDOK;
+        return true;
     }
     std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
                                                  const std::array<bool, scsiIdCount>&) override {
@@ -107,7 +110,6 @@ TEST_F(StalePreviewTest, ASecondProgramIsRefusedWhileThePreviewIsRead) {
         second = test_support::RunSetupUnattended(netCfg, net.Root() + "/disk", {"/R", "JOB.INI"});
     });
     SetupState state = Chosen();
-    state.devices.RemoveChangers();
     EXPECT_EQ(0, RunConfig(state, prompter));
     EXPECT_EQ(1, second.status) << second.output << second.errors;
     EXPECT_NE(std::string::npos, second.output.find("SALES: 1059 Another program is configuring"))
@@ -129,13 +131,14 @@ TEST_F(StalePreviewTest, AFileChangedUnderThePreviewStopsTheRunBeforeItsFirstWri
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Write(test_support::configFile, test_support::installedConfiguration);
+        Write(test_support::stopScriptFile, test_support::stopScript);
         Files changed;
         ReadingPrompter prompter([&] {
             Write(c.path, c.bytes);
             changed = Server();
         });
         SetupState state = Chosen();
-        state.devices.RemoveChangers();
         EXPECT_EQ(-1, RunConfig(state, prompter));
         EXPECT_EQ(string_id::serverChangedUnderPreview, prompter.messages.back());
         EXPECT_EQ(changed, Server());
@@ -147,7 +150,6 @@ TEST_F(StalePreviewTest, ARestorePreviewMadeStaleWritesNothing) {
     {
         ReadingPrompter prompter(nullptr);
         SetupState state = Chosen();
-        state.devices.RemoveChangers();
         ASSERT_EQ(0, RunConfig(state, prompter));
     }
     Files changed;
