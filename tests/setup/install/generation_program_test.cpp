@@ -261,3 +261,23 @@ TEST_F(GenerationProgramTest, TheCommandLineOfARestore) {
         EXPECT_NE(std::string::npos, run.errors.find(c.error)) << run.errors;
     }
 }
+
+// First-state backups an earlier version of the program left become generation 0: /U SERVER 0
+// puts them back, though the first generation found other files.
+TEST_F(GenerationProgramTest, FirstStateBackupsFoundBecomeGenerationZero) {
+    const std::string oldConfig =
+        std::string("; the first state\r\n") + test_support::installedConfiguration;
+    const std::string oldScript = "unload mediasvc\r\n";
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\mediasvc.hs0"),
+                                oldConfig);
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", "SYSTEM\\kstop.hs0"), oldScript);
+    const std::vector<State> states = Configs(1);
+    const ProgramRun first = Restore({"0"});
+    EXPECT_EQ(0, first.status) << first.output << first.errors;
+    EXPECT_EQ(State(oldConfig, oldScript), Now());
+    // And a plain restore of the Config still knows the state before it.
+    const ProgramRun undone = Restore({"2"});
+    EXPECT_EQ(0, undone.status) << undone.output << undone.errors;
+    EXPECT_EQ(states[1], Now());
+    EXPECT_EQ(oldConfig, Sys("KEELVANE\\NLM\\mediasvc.hs0"));
+}
