@@ -14,16 +14,12 @@
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/host_files.h"
-#include "platform/win/user/message_box.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
 namespace {
-
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
-constexpr win::UINT noticeBox = win::MB_ICONINFORMATION | win::MB_OK;
 
 std::optional<std::string> Read(const std::string& path) {
     return win::ReadFileBytes(path, win::kModuleFileLimit);
@@ -180,37 +176,34 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     case RecoveryReport::Found::Nothing:
         return 0;
     case RecoveryReport::Found::Edited:
-        prompter.ShowMessage(stopBox, string_id::recoveryFilesEdited);
+        prompter.Stop(string_id::recoveryFilesEdited);
         return -1;
     case RecoveryReport::Found::Unreadable:
-        prompter.ShowMessage(stopBox, string_id::recoveryRecordUnreadable);
+        prompter.Stop(string_id::recoveryRecordUnreadable);
         return -1;
     case RecoveryReport::Found::Unfinished:
         break;
     }
     if (!report.canFinish && !report.canUndo) {
-        prompter.ShowMessage(stopBox, string_id::recoveryRecordUnreadable);
+        prompter.Stop(string_id::recoveryRecordUnreadable);
         return -1;
     }
     if (rule == RecoveryRule::Report) {
-        prompter.ShowMessage(noticeBox, string_id::recoveryReport);
+        prompter.Inform(string_id::recoveryReport);
         return -1;
     }
     if (rule != RecoveryRule::UndoHeld &&
         (IsBackupServerActive(state.serverName) ||
          (!homeServer.empty() && IsBackupServerActive(homeServer)))) {
-        prompter.ShowMessage(stopBox, string_id::recoveryWhileActive);
+        prompter.Stop(string_id::recoveryWhileActive);
         return -1;
     }
     Way way = report.canUndo ? Way::Undo : Way::Finish;
     if (rule == RecoveryRule::Ask && report.canFinish && report.canUndo)
-        way = prompter.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
-                                   string_id::recoveryQuestion) == win::IDYES
-                  ? Way::Finish
-                  : Way::Undo;
+        way = prompter.Ask(string_id::recoveryQuestion) ? Way::Finish : Way::Undo;
     if (!PutRight(state, found, way)) {
         if (rule != RecoveryRule::UndoHeld)
-            prompter.ShowMessage(stopBox, string_id::recoveryFailed);
+            prompter.Stop(string_id::recoveryFailed);
         return -1;
     }
     if (rule == RecoveryRule::UndoHeld)
@@ -218,6 +211,6 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     uint16_t told = way == Way::Finish ? string_id::recoveryFinished : string_id::recoveryUndone;
     if (way == Way::Undo && !report.canFinish && rule == RecoveryRule::Ask)
         told = string_id::recoveryUndoneLost;
-    prompter.ShowMessage(noticeBox, told);
+    prompter.Inform(told);
     return 0;
 }

@@ -18,15 +18,11 @@
 #include "setup/server/server_discovery.h"
 
 #include "platform/setupkit/install.h"
-#include "platform/win/user/message_box.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
-constexpr win::UINT questionBox = win::MB_ICONQUESTION | win::MB_YESNO;
 
 // The modules of the copy list, queued in the transaction after the configuration's files: the
 // old bytes of a module replaced are kept beside it until the run is done. Every toolkit
@@ -48,7 +44,7 @@ void QueueModuleCopy(SetupState& state, ConfigTransaction& transaction) {
 // directory. Each failure has shown its message; the mapping is released on every path.
 bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
     if (MapHomeDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::homePathFailed);
+        prompter.Stop(string_id::homePathFailed);
         return false;
     }
     std::string before;
@@ -60,15 +56,17 @@ bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& tran
     return done;
 }
 
-// Queues the stop script's backups and its edit, on SYS:\SYSTEM.
-bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
+// Queues the stop script's backups and its edit, on SYS:\SYSTEM; edit tells what the edit
+// found.
+bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                    StopScriptEdit& edit) {
     if (MapSystemDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::systemPathFailed);
+        prompter.Stop(string_id::systemPathFailed);
         return false;
     }
     std::string before;
     const bool done = BackupStopScript(state, prompter, transaction, before) == 0 &&
-                      UpdateStopScript(state, prompter, transaction, before) == 0;
+                      UpdateStopScript(state, prompter, transaction, before, edit) == 0;
     ReleaseTemporaryDrive(state);
     return done;
 }
@@ -95,7 +93,7 @@ int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serve
     if (serverLock.Take(state.serverName) != 0 ||
         (!SameServer(home, state.serverName) && homeLock.Take(home) != 0)) {
         serverLock.Release();
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        prompter.Stop(string_id::serverBeingConfigured);
         return -1;
     }
     return 0;
@@ -115,58 +113,79 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     ConfigTransaction transaction(state);
     // A toolkit failure ends the program: nothing is in place by then, and the temporaries go.
     SetAbortCleanup([&transaction] { transaction.Abandon(); });
+    StopScriptEdit edit = StopScriptEdit::AddsUnload;
     const bool done = RunHomePhase(state, prompter, transaction) &&
-                      RunSystemPhase(state, prompter, transaction) &&
+                      RunSystemPhase(state, prompter, transaction, edit) &&
                       transaction.Commit(state, prompter) == 0;
     SetAbortCleanup(nullptr);
     if (!done)
         return -1;
-    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
+    prompter.Inform(string_id::setupSucceeded);
+    // The configuration and the modules are in place; only the stop script is left to the
+    // administrator, who is told so on its own.
+    if (edit == StopScriptEdit::NoTapeServer)
+        prompter.Warn(string_id::addUnloadByHand);
     return 0;
 }
 
 int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage) {
     if (state.serverName.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noServerSelected);
+        prompter.Stop(string_id::noServerSelected);
         return -1;
     }
     if (state.homePath.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noHomeDirectory);
+        prompter.Stop(string_id::noHomeDirectory);
         return -1;
     }
     // Every server the run writes to: the home file may lead to another one.
     const std::string home = HomeServer(state);
     if (IsBackupServerActive(state.serverName) ||
         (!SameServer(home, state.serverName) && IsBackupServerActive(home))) {
-        prompter.ShowMessage(stopBox, activeMessage);
+        prompter.Stop(activeMessage);
         return -1;
     }
     return 0;
 }
 
+namespace {
+
+bool HasChanger(const ScsiDeviceTable& devices) {
+    for (const ScsiDevice& entry : devices.entries)
+        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int16_t CheckConfig(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
+    // Without a changer there is no driver to copy and no unload line to add: the run would
+    // install a driver for nothing. Nothing changes on the server.
+    if (!HasChanger(state.devices)) {
+        prompter.Stop(string_id::noChangers);
+        return -1;
+    }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     if (!prompter.ShowPreview(PreviewConfigRun(state)))
         return -1;
-    if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
+    if (!prompter.Ask(string_id::confirmConfig))
         return -1;
     return 0;
 }
 
 namespace {
 
-// The backups of path's bytes: the first state the program found, made once and never written
-// again, and the backup of the state before this run.
+// The backups of path's bytes: the backup of the state before this run, then the first state
+// the program found, made once and never written again.
 bool QueueBackups(ConfigTransaction& transaction, const std::string& folder,
                   const std::string& backupPath, const std::string& firstBackupPath,
                   const std::string& bytes, uint16_t failMessage) {
-    if (!firstBackupPath.empty() && !ServerFileExists(firstBackupPath) &&
-        !transaction.AddBackup(firstBackupPath, OnServer(folder, firstBackupPath), bytes,
-                               failMessage))
-        return false;
-    return transaction.AddBackup(backupPath, OnServer(folder, backupPath), bytes, failMessage);
+    return transaction.AddBackup(backupPath, OnServer(folder, backupPath), bytes, failMessage) &&
+           (firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
+            transaction.AddBackup(firstBackupPath, OnServer(folder, firstBackupPath), bytes,
+                                  failMessage));
 }
 
 } // namespace
@@ -177,7 +196,7 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
         QueueBackups(transaction, HomeFolder(state), state.configBackupPath,
                      state.configFirstBackupPath, before, string_id::configBackupFailed))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::configBackupFailed);
+    prompter.Stop(string_id::configBackupFailed);
     return -1;
 }
 
@@ -189,7 +208,7 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTrans
                                  before, after, OnServer(HomeFolder(state), state.configBackupPath),
                                  string_id::configWriteFailed, ConfigTransaction::Placed::Last))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::configWriteFailed);
+    prompter.Stop(string_id::configWriteFailed);
     return -1;
 }
 
@@ -199,20 +218,19 @@ int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
         QueueBackups(transaction, SystemFolder(state), state.stopScriptBackupPath,
                      state.stopScriptFirstBackupPath, before, string_id::stopScriptBackupFailed))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
+    prompter.Stop(string_id::stopScriptBackupFailed);
     return -1;
 }
 
 int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
-                         const std::string& before) {
+                         const std::string& before, StopScriptEdit& found) {
     std::string now, after;
-    StopScriptEdit edit = StopScriptEdit::HasUnload;
-    if (PreviewChangerUnload(state.stopScriptPath, now, after, edit) == 0 && now == before &&
+    if (PreviewChangerUnload(state.stopScriptPath, now, after, found) == 0 && now == before &&
         transaction.AddInstalled(state.stopScriptPath,
                                  OnServer(SystemFolder(state), state.stopScriptPath), before, after,
                                  OnServer(SystemFolder(state), state.stopScriptBackupPath),
                                  string_id::stopScriptEditFailed))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::stopScriptEditFailed);
+    prompter.Stop(string_id::stopScriptEditFailed);
     return -1;
 }

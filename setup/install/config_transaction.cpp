@@ -9,15 +9,8 @@
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/host_files.h"
-#include "platform/win/user/message_box.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
-
-} // namespace
 
 ConfigTransaction::ConfigTransaction(const SetupState& state)
     : recordPath(IntentRecordPath(state)) {
@@ -75,7 +68,7 @@ int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {
             record.files.push_back(queued.file);
     const int recordEntry = batch.Replace(recordPath, IntentRecordText(record));
     if (recordEntry < 0) {
-        prompter.ShowMessage(stopBox, string_id::recordWriteFailed);
+        prompter.Stop(string_id::recordWriteFailed);
         return -1;
     }
 
@@ -91,7 +84,7 @@ int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {
                     message = queued.failMessage;
         if (message == 0)
             AbortSetup();
-        prompter.ShowMessage(stopBox, message);
+        prompter.Stop(message);
         return -1;
     }
 
@@ -107,7 +100,7 @@ int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {
     if (!inPlace) {
         // Put back at once, from the record, while its temporaries are still there.
         RecoverUnfinishedConfig(state, prompter, RecoveryRule::UndoHeld);
-        prompter.ShowMessage(stopBox, string_id::putInPlaceFailed);
+        prompter.Stop(string_id::putInPlaceFailed);
         return -1;
     }
     // Not synced: a removal lost in a crash leaves a record whose files are all new, which the

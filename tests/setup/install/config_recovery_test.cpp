@@ -27,9 +27,12 @@ using Files = std::map<std::string, std::string>;
 
 class RecordingPrompter : public Prompter {
 public:
-    int ShowMessage(win::UINT style, uint16_t textId) override {
+    void Stop(uint16_t textId) override { messages.push_back(textId); }
+    void Inform(uint16_t textId) override { messages.push_back(textId); }
+    void Warn(uint16_t textId) override { messages.push_back(textId); }
+    bool Ask(uint16_t textId) override {
         messages.push_back(textId);
-        return (style & win::MB_YESNO) != 0 ? answer : win::IDOK;
+        return answer == win::IDYES;
     }
     std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
                                                  const std::array<bool, scsiIdCount>&) override {
@@ -53,7 +56,7 @@ protected:
         before = crashes->Now();
         // One whole run, recorded; then the server as a crash left it half-way.
         SetupState state = Chosen();
-        state.devices.RemoveChangers();
+        state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
         RecordingPrompter prompter;
         win::StartRecordingFileCalls();
         EXPECT_EQ(0, RunConfig(state, prompter));

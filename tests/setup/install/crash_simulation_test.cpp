@@ -34,9 +34,12 @@ using Files = std::map<std::string, std::string>;
 class CountingPrompter : public Prompter {
 public:
     explicit CountingPrompter(int answer) : answer(answer) {}
-    int ShowMessage(win::UINT style, uint16_t textId) override {
+    void Stop(uint16_t textId) override { messages.push_back(textId); }
+    void Inform(uint16_t textId) override { messages.push_back(textId); }
+    void Warn(uint16_t textId) override { messages.push_back(textId); }
+    bool Ask(uint16_t textId) override {
         messages.push_back(textId);
-        return (style & win::MB_YESNO) != 0 ? answer : win::IDOK;
+        return answer == win::IDYES;
     }
     std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
                                                  const std::array<bool, scsiIdCount>&) override {
@@ -91,7 +94,7 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
     state.LoadFileAndKeyNames();
     CountingPrompter prompter(win::IDYES);
     ChooseServer(state, prompter, "SALES");
-    state.devices.RemoveChangers();
+    state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
     win::StartRecordingFileCalls();
     const int16_t result = RunConfig(state, prompter);
     const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
