@@ -60,15 +60,17 @@ bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& tran
     return done;
 }
 
-// Queues the stop script's backups and its edit, on SYS:\SYSTEM.
-bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
+// Queues the stop script's backups and its edit, on SYS:\SYSTEM; edit tells what the edit
+// found.
+bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                    StopScriptEdit& edit) {
     if (MapSystemDrive(state) != 0) {
         prompter.Stop(string_id::systemPathFailed);
         return false;
     }
     std::string before;
     const bool done = BackupStopScript(state, prompter, transaction, before) == 0 &&
-                      UpdateStopScript(state, prompter, transaction, before) == 0;
+                      UpdateStopScript(state, prompter, transaction, before, edit) == 0;
     ReleaseTemporaryDrive(state);
     return done;
 }
@@ -150,6 +152,7 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
         prompter.Stop(failMessage);
         return false;
     };
+    StopScriptEdit edit = StopScriptEdit::AddsUnload;
     const bool done =
         keep(
             [&] {
@@ -164,7 +167,7 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
                                              string_id::stopScriptBackupFailed);
             },
             string_id::stopScriptBackupFailed) &&
-        RunSystemPhase(state, prompter, transaction) &&
+        RunSystemPhase(state, prompter, transaction, edit) &&
         keep(
             [&] {
                 return generation.QueueRecord(transaction, win::Sha256Hex(preview.configAfter),
@@ -180,7 +183,7 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     prompter.Inform(string_id::setupSucceeded);
     // The configuration and the modules are in place; only the stop script is left to the
     // administrator, who is told so on its own.
-    if (preview.scriptLacksTapeServer)
+    if (edit == StopScriptEdit::NoTapeServer)
         prompter.Warn(string_id::addUnloadByHand);
     return 0;
 }
@@ -223,16 +226,15 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
 
 namespace {
 
-// The backups of path's bytes: the first state the program found, made once and never written
-// again, and the backup of the state before this run.
+// The backups of path's bytes: the backup of the state before this run, then the first state
+// the program found, made once and never written again.
 bool QueueBackups(ConfigTransaction& transaction, const std::string& folder,
                   const std::string& backupPath, const std::string& firstBackupPath,
                   const std::string& bytes, uint16_t failMessage) {
-    if (!firstBackupPath.empty() && !ServerFileExists(firstBackupPath) &&
-        !transaction.AddBackup(firstBackupPath, OnServer(folder, firstBackupPath), bytes,
-                               failMessage))
-        return false;
-    return transaction.AddBackup(backupPath, OnServer(folder, backupPath), bytes, failMessage);
+    return transaction.AddBackup(backupPath, OnServer(folder, backupPath), bytes, failMessage) &&
+           (firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
+            transaction.AddBackup(firstBackupPath, OnServer(folder, firstBackupPath), bytes,
+                                  failMessage));
 }
 
 } // namespace
@@ -270,10 +272,9 @@ int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
 }
 
 int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
-                         const std::string& before) {
+                         const std::string& before, StopScriptEdit& found) {
     std::string now, after;
-    StopScriptEdit edit = StopScriptEdit::HasUnload;
-    if (PreviewChangerUnload(state.stopScriptPath, now, after, edit) == 0 && now == before &&
+    if (PreviewChangerUnload(state.stopScriptPath, now, after, found) == 0 && now == before &&
         transaction.AddInstalled(state.stopScriptPath,
                                  OnServer(SystemFolder(state), state.stopScriptPath), before, after,
                                  OnServer(SystemFolder(state), state.stopScriptBackupPath),

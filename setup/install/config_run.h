@@ -10,6 +10,7 @@ class ConfigLock;
 class ConfigTransaction;
 class Prompter;
 struct SetupState;
+enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity) and a changer in the table
 // (1014), the configuration locks (message 1059 when another program holds one), held from
@@ -31,8 +32,7 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 
 // The run's checks before anything is written: a server and its home directory chosen
 // (1028, 1029), its backup server not running (1024), a changer in the table (1014), the preview
-// of what the run will write
-// (Cancel stops) and the administrator's confirmation 1052.
+// of what the run will write (Cancel stops) and the administrator's confirmation 1052.
 // 0 to go on; -1 after the check's message or a No.
 int16_t CheckConfig(SetupState& state, Prompter& prompter);
 
@@ -40,7 +40,7 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter);
 // will write in the run's transaction, which writes nothing yet. 0, or -1 after the step's
 // message.
 
-// Reads configPath into before and queues its backups: configBackupPath, and first
+// Reads configPath into before and queues its backups: configBackupPath, then
 // configFirstBackupPath when that is not there yet. Message 1031.
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                          std::string& before);
@@ -50,14 +50,15 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
 int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                               const std::string& before);
 
-// Reads stopScriptPath into before and queues its backups: stopScriptBackupPath, and first
+// Reads stopScriptPath into before and queues its backups: stopScriptBackupPath, then
 // stopScriptFirstBackupPath when that is not there yet. Message 1056.
 int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                          std::string& before);
 
-// Queues the stop script with the changer driver's unload line, from before. Message 1057.
+// Queues the stop script with the changer driver's unload line, from before; found tells what
+// the edit found. Message 1057.
 int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
-                         const std::string& before);
+                         const std::string& before, StopScriptEdit& found);
 
 // Takes the configuration lock of the chosen server and, when the home file leads to another
 // server, of that one too. 0, or -1 after message 1059 with neither held.

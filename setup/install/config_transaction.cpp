@@ -12,8 +12,6 @@
 
 #include <algorithm>
 
-namespace {} // namespace
-
 ConfigTransaction::ConfigTransaction(const SetupState& state)
     : recordPath(IntentRecordPath(state)) {
     record.server = state.serverName;

@@ -91,20 +91,17 @@ struct Model {
         }
     }
 
-    // The names of a folder after the chosen changes reached the disk.
-    static std::map<std::string, int> Names(const Folder& folder, const std::vector<bool>& kept,
-                                            bool createsKept) {
+    // The names of a folder after the chosen changes (one flag a pending change) reached the
+    // disk.
+    static std::map<std::string, int> Names(const Folder& folder, const std::vector<bool>& kept) {
         std::map<std::string, int> names = folder.durable;
-        size_t other = 0;
-        for (const NameChange& change : folder.pending) {
+        for (size_t i = 0; i < folder.pending.size(); ++i) {
+            const NameChange& change = folder.pending[i];
+            if (!kept[i])
+                continue;
             if (change.kind == NameChange::Create) {
-                if (createsKept)
-                    names[change.name] = change.inode;
-                continue;
-            }
-            if (!kept[other++])
-                continue;
-            if (change.kind == NameChange::Rename) {
+                names[change.name] = change.inode;
+            } else if (change.kind == NameChange::Rename) {
                 auto source = names.find(change.source);
                 if (source != names.end() && source->second == change.inode)
                     names.erase(source);
@@ -131,16 +128,26 @@ struct Model {
     }
 };
 
-size_t OtherChanges(const Folder& folder) {
-    size_t count = 0;
-    for (const NameChange& change : folder.pending)
-        count += change.kind != NameChange::Create;
-    return count;
+// Which of a folder's pending changes each choice stands for: one change each, or, with the
+// creations together, one for all of them.
+std::vector<std::vector<size_t>> Choices(const Folder& folder, Creates creates) {
+    std::vector<std::vector<size_t>> choices;
+    std::vector<size_t> creations;
+    for (size_t i = 0; i < folder.pending.size(); ++i) {
+        if (creates == Creates::Together && folder.pending[i].kind == NameChange::Create)
+            creations.push_back(i);
+        else
+            choices.push_back({i});
+    }
+    if (!creations.empty())
+        choices.push_back(creations);
+    return choices;
 }
 
 } // namespace
 
-CrashStates::CrashStates(std::vector<std::string> folderPaths) : folders(std::move(folderPaths)) {
+CrashStates::CrashStates(std::vector<std::string> folderPaths, Creates creates)
+    : folders(std::move(folderPaths)), creates(creates) {
     before = Now();
 }
 
@@ -175,28 +182,31 @@ std::vector<CrashState> CrashStates::Build(const std::vector<win::FileCall>& cal
     std::vector<CrashState> states;
     std::set<std::map<std::string, std::string>> seen;
     auto add = [&](const std::string& when) {
-        // Every choice of kept changes over all folders, and of the new files' names.
-        std::vector<const Folder*> changed;
-        size_t choices = 0;
+        // Every choice of kept changes over all folders.
+        std::vector<std::pair<const Folder*, std::vector<std::vector<size_t>>>> changed;
+        size_t count = 0;
         for (const std::string& name : folders) {
-            changed.push_back(&model.folders[name]);
-            choices += OtherChanges(model.folders[name]) + 1;
+            const Folder& folder = model.folders[name];
+            changed.push_back({&folder, Choices(folder, creates)});
+            count += changed.back().second.size();
         }
-        const size_t combinations = size_t(1) << choices;
+        const size_t combinations = size_t(1) << count;
         for (size_t mask = 0; mask < combinations; ++mask) {
             for (Data data : {Data::Lost, Data::Cut, Data::Kept}) {
                 CrashState state;
                 size_t bit = 0;
                 size_t keptCount = 0, pendingCount = 0;
-                for (const Folder* folder : changed) {
-                    const bool createsKept = (mask >> bit++) & 1;
-                    std::vector<bool> kept;
-                    for (size_t i = 0; i < OtherChanges(*folder); ++i) {
-                        kept.push_back((mask >> bit++) & 1);
-                        keptCount += kept.back();
-                        ++pendingCount;
+                for (const auto& [folder, choices] : changed) {
+                    std::vector<bool> kept(folder->pending.size());
+                    for (const std::vector<size_t>& choice : choices) {
+                        const bool keep = (mask >> bit++) & 1;
+                        for (size_t i : choice)
+                            kept[i] = keep;
                     }
-                    for (const auto& [path, inode] : Model::Names(*folder, kept, createsKept))
+                    for (bool keep : kept)
+                        keptCount += keep;
+                    pendingCount += kept.size();
+                    for (const auto& [path, inode] : Model::Names(*folder, kept))
                         state.files[path] = model.Bytes(inode, data);
                 }
                 if (!seen.insert(state.files).second)

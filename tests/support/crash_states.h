@@ -5,8 +5,8 @@
 // - a file's bytes are durable up to its last sync; the bytes written since are lost, cut in
 //   half, or all kept (one choice for every file of the state);
 // - a folder's names are durable as of its last sync; each rename or removal made in it since
-//   may or may not have reached the disk, independently of the others; the new files made in it
-//   since are all there or all missing.
+//   may or may not have reached the disk, independently of the others; so may each new file
+//   made in it since, or (Creates::Together, fewer states) all of them or none.
 // States that come out alike are given once.
 //
 //     CrashStates crashes({nlmFolder, systemFolder});   // their files as they are now
@@ -24,6 +24,8 @@
 
 namespace test_support {
 
+enum class Creates { Apart, Together };
+
 struct CrashState {
     std::string description;                  // "after call 12 (rename ...), 3 of 5 kept, cut"
     std::map<std::string, std::string> files; // host path: bytes
@@ -32,7 +34,7 @@ struct CrashState {
 class CrashStates {
 public:
     // Takes the regular files of the folders (host paths) as the state before the run.
-    explicit CrashStates(std::vector<std::string> folders);
+    explicit CrashStates(std::vector<std::string> folders, Creates creates = Creates::Apart);
 
     // Every state a crash after any of the calls could leave, the state before the first call
     // and the one after the last included. Calls outside the folders are left out.
@@ -46,6 +48,7 @@ public:
 
 private:
     std::vector<std::string> folders;
+    Creates creates;
     std::map<std::string, std::string> before;
 };
 

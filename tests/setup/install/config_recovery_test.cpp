@@ -56,6 +56,7 @@ protected:
         before = crashes->Now();
         // One whole run, recorded; then the server as a crash left it half-way.
         SetupState state = Chosen();
+        state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
         RecordingPrompter prompter;
         win::StartRecordingFileCalls();
         EXPECT_EQ(0, RunConfig(state, prompter));

@@ -367,7 +367,7 @@ TEST_F(ConfigRunTest, AFailedBackupKeepsNoFirstState) {
         const char* firstState;
         std::string answer;
         std::string message;
-        Strings boxes; // the wait box of the module copy, when the home phase is done
+        Strings boxes; // none: the run stops before it writes anything
     } cases[] = {
         {test_support::configBackup,
          "KEELVANE\\NLM\\mediasvc.hs0",
@@ -378,7 +378,6 @@ TEST_F(ConfigRunTest, AFailedBackupKeepsNoFirstState) {
          "SYSTEM\\kstop.hs0",
          "answer ok Error making a copy of KSTOP\n",
          "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok",
-         // The run's files are all queued before any is written: no copy, no wait box yet.
          {}},
     };
     Start();
@@ -451,10 +450,10 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
               Messages(run.transcript));
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
     // Each file is put in place once, whole: mediasvc.cfg too, in one replace for all its keys.
-    // The run's record first, then the backups (the first state, .hs0, before the backup of the
-    // state before the run), then what the server loads: the modules and the stop script's
-    // unload line before the configuration that names the driver.
-    EXPECT_EQ((Strings{"mediasvc.trn", "mediasvc.hs0", "mediasvc.hsi", "kstop.hs0", "kstop.hsi",
+    // The run's record first, then the backups (the first state, .hs0, once the backup of the
+    // state before the run is made), then what the server loads: the modules and the stop
+    // script's unload line before the configuration that names the driver.
+    EXPECT_EQ((Strings{"mediasvc.trn", "mediasvc.hsi", "mediasvc.hs0", "kstop.hsi", "kstop.hs0",
                        "AUTOLDR5.NLM", "AUTOLDR5.MSG", "kstop.ncf", "mediasvc.cfg"}),
               order);
     // The record goes when the run is done, and so does every temporary file.

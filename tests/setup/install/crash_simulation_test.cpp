@@ -9,6 +9,7 @@
 #include "setup/install/source_directory.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
+#include "setup/model/string_ids.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/crash_states.h"
 #include "tests/support/program_environment.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -92,6 +94,7 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
     state.LoadFileAndKeyNames();
     CountingPrompter prompter(win::IDYES);
     ChooseServer(state, prompter, "SALES");
+    state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
     win::StartRecordingFileCalls();
     const int16_t result = RunConfig(state, prompter);
     const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
@@ -131,10 +134,14 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
             const std::vector<uint16_t> told = Start(answer);
             const Files now = crashes.Now();
             ++runs;
+            const bool asked =
+                std::find(told.begin(), told.end(), string_id::recoveryQuestion) != told.end();
             const bool ok = whole(now) && (wasWhole || !told.empty());
             if (!ok && ++failures <= 5)
                 firstFailures += state.description + (answer == win::IDYES ? " (yes)" : " (no)") +
                                  (whole(now) ? ": not told\n" : ": not whole\n");
+            if (!asked) // the answer cannot matter
+                break;
         }
     }
     std::printf("crash simulation: %zu host file calls, %zu crash states, %d starts, %d failed\n",
