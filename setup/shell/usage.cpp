@@ -54,10 +54,11 @@ constexpr UsageRow usageRows[] = {
      "a PNG file for a picture of the screen, taken when the first dialog waits"},
     {Section::Status, "0",
      "the program ended: closed, set up, or after \"Changer Setup Failed !\"; with /R, every "
-     "server was configured"},
+     "server was configured; with /U, the server was restored (or, with /P, previewed)"},
     {Section::Status, "1",
      "no usable display; with /R, a server stopped (a refusal, a failure, a question the file "
-     "does not answer); with /W, the response file could not be written"},
+     "does not answer); with /U, the restore was refused or failed, or nothing is left to "
+     "restore; with /W, the response file could not be written"},
     {Section::Status, "2",
      "with /R, a response file that cannot be used (its name, line and the reason on standard "
      "error; nothing changed), or a command line that cannot be used"},
