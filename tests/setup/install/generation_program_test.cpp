@@ -281,3 +281,38 @@ TEST_F(GenerationProgramTest, FirstStateBackupsFoundBecomeGenerationZero) {
     EXPECT_EQ(states[1], Now());
     EXPECT_EQ(oldConfig, Sys("KEELVANE\\NLM\\mediasvc.hs0"));
 }
+
+// A restore killed at each of its writes, one run each: the next restore puts the cut-off one
+// right and then restores, so the server ends in the state before the Config, and the
+// generations still say that nothing is left to restore.
+TEST_F(GenerationProgramTest, ARestoreKilledAtEveryWriteEndsWhole) {
+    // Each step starts from the same server: a copy of its folder as the world built it.
+    namespace fs = std::filesystem;
+    const fs::path server = net.ServerFolder("SALES");
+    const fs::path pristine = net.Root() + "/pristine";
+    fs::copy(server, pristine, fs::copy_options::recursive);
+    bool finished = false;
+    int kills = 0;
+    for (int step = 1; step < 100 && !finished; ++step) {
+        SCOPED_TRACE("killed at write " + std::to_string(step));
+        fs::remove_all(server);
+        fs::copy(pristine, server, fs::copy_options::recursive);
+        const std::vector<State> states = Configs(1);
+        ::setenv("SETUP_KILL_AT_WRITE", std::to_string(step).c_str(), 1);
+        const ProgramRun killed = Restore();
+        ::unsetenv("SETUP_KILL_AT_WRITE");
+        finished = killed.status == 0;
+        if (!finished) {
+            ++kills;
+            EXPECT_EQ(-1, killed.status) << killed.output << killed.errors;
+            const ProgramRun again = Restore();
+            EXPECT_EQ(0, again.status) << again.output << again.errors;
+        }
+        EXPECT_EQ(states[0], Now());
+        const ProgramRun none = Restore();
+        EXPECT_EQ(1, none.status) << none.output;
+        EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(kills, 5);
+}
