@@ -90,5 +90,6 @@ inline constexpr uint16_t recoveryFailed = 1137;
 inline constexpr uint16_t putInPlaceFailed = 1138;
 inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
+inline constexpr uint16_t recoveryUndoneUnattended = 1141;
 
 } // namespace string_id

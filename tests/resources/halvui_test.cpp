@@ -142,10 +142,12 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "next start."},
     {1138, "Error putting the new files in place on the server !\nThe server is as it was before "
            "Config."},
-    {1139,
-     "The last Config on this server was cut off before it finished.\nNothing is changed now."},
+    {1139, "The last Config on this server was cut off before it finished: setup /R or /U would "
+           "undo it, the dialog asks.\nNothing is changed now."},
     {1140, "The last Config on this server was cut off before it finished.\nDeactivate Keelvane to "
            "have it put right."},
+    {1141, "The Config that was cut off is undone, as setup /R and /U always do: the server is as "
+           "it was before that Config."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -342,7 +344,7 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     for (uint16_t block = (1001 >> 4) + 1; block <= (1091 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     // The transaction's messages, 1130 on.
-    for (uint16_t block = (1130 >> 4) + 1; block <= (1140 >> 4) + 1; ++block)
+    for (uint16_t block = (1130 >> 4) + 1; block <= (1141 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});
