@@ -242,11 +242,13 @@ int16_t ChangerSetup::Restore() {
 namespace {
 
 // The stops of a run that come before its first change of the configuration: the home folder
-// not reached, the backup copy not made, the server's lock held by another program. The table
-// then still is the server's (and a load would only repeat the message).
+// not reached, the backup copy not made, the server's lock held by another program, a cut-off
+// Config's record left alone. The table then still is the server's (and a load would only
+// repeat the message).
 bool StoppedBeforeChange(uint16_t stop) {
     return stop == string_id::homePathFailed || stop == string_id::configBackupFailed ||
-           stop == string_id::serverBeingConfigured;
+           stop == string_id::serverBeingConfigured || stop == string_id::recoveryFilesEdited ||
+           stop == string_id::recoveryRecordUnreadable || stop == string_id::recoveryWhileActive;
 }
 
 } // namespace
