@@ -4,6 +4,7 @@
 
 #include "setup/batch/response_prompter.h"
 #include "setup/batch/response_reader.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/job/changer_setup.h"
 #include "setup/model/changer_type.h"
@@ -84,6 +85,12 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     prompter.unanswered.clear();
     prompter.lastStop = 0;
     job.ChooseServer(server);
+    // A preview reports what a Config cut off there left, file by file, and changes nothing.
+    if (preview) {
+        const RecoveryReport report = job.InspectRecovery();
+        for (const std::string& line : report.files)
+            prompter.Print("cut-off Config: " + line);
+    }
     auto stopped = [&](const std::string& why) { return Outcome{server, "stopped: " + why}; };
     auto unanswered = [&] { return stopped(prompter.unanswered + " not answered"); };
     if (!prompter.unanswered.empty())
@@ -123,6 +130,9 @@ int RunResponseFile(const std::string& path, bool preview) {
     }
     ResponsePrompter prompter(file);
     ChangerSetup job(prompter);
+    // A Config cut off on a server is undone before the job begins there (the preview only
+    // reports it): a run without a person to ask takes the way back.
+    job.SetRecoveryRule(preview ? RecoveryRule::Report : RecoveryRule::Undo);
 
     std::vector<std::string> found;
     if (job.FindServers(found) == 0) {

@@ -214,6 +214,8 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     uint16_t told = way == Way::Finish ? string_id::recoveryFinished : string_id::recoveryUndone;
     if (way == Way::Undo && !report.canFinish && rule == RecoveryRule::Ask)
         told = string_id::recoveryUndoneLost;
+    else if (way == Way::Undo && rule == RecoveryRule::Undo)
+        told = string_id::recoveryUndoneUnattended;
     prompter.Inform(told);
     return 0;
 }

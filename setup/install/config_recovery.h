@@ -14,7 +14,7 @@ struct SetupState;
 
 enum class RecoveryRule {
     Ask,    // the administrator chooses (message 1131): Yes finishes the run, No undoes it
-    Undo,   // undone without a question, and said so: the rule of the unattended commands
+    Undo,   // undone without a question, and said so (1141): the rule of the unattended commands
     Report, // told what a recovery would do (message 1139); nothing changes
     // Undone without a question or a word: the run's own put-in-place failed, and it says so.
     UndoHeld,

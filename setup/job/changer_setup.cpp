@@ -3,6 +3,7 @@
 #include "setup/job/changer_setup.h"
 
 #include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
 #include "setup/install/restore_run.h"
 #include "setup/install/server_choice.h"
@@ -60,7 +61,8 @@ public:
     uint16_t lastStop = 0;
 };
 
-ChangerSetup::ChangerSetup(Prompter& prompter) : asker(std::make_unique<Asker>(prompter, record)) {
+ChangerSetup::ChangerSetup(Prompter& prompter)
+    : asker(std::make_unique<Asker>(prompter, record)), recoveryRule(RecoveryRule::Ask) {
     state.LoadFileAndKeyNames();
 }
 
@@ -68,6 +70,14 @@ ChangerSetup::~ChangerSetup() = default;
 
 void ChangerSetup::RecordInto(ResponseFile* file) {
     record = file;
+}
+
+void ChangerSetup::SetRecoveryRule(RecoveryRule rule) {
+    recoveryRule = rule;
+}
+
+RecoveryReport ChangerSetup::InspectRecovery() const {
+    return InspectUnfinishedConfig(state);
 }
 
 int16_t ChangerSetup::FindServers(std::vector<std::string>& names) {
@@ -92,7 +102,7 @@ void ChangerSetup::ForgetServer() {
 }
 
 void ChangerSetup::Load() {
-    ::ChooseServer(state, *asker, state.serverName);
+    ::ChooseServer(state, *asker, state.serverName, recoveryRule);
     // The editor offered ids of the table before; it starts afresh on this one.
     ResetEditor();
     ++loads;
@@ -232,11 +242,13 @@ int16_t ChangerSetup::Restore(const RestoreRequest& request) {
 namespace {
 
 // The stops of a run that come before its first change of the configuration: the home folder
-// not reached, the backup copy not made, the server's lock held by another program. The table
-// then still is the server's (and a load would only repeat the message).
+// not reached, the backup copy not made, the server's lock held by another program, a cut-off
+// Config's record left alone. The table then still is the server's (and a load would only
+// repeat the message).
 bool StoppedBeforeChange(uint16_t stop) {
     return stop == string_id::homePathFailed || stop == string_id::configBackupFailed ||
-           stop == string_id::serverBeingConfigured;
+           stop == string_id::serverBeingConfigured || stop == string_id::recoveryFilesEdited ||
+           stop == string_id::recoveryRecordUnreadable || stop == string_id::recoveryWhileActive;
 }
 
 } // namespace

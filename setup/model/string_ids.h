@@ -96,5 +96,6 @@ inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
 inline constexpr uint16_t addUnloadByHand = 1090;
 inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
+inline constexpr uint16_t recoveryUndoneUnattended = 1141;
 
 } // namespace string_id

@@ -142,10 +142,12 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "next start."},
     {1138, "Error putting the new files in place on the server !\nThe server is as it was before "
            "Config."},
-    {1139,
-     "The last Config on this server was cut off before it finished.\nNothing is changed now."},
+    {1139, "The last Config on this server was cut off before it finished: setup /R or /U would "
+           "undo it, the dialog asks.\nNothing is changed now."},
     {1140, "The last Config on this server was cut off before it finished.\nDeactivate Keelvane to "
            "have it put right."},
+    {1141, "The Config that was cut off is undone, as setup /R and /U always do: the server is as "
+           "it was before that Config."},
     {1150, "The server changed while the preview was shown !\nA file the preview showed is no "
            "longer as it was.  Nothing was written; look at the preview again."},
     {1151, "A saved file of that configuration is damaged !\nIt is not the file this program saved "
@@ -355,7 +357,7 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     for (uint16_t block = (1001 >> 4) + 1; block <= (1091 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     // The transaction's messages, 1130 on.
-    for (uint16_t block = (1130 >> 4) + 1; block <= (1140 >> 4) + 1; ++block)
+    for (uint16_t block = (1130 >> 4) + 1; block <= (1141 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     // The restore's generations: 1150-1155.
     for (uint16_t block = (1150 >> 4) + 1; block <= (1155 >> 4) + 1; ++block)

@@ -87,13 +87,20 @@ protected:
     std::string Disk() const { return net.Root() + "/disk"; }
 
     // Every file of a server, by its path in the server folder.
+    // The generations' records say when they were made: their time line is left out.
     Files ServerFiles(const std::string& server) const {
         Files files;
         const fs::path root = net.ServerFolder(server);
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_regular_file())
-                files[fs::relative(entry.path(), root).string()] =
-                    test_support::ReadHostFile(entry.path().string()).value_or("");
+            if (!entry.is_regular_file())
+                continue;
+            std::string bytes = test_support::ReadHostFile(entry.path().string()).value_or("");
+            if (entry.path().extension() == ".GEN") {
+                const size_t time = bytes.find("\r\nTime=");
+                if (time != std::string::npos)
+                    bytes.erase(time, bytes.find("\r\n", time + 2) - time);
+            }
+            files[fs::relative(entry.path(), root).string()] = bytes;
         }
         return files;
     }

@@ -179,14 +179,13 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
             const std::optional<std::string> now = fresh.ReadFile("SALES", "SYS", first);
             EXPECT_TRUE(!now || now == before.at(of)) << first;
         }
-        // A run cut off after its record is in place is put right first, before the preview
-        // reads the server: finished here.
+        // A run cut off after its record is in place is put right when the server is chosen at
+        // the start: finished here.
         const std::string recovery = fresh.ReadFile("SALES", "SYS", recordFile)
                                          ? "answer yes The last Config\nanswer ok The Config\n"
                                          : "";
         ProgramRun again = test_support::RunSetup(
-            netCfg, "click 1025\n" + recovery + "click 1\nanswer yes Are you sure\n" + succeeded,
-            fresh.Root() + "/disk");
+            netCfg, recovery + std::string(confirm) + succeeded, fresh.Root() + "/disk");
         ASSERT_EQ("dialog 1001 end 1", again.transcript.empty() ? "" : again.transcript.back())
             << testing::PrintToString(again.transcript);
         for (const char* path : {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",

@@ -84,7 +84,8 @@ protected:
         SetupState state;
         state.LoadFileAndKeyNames();
         RecordingPrompter prompter;
-        ChooseServer(state, prompter, "SALES");
+        // Chosen without putting anything right: that is what the tests do.
+        ChooseServer(state, prompter, "SALES", RecoveryRule::Report);
         return state;
     }
     std::vector<uint16_t> Recover(RecoveryRule rule, int answer, int16_t expected) {
@@ -139,7 +140,11 @@ TEST_F(ConfigRecoveryTest, EachRulePutsTheServerWhole) {
          win::IDNO,
          false,
          {string_id::recoveryQuestion, string_id::recoveryUndone}},
-        {"unattended", RecoveryRule::Undo, win::IDYES, false, {string_id::recoveryUndone}},
+        {"unattended",
+         RecoveryRule::Undo,
+         win::IDYES,
+         false,
+         {string_id::recoveryUndoneUnattended}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,6 @@
 // file system that keeps only what was synced is built on the server, and the next start runs
 // on each, answering the recovery question both ways. Every state must end with the server
 // wholly as before the run or wholly as after it, and the administrator told when it was not.
-#include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
 #include "setup/install/server_choice.h"
 #include "setup/install/source_directory.h"
@@ -66,14 +65,13 @@ protected:
     }
 
     // A start of the program on the server: the server chosen, as the dialog and the
-    // unattended run choose it, and whatever a cut-off run left put right.
+    // unattended run choose it, which puts right whatever a cut-off run left.
     std::vector<uint16_t> Start(int answer) {
         setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
         SetupState state;
         state.LoadFileAndKeyNames();
         CountingPrompter prompter(answer);
         ChooseServer(state, prompter, "SALES");
-        RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask);
         return prompter.messages;
     }
 
