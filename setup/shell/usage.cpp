@@ -20,16 +20,18 @@ constexpr UsageRow usageRows[] = {
      "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder setup starts in"},
     {Section::Option, "/R FILE",
      "configure the servers the response file FILE names without a window (no display "
-     "needed), printing every message with the answer taken and each server's outcome; see "
-     "the help file's topic Unattended Setup"},
+     "needed), printing every message with the answer taken and each server's outcome; a "
+     "Config that was cut off on a server is undone first, and said so; see the help file's "
+     "topic Unattended Setup"},
     {Section::Option, "/P",
-     "with /R: print, per server, what Config would change, and write nothing"},
+     "with /R: print, per server, what Config would change, and what a Config that was cut off "
+     "there left, and write nothing"},
     {Section::Option, "/W FILE",
      "the dialog as usual; when Config succeeds, write the response file FILE that repeats it"},
     {Section::Option, "/U SERVER",
      "without a window, put SERVER back as it was before its last Config (mediasvc.cfg and "
      "kstop.ncf from their backups), printing what changes; refused while the backup server "
-     "runs or without a readable backup"},
+     "runs or without a readable backup; a Config that was cut off there is undone first"},
     {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "
