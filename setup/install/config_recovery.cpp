@@ -63,12 +63,17 @@ Found Inspect(const SetupState& state) {
     report.found = RecoveryReport::Found::Unreadable;
     if (!found.record)
         return found;
-    for (const RecordFile& file : found.record->files) {
-        const std::string folder = FolderOfServerPath(file.path);
-        if (!SameNoCase(folder, HomeFolder(state)) && !SameNoCase(folder, SystemFolder(state)) &&
-            !SameNoCase(folder, HistoryFolder(state)))
+    // Only the folders a run writes (the generations' too), for the files and for where their
+    // old bytes are kept: a record from elsewhere can make the recovery neither write nor copy
+    // any other file.
+    auto ours = [&state](const std::string& path) {
+        const std::string folder = FolderOfServerPath(path);
+        return SameNoCase(folder, HomeFolder(state)) || SameNoCase(folder, SystemFolder(state)) ||
+               SameNoCase(folder, HistoryFolder(state));
+    };
+    for (const RecordFile& file : found.record->files)
+        if (!ours(file.path) || (!file.saved.empty() && !ours(file.saved)))
             return found;
-    }
     report.found = RecoveryReport::Found::Unfinished;
     report.canFinish = true;
     report.canUndo = true;

@@ -20,22 +20,25 @@ constexpr UsageRow usageRows[] = {
      "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder setup starts in"},
     {Section::Option, "/R FILE",
      "configure the servers the response file FILE names without a window (no display "
-     "needed), printing every message with the answer taken and each server's outcome; see "
-     "the help file's topic Unattended Setup"},
+     "needed), printing every message with the answer taken and each server's outcome; a "
+     "Config that was cut off on a server is undone first, and said so; see the help file's "
+     "topic Unattended Setup"},
     {Section::Option, "/P",
-     "with /R: print, per server, what Config would change, and write nothing; with /U: print "
-     "what the restore would change, and write nothing"},
+     "with /R: print, per server, what Config would change, and what a Config that was cut off "
+     "there left, and write nothing; with /U: print what the restore would change, and write "
+     "nothing"},
     {Section::Option, "/W FILE",
      "the dialog as usual; when Config succeeds, write the response file FILE that repeats it"},
     {Section::Option, "/U SERVER [N]",
      "without a window, put SERVER back whole as it was before its last Config (a restore "
      "passes over restores, so two in a row go two Configs back), or before generation N, "
-     "printing what changes. Each Config that changes a server, and each restore, leaves a "
-     "numbered generation in the home directory's HISTORY folder: its time, workstation and "
-     "file digests, and mediasvc.cfg and kstop.ncf as they were before it; generation 0 is the "
-     "first state found (mediasvc.hs0, kstop.hs0); the first state, the last 10 Configs and "
-     "the last 10 restores are kept. Refused while the backup server runs, when a kept file is "
-     "not the one saved, or when nothing is left to undo"},
+     "printing what changes; a Config that was cut off there is undone first. Each Config that "
+     "changes a server, and each restore, leaves a numbered generation in the home directory's "
+     "HISTORY folder: its time, workstation and file digests, and mediasvc.cfg and kstop.ncf as "
+     "they were before it; generation 0 is the first state found (mediasvc.hs0, kstop.hs0); "
+     "the first state, the last 10 Configs and the last 10 restores are kept. Refused while the "
+     "backup server runs, when a kept file is not the one saved, or when nothing is left to "
+     "undo"},
     {Section::Option, "/F",
      "with /U: replace files changed by hand or by another program since this program last "
      "wrote them (a copy of them is kept as a generation); without /F the restore stops"},

@@ -189,6 +189,16 @@ TEST_F(ConfigRecoveryTest, RecordsLeftAlone) {
              test_support::WriteHostFile(Host(recordFile), text);
          },
          RecoveryRule::Undo, string_id::recoveryRecordUnreadable},
+        {"a record keeping old bytes in a file elsewhere",
+         [&] {
+             std::string text = *At(halfWay, Host(recordFile));
+             const std::string saved = "Saved=SALES/SYS:\\SYSTEM\\kstop.hsi\r\n";
+             const size_t at = text.find(saved);
+             ASSERT_NE(std::string::npos, at);
+             text.replace(at, saved.size(), "Saved=SALES/SYS:\\PUBLIC\\KEELVANE.HOM\r\n");
+             test_support::WriteHostFile(Host(recordFile), text);
+         },
+         RecoveryRule::Undo, string_id::recoveryRecordUnreadable},
         {"a preview", [] {}, RecoveryRule::Report, string_id::recoveryReport},
         {"the backup server running",
          [&] {
