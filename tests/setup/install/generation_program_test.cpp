@@ -48,14 +48,14 @@ protected:
     }
     // Configs that change the server each time (unattended, a changer with and without a
     // cleaning cartridge in turn), one state after each (the first is before).
-    std::vector<State> Configs(int count) {
+    std::vector<State> Configs(int count, int first = 0) {
         std::vector<State> states = {Now()};
         for (int i = 0; i < count; ++i) {
             test_support::WriteHostFile(
                 Disk() + "/JOB.INI",
                 std::string("[Setup]\r\nServers=SALES\r\nClear=Yes\r\n[Changer1]\r\n"
                             "Type=Exabyte 60i\r\nScsiId=3\r\nCleaning=") +
-                    (i % 2 == 0 ? "No" : "Yes") +
+                    ((first + i) % 2 == 0 ? "No" : "Yes") +
                     "\r\nDrives=2\r\nDrive1ScsiId=4\r\nDrive1Group=CHGA\r\nDrive1Slots=1-30\r\n"
                     "Drive2ScsiId=5\r\nDrive2Group=CHGB\r\n[Answers]\r\nConfirm=Yes\r\n");
             const ProgramRun run =
@@ -315,4 +315,20 @@ TEST_F(GenerationProgramTest, ARestoreKilledAtEveryWriteEndsWhole) {
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(kills, 5);
+}
+
+// A record that is not one this program wrote refuses every restore with its own message, and
+// changes nothing; Config still runs and numbers its generation after it.
+TEST_F(GenerationProgramTest, ARecordThatCannotBeReadRefusesTheRestore) {
+    const std::vector<State> states = Configs(1);
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", std::string(history) + "\\G00001.GEN"),
+                                "[Generation]\r\nNumber=1\r\nKind=Config\r\n");
+    const ProgramRun run = Restore();
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_TRUE(Has(run.transcript, "SALES: 1155 The record of earlier configurations on this "
+                                    "server cannot be read"))
+        << run.output;
+    EXPECT_EQ(states[1], Now());
+    Configs(1, 1);
+    EXPECT_TRUE(Sys(std::string(history) + "\\G00002.GEN"));
 }
