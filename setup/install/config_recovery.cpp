@@ -33,6 +33,22 @@ bool SameNoCase(const std::string& a, const std::string& b) {
     });
 }
 
+// The bytes a file held before the run: where the record keeps them, or, when that is a backup
+// the run had not put in place yet, in the backup's own temporary. Nothing when neither holds
+// bytes of the old digest.
+std::optional<std::string> OldBytes(const IntentRecord& record, const RecordFile& file) {
+    std::vector<std::string> places = {file.saved};
+    for (const RecordFile& other : record.files)
+        if (other.kind == RecordFile::Kind::Backup && SameNoCase(other.path, file.saved))
+            places.push_back(StagedPath(other));
+    for (const std::string& place : places) {
+        std::optional<std::string> bytes = Read(place);
+        if (bytes && win::Sha256Hex(*bytes) == file.oldDigest)
+            return bytes;
+    }
+    return std::nullopt;
+}
+
 // What one file of the record holds now.
 struct FileNow {
     const RecordFile* file;
@@ -94,10 +110,8 @@ Found Inspect(const SetupState& state) {
             report.canFinish =
                 report.canFinish && staged && win::Sha256Hex(*staged) == file.newDigest;
         }
-        if (!backup && !now.isOld && !file.oldDigest.empty()) {
-            const std::optional<std::string> saved = Read(file.saved);
-            report.canUndo = report.canUndo && saved && win::Sha256Hex(*saved) == file.oldDigest;
-        }
+        if (!backup && !now.isOld && !file.oldDigest.empty())
+            report.canUndo = report.canUndo && OldBytes(*found.record, file);
         report.files.push_back(file.path + ": " + what);
         found.files.push_back(now);
     }
@@ -125,7 +139,7 @@ bool PutRight(const SetupState& state, const Found& found, Way way) {
             changes.push_back({file.path, Read(StagedPath(file))});
         else if (way == Way::Undo && !backup && !now.isOld)
             changes.push_back(
-                {file.path, file.oldDigest.empty() ? std::nullopt : Read(file.saved)});
+                {file.path, file.oldDigest.empty() ? std::nullopt : OldBytes(*found.record, file)});
     }
     if (way == Way::Undo)
         std::reverse(changes.begin(), changes.end());

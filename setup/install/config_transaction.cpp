@@ -88,14 +88,16 @@ int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {
         return -1;
     }
 
-    // The record and the backups durable first: from here on a start can finish or undo.
+    // The record durable first, before any change: from here on a start can finish or undo,
+    // since every temporary is durable with it (a backup's keeps the old bytes until the backup
+    // is in place). Then the backups, then the files the server loads.
     std::vector<int> first = {recordEntry};
-    for (const Queued& queued : backups)
-        first.push_back(queued.entry);
     std::vector<int> then;
-    for (const Queued& queued : installed)
-        then.push_back(queued.entry);
-    const bool inPlace = batch.PutInPlace(first) && batch.PutInPlace(then);
+    for (const std::vector<Queued>* queue : {&backups, &installed})
+        for (const Queued& queued : *queue)
+            then.push_back(queued.entry);
+    const bool inPlace =
+        batch.PutInPlace(first, win::FileBatch::Folders::All) && batch.PutInPlace(then);
     prompter.HideWaitBox();
     if (!inPlace) {
         // Put back at once, from the record, while its temporaries are still there.

@@ -99,8 +99,11 @@ int FileBatch::Write() {
     return -1;
 }
 
-bool FileBatch::PutInPlace(const std::vector<int>& order) {
+bool FileBatch::PutInPlace(const std::vector<int>& order, Folders which) {
     std::set<std::string> folders;
+    if (which == Folders::All)
+        for (const auto& entry : entries)
+            folders.insert(detail::DirectoryOf(entry->hostPath));
     bool done = true;
     for (int number : order) {
         Entry& entry = *entries.at(static_cast<size_t>(number));

@@ -53,9 +53,11 @@ public:
     int Write();
 
     // Puts the entries in place in the order given (each temporary renamed over its path, each
-    // removal made), then syncs each folder they touched once. False at the first failure; the
-    // entries before it stay in place.
-    bool PutInPlace(const std::vector<int>& entries);
+    // removal made), then syncs each folder they touched once, or (Folders::All) every folder
+    // of the batch, so that the temporaries made there are durable too. False at the first
+    // failure; the entries before it stay in place.
+    enum class Folders { Touched, All };
+    bool PutInPlace(const std::vector<int>& entries, Folders folders = Folders::Touched);
 
     // The temporaries not put in place stay on the disk when the batch ends.
     void KeepTemporaries();

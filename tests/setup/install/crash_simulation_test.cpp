@@ -135,9 +135,19 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
             const bool asked =
                 std::find(told.begin(), told.end(), string_id::recoveryQuestion) != told.end();
             const bool ok = whole(now) && (wasWhole || !told.empty());
-            if (!ok && ++failures <= 5)
+            if (!ok && ++failures <= 5) {
                 firstFailures += state.description + (answer == win::IDYES ? " (yes)" : " (no)") +
-                                 (whole(now) ? ": not told\n" : ": not whole\n");
+                                 (whole(now) ? ": not told" : ": not whole") + "; told";
+                for (uint16_t id : told)
+                    firstFailures += " " + std::to_string(id);
+                for (const std::vector<std::string>* paths : {&installed, &backups})
+                    for (const std::string& path : *paths)
+                        firstFailures += "; " + path.substr(path.rfind('/') + 1) +
+                                         (at(now, path) == at(before, path)  ? " before"
+                                          : at(now, path) == at(after, path) ? " after"
+                                                                             : " other");
+                firstFailures += "\n";
+            }
             if (!asked) // the answer cannot matter
                 break;
         }
