@@ -2,10 +2,12 @@
 // turn, each pinned to one processor, and prints the medians of their wall times, the median
 // of the pair-by-pair ratios, and their peak memory (the kernel's maximum resident size).
 //
-//   bench_startup [--runs N] [--cpu N] [--keep] [--program PATH]
+//   bench_startup [--runs N] [--cpu N] [--keep] [--program PATH] [--scratch FOLDER]
 //
 // PATH is the setup program to time (bin/setup beside this one unless named; another build's
-// program needs its HALVUI.DLL beside it).
+// program needs its HALVUI.DLL beside it). The scratch copies go in a new folder under FOLDER,
+// by default the build folder (on the disk, where a Config's syncs cost what they cost a user;
+// a temporary folder may be in memory); the file system they are on is printed.
 // Three runs: start-up to a ready Changer Setup dialog and exit on a copy of the demo network;
 // the same with ENG's mediasvc.cfg grown to 1 MB; a Config run on ENG (a fresh copy of the
 // demo each time, made before the clock starts). A host tool: it uses POSIX directly.
@@ -173,6 +175,22 @@ Result Measure(const std::string& name, int runs, const std::function<Command()>
     return result;
 }
 
+// The file system that holds path, as the mount table names it: "ext4 (/dev/vda on /)".
+std::string FileSystemOf(const fs::path& path) {
+    const std::string where = fs::canonical(path).string();
+    std::ifstream mounts("/proc/self/mounts");
+    std::string best, described = "unknown";
+    for (std::string device, point, type, rest; mounts >> device >> point >> type;) {
+        std::getline(mounts, rest);
+        const bool within = point == "/" || where == point || where.rfind(point + "/", 0) == 0;
+        if (within && point.size() >= best.size()) {
+            best = point;
+            described = type + " (" + device + " on " + point + ")";
+        }
+    }
+    return described;
+}
+
 std::vector<double> Of(const std::vector<Sample>& samples, double Sample::*field) {
     std::vector<double> values;
     for (const Sample& s : samples)
@@ -186,6 +204,7 @@ int main(int argc, char** argv) {
     int runs = 21;
     bool keep = false;
     std::string setup;
+    fs::path scratchParent;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--runs" && i + 1 < argc)
@@ -196,8 +215,11 @@ int main(int argc, char** argv) {
             keep = true;
         else if (word == "--program" && i + 1 < argc)
             setup = fs::absolute(argv[++i]).string();
+        else if (word == "--scratch" && i + 1 < argc)
+            scratchParent = fs::absolute(argv[++i]);
         else
-            Fail("usage: bench_startup [--runs N] [--cpu N] [--keep] [--program PATH]");
+            Fail("usage: bench_startup [--runs N] [--cpu N] [--keep] [--program PATH] "
+                 "[--scratch FOLDER]");
     }
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     if (setup.empty())
@@ -207,8 +229,9 @@ int main(int argc, char** argv) {
         if (access(program.c_str(), X_OK) != 0)
             Fail("no " + program + "; build first");
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-startup-XXXXXX";
+    if (scratchParent.empty())
+        scratchParent = bin.parent_path();
+    std::string pattern = (scratchParent / "bench-startup-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         Fail("cannot make a scratch folder");
     const fs::path scratch = pattern;
@@ -229,8 +252,10 @@ int main(int argc, char** argv) {
     GrowConfiguration(large);
     int configRun = 0;
 
-    std::printf("%s against %s\npinned to processor %d, %d pairs a run, medians\n\n", setup.c_str(),
-                bare.program.c_str(), cpu, runs);
+    std::printf("%s against %s\npinned to processor %d, %d pairs a run, medians\n"
+                "scratch folder %s on %s\n\n",
+                setup.c_str(), bare.program.c_str(), cpu, runs, scratch.c_str(),
+                FileSystemOf(scratch).c_str());
     std::vector<Result> results;
     results.push_back(Measure(
         "start-up, small network", runs, [&] { return onDemo(small, closeScript); }, bare));
