@@ -109,6 +109,17 @@ int CreateTemporary(const std::string& directory, std::string& path) {
 } // namespace
 
 std::optional<std::string> RealPath(const std::string& hostPath) {
+    // The kernel names what a descriptor reached, links followed, in one call, where the C
+    // library's realpath reads every name of the path as a possible link.
+    const int fd = ::open(hostPath.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char reached[PATH_MAX + 1];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(self.c_str(), reached, PATH_MAX);
+    ::close(fd);
+    if (n > 0 && reached[0] == '/')
+        return std::string(reached, static_cast<size_t>(n));
     char* real = ::realpath(hostPath.c_str(), nullptr);
     if (!real)
         return std::nullopt;
