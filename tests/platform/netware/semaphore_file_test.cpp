@@ -78,8 +78,15 @@ TEST(SemaphoreFileText, Parses) {
 }
 
 TEST(SemaphoreFileText, FormatReadsBack) {
+    // A line of the two numbers alone (this machine), and one of a holder elsewhere.
+    netware::SemaphoreHolder here;
+    here.process = 42;
+    here.startTime = 7;
+    netware::SemaphoreHolder there{43,         8,          "ws2",      "5c1e0aa9",
+                                   4026532451, 1766680000, 1766680040, 60};
+    const std::vector<netware::SemaphoreHolder> holders = {here, there};
     std::vector<SemaphoreRecord> records = {{"K50State", 2, 1, {}},
-                                            {"other [x", -32768, 65535, {{42, 7}, {43, 8}}}};
+                                            {"other [x", -32768, 65535, holders}};
     std::string text = netware::FormatSemaphoreFile(records);
     EXPECT_EQ(0u, text.find("[K50State]\r\nValue=2\r\nOpenCount=1\r\n"));
     auto back = netware::ParseSemaphoreFile(text);
@@ -88,7 +95,11 @@ TEST(SemaphoreFileText, FormatReadsBack) {
     EXPECT_EQ("other [x", (*back)[1].name);
     EXPECT_EQ(-32768, (*back)[1].value);
     EXPECT_EQ(65535, (*back)[1].openCount);
-    EXPECT_EQ((std::vector<netware::SemaphoreHolder>{{42, 7}, {43, 8}}), (*back)[1].holders);
+    EXPECT_EQ(holders, (*back)[1].holders);
+    EXPECT_NE(std::string::npos, text.find("Holder=42 7\r\nHolder=43 8 host=ws2 machine=5c1e0aa9 "
+                                           "pidns=4026532451 since=1766680000 renewed=1766680040 "
+                                           "lease=60\r\n"))
+        << text;
 }
 
 TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
@@ -96,10 +107,17 @@ TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
     ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
     EXPECT_EQ(0, state.value);
     EXPECT_EQ(1, state.openCount);
+    // The holder line names this process, its machine and its pid namespace, and its lease.
     const netware::SemaphoreHolder self = netware::ThisHolder();
-    EXPECT_EQ("[K50State]\r\nValue=0\r\nOpenCount=1\r\nHolder=" + std::to_string(self.process) +
-                  " " + std::to_string(self.startTime) + "\r\n",
-              FileText());
+    const std::string text = FileText();
+    EXPECT_EQ(0u, text.find("[K50State]\r\nValue=0\r\nOpenCount=1\r\nHolder=" +
+                            std::to_string(self.process) + " " + std::to_string(self.startTime) +
+                            " host=" + self.host + " machine=" + self.machine))
+        << text;
+    ASSERT_EQ(1u, state.holders.size());
+    EXPECT_TRUE(netware::SameHolder(self, state.holders[0]));
+    EXPECT_EQ(netware::kDefaultLeaseSeconds, state.holders[0].lease);
+    EXPECT_LE(self.since - state.holders[0].since, 1);
 
     // Joining keeps the value it was created with; the name is matched without regard to case.
     ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "k50state", 7, state));
