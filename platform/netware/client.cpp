@@ -328,31 +328,35 @@ void Startup() {
         return;
     }
     const win::HostRead read = win::ReadOutsideFile(path.string(), win::kTextFileLimit);
-    auto complain = [&](const std::string& where, const std::string& message) {
-        std::cerr << "netware: " << where << ": " << message
+    // One line on standard error, and the same reason kept for the program to show.
+    auto complain = [&](int line, const std::string& reason, const std::string& prefix = "") {
+        const std::string where = path.string() + (line > 0 ? ":" + std::to_string(line) : "");
+        std::cerr << "netware: " << where << ": " << prefix << reason
                   << "; the workstation has no network connection\n";
-        const size_t line = where.rfind(':');
-        client.problem = {
-            read.failure == win::HostReadFailure::Missing, fullPath,
-            where == path.string() ? message : "line " + where.substr(line + 1) + ": " + message};
+        std::string sentence = (line > 0 ? "Line " + std::to_string(line) + ": " : "") + reason;
+        if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
+            sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+        if (!sentence.empty() && sentence.back() != '.')
+            sentence += '.';
+        client.problem = {read.failure == win::HostReadFailure::Missing, fullPath, sentence};
     };
     if (!read.content) {
-        complain(path.string(), "cannot read the workstation file: " +
-                                    win::DescribeReadFailure(read, win::kTextFileLimit));
+        complain(0, win::DescribeReadFailure(read, win::kTextFileLimit),
+                 "cannot read the workstation file: ");
         return;
     }
     const std::string& text = *read.content;
     WorkstationFileError parseError;
     std::optional<WorkstationFile> file = ParseWorkstationFile(text, parseError);
     if (!file) {
-        complain(path.string() + ":" + std::to_string(parseError.line), parseError.message);
+        complain(parseError.line, parseError.message);
         return;
     }
     StartupError startupError;
     fs::path base = fs::absolute(path, code).parent_path();
     std::optional<Workstation> workstation = Prepare(*file, base, startupError);
     if (!workstation) {
-        complain(path.string() + ":" + std::to_string(startupError.line), startupError.message);
+        complain(startupError.line, startupError.message);
         return;
     }
     SetSemaphoreLease(file->semaphoreLease);

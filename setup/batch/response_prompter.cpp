@@ -1,6 +1,8 @@
 // Printed messages and answers from the response file.
 #include "setup/batch/response_prompter.h"
 
+#include "setup/model/message_inserts.h"
+
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/message_box.h"
@@ -51,7 +53,13 @@ bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
 }
 
 int ResponsePrompter::ShowMessage(win::UINT style, uint16_t textId) {
-    const std::string text = std::to_string(textId) + " " + OneLine(win::LoadString(textId));
+    return ShowMessageWith(style, textId, {});
+}
+
+int ResponsePrompter::ShowMessageWith(win::UINT style, uint16_t textId,
+                                      const std::vector<std::string>& inserts) {
+    const std::string text =
+        std::to_string(textId) + " " + OneLine(InsertIntoText(win::LoadString(textId), inserts));
     if ((style & 0x0F) != win::MB_YESNO) {
         if ((style & 0xF0) == win::MB_ICONSTOP)
             lastStop = textId;

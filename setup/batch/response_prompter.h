@@ -14,6 +14,8 @@ public:
     explicit ResponsePrompter(const ResponseFile& file) : file(file) {}
 
     int ShowMessage(win::UINT style, uint16_t textId) override;
+    int ShowMessageWith(win::UINT style, uint16_t textId,
+                        const std::vector<std::string>& inserts) override;
     // The ids the file gives for the group; a held id is not offered by the dialog, so it is
     // not taken here either.
     std::array<int16_t, scsiIdCount>

@@ -69,10 +69,8 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     // Held until the run returns, from before the first change on the server; a killed program
     // holds it no more.
     ConfigLock lock;
-    if (lock.Take(state.serverName) != 0) {
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+    if (lock.Take(state.serverName, prompter) != 0)
         return -1;
-    }
     if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
         return -1;
     prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);

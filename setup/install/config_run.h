@@ -8,7 +8,8 @@ class Prompter;
 struct SetupState;
 
 // From the checks on the server (server, home directory, activity), the confirmation 1052, the
-// server's configuration lock (message 1059 when another program holds it), the
+// server's configuration lock (its own message when another program holds it or it cannot be
+// taken: config_lock.h), the
 // home phase (configuration backup, configuration written, modules copied) and the system phase
 // (stop-script backup and edit) to the success message 1038. 0 when the installation is done;
 // -1 when the administrator declined or a step failed, after the step's message; each phase

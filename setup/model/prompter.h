@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Prompter {
 public:
@@ -19,6 +20,13 @@ public:
     // A message box: caption string 1001, text string textId, the given style; returns the
     // button pressed (IDOK, IDYES, IDNO).
     virtual int ShowMessage(win::UINT style, uint16_t textId) = 0;
+    // The same with the text's "%s" filled in from inserts, in order (message_inserts.h). A
+    // prompter that shows no texts may leave it to ShowMessage.
+    virtual int ShowMessageWith(win::UINT style, uint16_t textId,
+                                const std::vector<std::string>& inserts) {
+        (void)inserts;
+        return ShowMessage(style, textId);
+    }
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI
     // id, 1 for each id the administrator ticked. The ids marked held belong to other entries of

@@ -38,7 +38,12 @@ void ChangerSetupDialog::OnCloseButton() {
 }
 
 int ChangerSetupDialog::ShowMessage(win::UINT style, uint16_t textId) {
-    const int button = ShowResourceMessage(GetSafeHwnd(), style, textId);
+    return ShowMessageWith(style, textId, {});
+}
+
+int ChangerSetupDialog::ShowMessageWith(win::UINT style, uint16_t textId,
+                                        const std::vector<std::string>& inserts) {
+    const int button = ShowResourceMessage(GetSafeHwnd(), style, textId, inserts);
     if (record)
         RecordAnswer(*record, textId, button);
     return button;

@@ -36,6 +36,8 @@ public:
     // A message box owned by the dialog: caption string 1001, text string textId; returns the
     // button pressed.
     int ShowMessage(win::UINT style, uint16_t textId) override;
+    int ShowMessageWith(win::UINT style, uint16_t textId,
+                        const std::vector<std::string>& inserts) override;
     // The Tape Drive Configuration dialog over this one.
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,

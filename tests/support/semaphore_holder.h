@@ -23,6 +23,8 @@ public:
     int Stop();
     // Kills it with SIGKILL, so that it cannot close the semaphore, and waits for its end.
     void Kill();
+    // The holder's process id (as this machine sees it).
+    pid_t Process() const { return pid; }
     // What nwsem wrote to standard output and error before it held the semaphore or ended.
     const std::string& Output() const { return output; }
 

@@ -18,6 +18,11 @@ namespace config_test {
 class AnsweringPrompter : public Prompter {
 public:
     int ShowMessage(win::UINT style, uint16_t textId) override;
+    int ShowMessageWith(win::UINT style, uint16_t textId,
+                        const std::vector<std::string>& given) override {
+        inserts = given;
+        return ShowMessage(style, textId);
+    }
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,
                 const std::array<bool, scsiIdCount>& heldIds) override;
@@ -38,6 +43,7 @@ public:
     bool answerYes = true;
     std::array<int16_t, scsiIdCount> ticks{};
     std::vector<uint16_t> messages;
+    std::vector<std::string> inserts; // of the last message with inserts
     std::vector<std::array<bool, scsiIdCount>> heldAsked;
 };
 

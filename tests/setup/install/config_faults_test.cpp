@@ -7,8 +7,11 @@
 #include "tests/support/program_run.h"
 #include "tests/support/semaphore_holder.h"
 
+#include "platform/netware/semaphore_holder.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -230,8 +233,9 @@ TEST_F(ConfigFaultsTest, LinksAtTheBackupNames) {
     EXPECT_EQ(ServerFiles(), after);
 }
 
-// Another program holds the server's configuration lock: this one is told so and changes
-// nothing. When the holder is killed, the lock goes with it.
+// Another program holds the server's configuration lock: this one is told so, with the holder's
+// workstation and since when, and changes nothing. When the holder is killed, the lock goes with
+// it.
 TEST_F(ConfigFaultsTest, AnotherProgramConfiguringTheServer) {
     const Files before = ServerFiles();
     const std::string netCfg = net.Write();
@@ -240,9 +244,13 @@ TEST_F(ConfigFaultsTest, AnotherProgramConfiguringTheServer) {
     ProgramRun refused =
         Run(std::string(confirm) + "answer ok Another program\nclose\nanswer yes\n");
     EXPECT_EQ(0, refused.status) << refused.errors;
-    EXPECT_TRUE(HasLine(refused, "message 0x10 Another program is configuring this server "
-                                 "!\\nOperation cancelled. -> ok"))
-        << testing::PrintToString(refused.transcript);
+    const std::string held = "message 0x10 Another program is configuring this server !\\nThe "
+                             "workstation " +
+                             netware::ThisHolder().host + " (this one, process " +
+                             std::to_string(other.Process()) + ") has held it since ";
+    EXPECT_TRUE(std::any_of(refused.transcript.begin(), refused.transcript.end(),
+                            [&](const std::string& line) { return line.rfind(held, 0) == 0; }))
+        << held << testing::PrintToString(refused.transcript);
     EXPECT_EQ(before, ServerFiles());
     other.Kill();
     ProgramRun run = Run(std::string(confirm) + succeeded);
