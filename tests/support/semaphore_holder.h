@@ -3,6 +3,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace test_support {
 
@@ -10,8 +11,11 @@ class SemaphoreHolder {
 public:
     // Starts nwsem on the server folder (or a workstation file naming the server) and waits until
     // it reports that it holds the semaphore, or has ended.
+    // launcher, when given, runs nwsem (OtherMachine::Command: on another workstation); lease,
+    // when above 0, is its --lease.
     SemaphoreHolder(const std::string& serverFolderOrNetCfg, const std::string& server,
-                    const std::string& name, int value);
+                    const std::string& name, int value,
+                    const std::vector<std::string>& launcher = {}, int lease = 0);
     // Stops the holder if it still runs.
     ~SemaphoreHolder();
     SemaphoreHolder(const SemaphoreHolder&) = delete;
@@ -32,7 +36,11 @@ public:
     static std::string Program();
 
 private:
+    // nwsem itself: the started process, or the innermost of the processes its launcher started.
+    pid_t Target() const;
+
     pid_t pid = -1;
+    bool launched = false;
     bool holding = false;
     int exitStatus = -1;
     std::string output;
