@@ -70,7 +70,38 @@ SemaphoreHolder::SemaphoreHolder(const std::string& serverFolderOrNetCfg, const 
         output.append(buffer, static_cast<size_t>(count));
     }
     holding = output.find("holding\n") != std::string::npos;
-    ::close(pipeEnds[0]);
+    // Kept open, so that what it says later still has a reader.
+    outputEnd = pipeEnds[0];
+}
+
+int SemaphoreHolder::Wait(int seconds) {
+    if (pid <= 0)
+        return exitStatus;
+    pollfd reader{outputEnd, POLLIN, 0};
+    const int limit = seconds * 1000;
+    bool ended = false;
+    for (int waited = 0; outputEnd >= 0 && !ended && waited < limit; waited += 50) {
+        const int ready = ::poll(&reader, 1, 50);
+        char buffer[256];
+        const ssize_t count = ready > 0 ? ::read(outputEnd, buffer, sizeof buffer) : 1;
+        ended = count == 0 || (ready > 0 && count < 0); // the end of its output: it ends
+        if (ready > 0 && count > 0)
+            output.append(buffer, static_cast<size_t>(count));
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, ended ? 0 : WNOHANG) != pid)
+        return -1; // still running
+    CloseOutput();
+    pid = -1;
+    holding = false;
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitStatus;
+}
+
+void SemaphoreHolder::CloseOutput() {
+    if (outputEnd >= 0)
+        ::close(outputEnd);
+    outputEnd = -1;
 }
 
 SemaphoreHolder::~SemaphoreHolder() {
@@ -81,6 +112,7 @@ int SemaphoreHolder::Stop() {
     if (pid <= 0)
         return exitStatus;
     ::kill(Target(), SIGTERM);
+    CloseOutput();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -98,6 +130,7 @@ void SemaphoreHolder::Kill() {
     if (pid <= 0)
         return;
     ::kill(Target(), SIGKILL);
+    CloseOutput();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

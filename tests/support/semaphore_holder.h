@@ -25,11 +25,15 @@ public:
     bool Holding() const { return holding; }
     // Sends SIGTERM and waits: nwsem's exit status, or -1 when it did not end normally.
     int Stop();
+    // Waits at most seconds for it to end by itself, reading what it says: its exit status, or -1
+    // when it still runs or did not end normally.
+    int Wait(int seconds);
     // Kills it with SIGKILL, so that it cannot close the semaphore, and waits for its end.
     void Kill();
     // The holder's process id (as this machine sees it).
     pid_t Process() const { return pid; }
-    // What nwsem wrote to standard output and error before it held the semaphore or ended.
+    // What nwsem wrote to standard output and error: until it held the semaphore or ended, and
+    // what Wait read.
     const std::string& Output() const { return output; }
 
     // The path of the built nwsem.
@@ -38,9 +42,11 @@ public:
 private:
     // nwsem itself: the started process, or the innermost of the processes its launcher started.
     pid_t Target() const;
+    void CloseOutput();
 
     pid_t pid = -1;
     bool launched = false;
+    int outputEnd = -1;
     bool holding = false;
     int exitStatus = -1;
     std::string output;

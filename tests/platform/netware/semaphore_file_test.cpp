@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -245,6 +249,98 @@ TEST_F(SemaphoreFolder, AKilledHolderNoLongerCounts) {
     SemaphoreRecord state;
     EXPECT_EQ(SemaphoreResult::NotFound,
               netware::ExamineServerSemaphore(folder, "K50State", state));
+}
+
+// Who still holds: a process of this machine and pid namespace by the process table; a holder
+// elsewhere (another machine, or another pid namespace here, whatever process of its number runs
+// here) by its lease, its own or else the reader's. A count without a holder line stays.
+TEST_F(SemaphoreFolder, HoldersAreJudgedWhereTheyRun) {
+    const netware::SemaphoreHolder self = netware::ThisHolder();
+    const long long now = netware::SecondsNow();
+    auto elsewhere = [&](long long renewedAgo, long long lease) {
+        netware::SemaphoreHolder holder = self;
+        holder.host = "ws2";
+        holder.machine = "00000000000000000000000000000002";
+        holder.renewed = now - renewedAgo;
+        holder.lease = lease;
+        return holder;
+    };
+    netware::SemaphoreHolder gone;
+    gone.process = self.process;
+    gone.startTime = self.startTime + 1;
+    netware::SemaphoreHolder otherNamespace = elsewhere(61, 60);
+    otherNamespace.host = self.host;
+    otherNamespace.machine = self.machine;
+    otherNamespace.pidNamespace = self.pidNamespace + 1;
+    const struct {
+        const char* name;
+        netware::SemaphoreHolder holder;
+        bool holds;
+    } cases[] = {
+        {"this process", self, true},
+        {"a process of this machine that no longer runs", gone, false},
+        {"elsewhere, renewed now", elsewhere(0, 60), true},
+        {"elsewhere, within its lease", elsewhere(50, 60), true},
+        {"elsewhere, past its lease", elsewhere(61, 60), false},
+        {"elsewhere, past its own short lease", elsewhere(3, 2), false},
+        {"another pid namespace here, past its lease", otherNamespace, false},
+        {"elsewhere with no lease, within the reader's", elsewhere(30, 0), true},
+        {"elsewhere with no lease, past the reader's", elsewhere(61, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("[K50State]\r\nValue=2\r\nOpenCount=2\r\nHolder=" +
+                  netware::FormatHolderLine(c.holder) + "\r\n");
+        EXPECT_EQ(c.holds ? 2 : 1, Examine("K50State").openCount);
+        EXPECT_EQ(c.holds, !netware::HolderGone(c.holder, now));
+    }
+}
+
+// A folder that cannot be written says so: a read-only mount for root (in a mount namespace of a
+// child of its own), the mode bits for anyone else. Examining still works.
+TEST_F(SemaphoreFolder, AReadOnlyServerFolderIsToldApart) {
+    WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) != 0)
+                ::_exit(100);
+        } else if (::chmod(folder.c_str(), 0555) != 0) {
+            ::_exit(100);
+        }
+        SemaphoreRecord state;
+        const bool opened =
+            netware::OpenServerSemaphore(folder, "K50State", 0, state) == SemaphoreResult::ReadOnly;
+        const bool examined =
+            netware::ExamineServerSemaphore(folder, "K50State", state) == SemaphoreResult::Done;
+        ::_exit(opened && examined ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ::chmod(folder.c_str(), 0755);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 100)
+        GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ("[K50State]\r\nValue=2\r\nOpenCount=1\r\n", FileText());
+}
+
+// nwsem renews its line while it holds; a line gone at a renewal (dropped while it was stopped
+// for longer than its lease) ends it with its own word.
+TEST_F(SemaphoreFolder, HolderRenewsAndSaysWhenItLostItsLine) {
+    test_support::SemaphoreHolder holder(folder, "SALES", "K50State", 2, {}, 1);
+    ASSERT_TRUE(holder.Holding()) << holder.Output();
+    const long long since = Examine("K50State").holders.at(0).renewed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+    EXPECT_GT(Examine("K50State").holders.at(0).renewed, since);
+    EXPECT_EQ(1, Examine("K50State").holders.at(0).lease);
+    WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\n");
+    EXPECT_EQ(1, holder.Wait(5));
+    EXPECT_NE(std::string::npos, holder.Output().find("lost K50State")) << holder.Output();
 }
 
 TEST_F(SemaphoreFolder, HeldByAnotherProcessUntilItIsStopped) {
