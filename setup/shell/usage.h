@@ -7,6 +7,7 @@
 // True when the words ask for the usage text.
 bool AsksForUsage(const std::vector<std::string>& words);
 
-// The usage text: the synopsis, what the program does, then its options, environment variables
-// and exit statuses, each a term and its description wrapped to 79 columns.
-std::string UsageText();
+// The usage text: the synopsis (of the program started as command), what the program does, then
+// its options, environment variables, exit statuses and files, each a term and its description
+// wrapped to 79 columns.
+std::string UsageText(const std::string& command = "setup");

@@ -66,6 +66,10 @@ inline constexpr HINSTANCE kProgramInstance = 0x7FF0;
 int RunApplication(int argc, char** argv);
 inline constexpr int kNoDisplayStatus = 1;
 
+// The name the program was started by: the last part of its argv[0] ("changer-setup" through the
+// installed command, "setup" when run from the build), "setup" before RunApplication.
+std::string CommandName();
+
 // Creates the window system when it is not there yet (tests of dialogs call this first); with
 // no display it uses Qt's offscreen platform.
 void EnsureWindowSystem();

@@ -247,7 +247,7 @@ TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
         const std::string looked = c.change.size() > 8 ? nowhere : inDisk;
         EXPECT_NE(std::string::npos,
                   Joined(run.transcript)
-                      .find("setup looked for " + looked +
+                      .find("Looked for " + looked +
                             ".\\n\\nName the workstation file with NET_CFG=FILE"))
             << testing::PrintToString(run.transcript);
         EXPECT_EQ(0, run.status) << c.change << run.errors;
@@ -314,7 +314,7 @@ TEST(SetupProgram, ARejectedWorkstationFileLeavesAWorkstationWithoutANetwork) {
                                                   std::string(1, c.error[8]) + ": "))
                 << box;
         else
-            EXPECT_NE(std::string::npos, box.find("setup looked for " + netCfg + ".")) << box;
+            EXPECT_NE(std::string::npos, box.find("Looked for " + netCfg + ".")) << box;
         EXPECT_NE(std::string::npos, run.errors.find("netware: " + netCfg)) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find(c.error)) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find("the workstation has no network connection"));
