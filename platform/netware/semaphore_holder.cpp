@@ -4,6 +4,7 @@
 #include "platform/win/kernel/blanks.h"
 #include "platform/win/kernel/host_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <ctime>
@@ -135,7 +136,9 @@ bool HolderGone(const SemaphoreHolder& holder, long long now) {
         std::optional<unsigned long long> start = StartTimeOf(holder.process);
         return !start || *start != holder.startTime;
     }
-    const long long promised = holder.lease > 0 ? holder.lease : SemaphoreLease();
+    // No lease longer than a day, whatever a line says: a holder gone must not hold for ever.
+    const long long promised =
+        std::min(holder.lease > 0 ? holder.lease : SemaphoreLease(), kLongestLeaseSeconds);
     return now - holder.renewed > promised;
 }
 

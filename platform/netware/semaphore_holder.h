@@ -32,10 +32,12 @@ struct SemaphoreHolder {
 };
 
 inline constexpr long long kDefaultLeaseSeconds = 60;
+inline constexpr long long kLongestLeaseSeconds = 86400;
 
 // The lease this process promises as a holder, and takes for a holder elsewhere that names none:
 // the workstation file's SemaphoreLease, kDefaultLeaseSeconds until it is set. At least 1.
 void SetSemaphoreLease(long long seconds);
+// (A line's lease counts for at most kLongestLeaseSeconds.)
 long long SemaphoreLease();
 
 // This process as a holder, renewed now.

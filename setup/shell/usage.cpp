@@ -19,11 +19,12 @@ struct UsageRow {
 constexpr UsageRow usageRows[] = {
     {Section::Option, "/S FOLDER",
      "take the changer driver modules and their list KVSETUP.INF from FOLDER (a path of the "
-     "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder setup starts in"},
+     "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder the program starts in"},
     {Section::Option, "/R FILE",
      "configure the servers the response file FILE names without a window (no display "
-     "needed), printing every message with the answer taken and each server's outcome; see "
-     "the help file's topic Unattended Setup"},
+     "needed), printing every message with the answer taken and each server's outcome; its "
+     "keys are listed under Response file keys below, and an example ships with the package "
+     "(examples/JOB.INI among its documents)"},
     {Section::Option, "/P",
      "with /R: print, per server, what Config would change, and write nothing"},
     {Section::Option, "/W FILE",

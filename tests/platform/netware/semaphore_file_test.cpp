@@ -286,6 +286,7 @@ TEST_F(SemaphoreFolder, HoldersAreJudgedWhereTheyRun) {
         {"another pid namespace here, past its lease", otherNamespace, false},
         {"elsewhere with no lease, within the reader's", elsewhere(30, 0), true},
         {"elsewhere with no lease, past the reader's", elsewhere(61, 0), false},
+        {"elsewhere, a lease of a year counts a day", elsewhere(86401, 31536000), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
