@@ -37,7 +37,6 @@ inline constexpr long long kLongestLeaseSeconds = 86400;
 // The lease this process promises as a holder, and takes for a holder elsewhere that names none:
 // the workstation file's SemaphoreLease, kDefaultLeaseSeconds until it is set. At least 1.
 void SetSemaphoreLease(long long seconds);
-// (A line's lease counts for at most kLongestLeaseSeconds.)
 long long SemaphoreLease();
 
 // This process as a holder, renewed now.
@@ -45,7 +44,8 @@ SemaphoreHolder ThisHolder();
 // The same process on the same machine, whatever its times.
 bool SameHolder(const SemaphoreHolder& a, const SemaphoreHolder& b);
 // Whether the holder no longer holds at the time now (seconds since 1970): a process of this
-// machine and pid namespace that no longer runs, or a holder elsewhere whose lease has run out.
+// machine and pid namespace that no longer runs, or a holder elsewhere whose lease has run out
+// (a lease counts for kLongestLeaseSeconds at most).
 bool HolderGone(const SemaphoreHolder& holder, long long now);
 // Seconds since 1970, by this machine's clock.
 long long SecondsNow();

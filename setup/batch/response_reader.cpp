@@ -1,8 +1,9 @@
 // Reading and checking a response file: its form through the profile's line listing, its values
 // through the profile reads.
-#include "setup/batch/response_file.h"
+#include "setup/batch/response_reader.h"
 
-#include "setup/batch/response_keys.h"
+#include "setup/job/answer_keys.h"
+#include "setup/job/response_keys.h"
 
 #include "setup/model/changer_type.h"
 #include "setup/model/editor_rules.h"
@@ -314,18 +315,6 @@ bool Reader::Read(ResponseFile& file) {
 }
 
 } // namespace
-
-const std::map<uint16_t, std::string>& AnswerKeys() {
-    static const std::map<uint16_t, std::string> keys = [] {
-        std::map<uint16_t, std::string> names;
-        for (const ResponseKey& entry : ResponseKeys()) {
-            if (entry.answers != 0)
-                names[entry.answers] = entry.key;
-        }
-        return names;
-    }();
-    return keys;
-}
 
 bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error) {
     const std::optional<std::vector<win::ProfileLine>> lines = win::ListPrivateProfile(path);

@@ -6,8 +6,6 @@
 #include "setup/model/config_changes.h"
 #include "setup/model/scsi_device_table.h"
 
-#include "platform/win/user/messages.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,15 +15,19 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A message box: caption string 1001, text string textId, the given style; returns the
-    // button pressed (IDOK, IDYES, IDNO).
-    virtual int ShowMessage(win::UINT style, uint16_t textId) = 0;
-    // The same with the text's "%s" filled in from inserts, in order (message_inserts.h). A
-    // prompter that shows no texts may leave it to ShowMessage.
-    virtual int ShowMessageWith(win::UINT style, uint16_t textId,
-                                const std::vector<std::string>& inserts) {
+    // The messages, each by the number of its text in the resource library (its caption is
+    // string 1001). Stop: a step cannot go on, and says why. Inform: a word the administrator
+    // acknowledges. Warn: the run went on, but something is left for the administrator to do.
+    // Ask: a question, true for Yes.
+    virtual void Stop(uint16_t textId) = 0;
+    virtual void Inform(uint16_t textId) = 0;
+    virtual void Warn(uint16_t textId) = 0;
+    virtual bool Ask(uint16_t textId) = 0;
+    // Stop with the text's "%s" filled in from inserts, in order (message_inserts.h). A
+    // prompter that shows no texts may leave it to Stop.
+    virtual void StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
         (void)inserts;
-        return ShowMessage(style, textId);
+        Stop(textId);
     }
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI

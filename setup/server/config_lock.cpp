@@ -5,14 +5,12 @@
 #include "setup/model/string_ids.h"
 
 #include "platform/netware/client.h"
-#include "platform/win/user/message_box.h"
 
 #include <vector>
 
 namespace {
 
 const char* const lockSemaphore = "KVSetup.Config";
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
 
 uint16_t MessageOfFailure(uint16_t failure) {
     switch (failure) {
@@ -36,14 +34,14 @@ int16_t ConfigLock::Take(const std::string& serverName, Prompter& prompter) {
     uint16_t unused = 0;
     if (serverName.empty() ||
         netware::GetConnectionHandle(serverName.c_str(), 0, &connection, &unused) != 0) {
-        prompter.ShowMessage(stopBox, string_id::serverNotConnected);
+        prompter.Stop(string_id::serverNotConnected);
         return -1;
     }
     uint16_t openCount = 0;
     const uint16_t failure =
         netware::OpenSemaphore(connection, lockSemaphore, 0, &semaphore, &openCount);
     if (failure != 0) {
-        prompter.ShowMessage(stopBox, MessageOfFailure(failure));
+        prompter.Stop(MessageOfFailure(failure));
         return -1;
     }
     held = true;
@@ -54,14 +52,14 @@ int16_t ConfigLock::Take(const std::string& serverName, Prompter& prompter) {
     netware::GetSemaphoreHolders(connection, semaphore, holders);
     Release();
     if (holders.empty() || holders.front().since.empty()) {
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        prompter.Stop(string_id::serverBeingConfigured);
         return -1;
     }
     const netware::SemaphoreHolderInfo& first = holders.front();
     const std::string workstation =
         first.workstation + (first.thisWorkstation ? " (this one, process " : " (process ") +
         std::to_string(first.process) + ")";
-    prompter.ShowMessageWith(stopBox, string_id::serverHeldBy, {workstation, first.since});
+    prompter.StopWith(string_id::serverHeldBy, {workstation, first.since});
     return -1;
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/dos_file.h"
-#include "platform/win/user/message_box.h"
 
 namespace {
 
@@ -42,14 +41,12 @@ int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names) {
         // When the workstation file is the cause, the message says what it is and where it was
         // looked for, rather than leave the administrator to guess from 1023.
         const netware::WorkstationFileProblem problem = netware::GetWorkstationFileProblem();
-        constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
         if (problem.where.empty())
-            prompter.ShowMessage(stopBox, string_id::noDefaultConnection);
+            prompter.Stop(string_id::noDefaultConnection);
         else if (problem.missing)
-            prompter.ShowMessageWith(stopBox, string_id::noWorkstationFile, {problem.where});
+            prompter.StopWith(string_id::noWorkstationFile, {problem.where});
         else
-            prompter.ShowMessageWith(stopBox, string_id::workstationFileUnusable,
-                                     {problem.where, problem.reason});
+            prompter.StopWith(string_id::workstationFileUnusable, {problem.where, problem.reason});
         return 0;
     }
     uint32_t objectId = 0xFFFFFFFF;

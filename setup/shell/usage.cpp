@@ -2,7 +2,7 @@
 // and the manual page follow from it.
 #include "setup/shell/usage.h"
 
-#include "setup/batch/response_keys.h"
+#include "setup/job/response_keys.h"
 
 #include <string_view>
 

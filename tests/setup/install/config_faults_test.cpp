@@ -358,17 +358,24 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
         const std::string disk = fresh.Root() + "/disk";
         const std::string before = fresh.ReadFile(server, "SYS", test_support::configFile).value();
 
-        // ENG comes first in the list: loading it, the reader cannot map its home directory.
-        const std::string choose =
-            server == "SALES" ? "" : "answer ok Error constructing network path\n";
+        // ENG comes first in the list: loading it, the reader cannot map its home directory, and
+        // a changer is described for Config to have one.
+        const std::string choose = server == "SALES"
+                                       ? ""
+                                       : "answer ok Error constructing network path\n"
+                                         "select 1002 Compaq Turbo DAT AutoLoader\nselect 1004 2\n"
+                                         "type 1018 DAT\nclick 1022\n";
         ProgramRun dialog = test_support::RunSetup(
             netCfg, choose + confirm + "answer ok\nclose\nanswer yes\n", disk, {}, program);
         const std::string text = std::string(c.message).substr(5);
         EXPECT_TRUE(HasLine(dialog, "message 0x10 " + text))
             << testing::PrintToString(dialog.transcript) << dialog.errors;
 
-        test_support::WriteHostFile(disk + "/JOB.INI", "[Setup]\r\nServers=" + server +
-                                                           "\r\n[Answers]\r\nConfirm=Yes\r\n");
+        test_support::WriteHostFile(disk + "/JOB.INI",
+                                    "[Setup]\r\nServers=" + server +
+                                        "\r\n[Changer1]\r\nType=Compaq Turbo DAT AutoLoader\r\n"
+                                        "ScsiId=2\r\nDrive1Group=DAT\r\n"
+                                        "[Answers]\r\nConfirm=Yes\r\n");
         ProgramRun batch =
             test_support::RunSetup(netCfg, "", disk, {"/R", "JOB.INI"}, program, 60,
                                    {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM"});

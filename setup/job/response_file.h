@@ -50,12 +50,3 @@ struct ResponseFile {
     // The ids ticked in the drive group dialog, by group name: "01" for ids 0 and 1.
     std::map<std::string, std::string> groupDrives;
 };
-
-// Reads and checks the whole file. False with error "FILE:LINE: reason" when it cannot be used.
-bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error);
-
-// Writes the file anew. False when a write fails.
-bool WriteResponseFile(const std::string& path, const ResponseFile& file);
-
-// The answers' key names in [Answers], by string number.
-const std::map<uint16_t, std::string>& AnswerKeys();

@@ -1,5 +1,5 @@
 // The table of the response file's keys.
-#include "setup/batch/response_keys.h"
+#include "setup/job/response_keys.h"
 
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
