@@ -87,11 +87,12 @@ unsigned long long PidNamespace() {
 }
 
 bool OnThisMachine(const SemaphoreHolder& holder) {
-    static const SemaphoreHolder self = [] {
-        SemaphoreHolder identity;
-        identity.host = HostName();
-        identity.machine = MachineId();
-        identity.pidNamespace = PidNamespace();
+    // Never destroyed: the client's renewal thread may still ask while the process ends.
+    static const SemaphoreHolder& self = *[] {
+        auto* identity = new SemaphoreHolder;
+        identity->host = HostName();
+        identity->machine = MachineId();
+        identity->pidNamespace = PidNamespace();
         return identity;
     }();
     // The host name alone is not enough: two containers on one host may share it.
