@@ -75,8 +75,11 @@ std::string HostName() {
 std::string MachineId() {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         std::optional<std::string> text = ReadSmallFile(path);
-        if (text && !win::TrimBlanks(*text).empty())
-            return Word(win::TrimBlanks(*text), 64);
+        // One line of hex digits; its line break is no part of it.
+        std::string_view id = text ? std::string_view(*text) : std::string_view();
+        id = win::TrimBlanks(id.substr(0, id.find_first_of("\r\n")));
+        if (!id.empty())
+            return Word(id, 64);
     }
     return "";
 }

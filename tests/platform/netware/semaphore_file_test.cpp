@@ -120,6 +120,9 @@ TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
         << text;
     ASSERT_EQ(1u, state.holders.size());
     EXPECT_TRUE(netware::SameHolder(self, state.holders[0]));
+    // The machine id as /etc/machine-id holds it, without its line break.
+    EXPECT_EQ(std::string::npos, self.machine.find_first_not_of("0123456789abcdef"))
+        << self.machine;
     EXPECT_EQ(netware::kDefaultLeaseSeconds, state.holders[0].lease);
     EXPECT_LE(self.since - state.holders[0].since, 1);
 
