@@ -1,4 +1,5 @@
-// The program's usage text, printed by --help and /? and made into the manual page setup(1).
+// The program's usage text, printed by --help and /? and made into the manual page
+// changer-setup(1).
 #pragma once
 
 #include <string>
