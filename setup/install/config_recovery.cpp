@@ -179,6 +179,28 @@ RecoveryReport InspectUnfinishedConfig(const SetupState& state) {
     return Inspect(state).report;
 }
 
+namespace {
+
+// The locks the recovery takes for itself are taken without a word: a lock another program
+// holds means its run is live, not cut off, and there is nothing to say.
+class QuietPrompter : public Prompter {
+public:
+    void Stop(uint16_t) override {}
+    void StopWith(uint16_t, const std::vector<std::string>&) override {}
+    void Inform(uint16_t) override {}
+    void Warn(uint16_t) override {}
+    bool Ask(uint16_t) override { return false; }
+    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
+                                                 const std::array<bool, scsiIdCount>&) override {
+        return {};
+    }
+    bool ShowPreview(const ConfigPreview&) override { return false; }
+    void ShowWaitBox() override {}
+    void HideWaitBox() override {}
+};
+
+} // namespace
+
 int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryRule rule,
                                 LockHeld held) {
     if (state.serverName.empty() || state.homePath.empty())
@@ -187,9 +209,10 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     ConfigLock serverLock, homeLock;
     const std::string homeServer = ServerOfPath(state.homePath);
     if (held == LockHeld::No && rule != RecoveryRule::Report) {
-        if (serverLock.Take(state.serverName) != 0)
+        QuietPrompter quiet;
+        if (serverLock.Take(state.serverName, quiet) != 0)
             return 0;
-        if (!SameNoCase(homeServer, state.serverName) && homeLock.Take(homeServer) != 0)
+        if (!SameNoCase(homeServer, state.serverName) && homeLock.Take(homeServer, quiet) != 0)
             return 0;
     }
     const Found found = Inspect(state);

@@ -13,7 +13,8 @@ struct SetupState;
 enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity) and a changer in the table
-// (1014), the configuration locks (message 1059 when another program holds one), held from
+// (1014), the configuration locks (their own message when another program holds one or one
+// cannot be taken: config_lock.h), held from
 // before the preview's reads to the end, the recovery of a run cut off meanwhile, the preview
 // and the confirmation 1052, the check that the server still holds what the preview read
 // (1150), the home phase (configuration backup, configuration, modules) and the system phase
@@ -61,6 +62,7 @@ int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
                          const std::string& before, StopScriptEdit& found);
 
 // Takes the configuration lock of the chosen server and, when the home file leads to another
-// server, of that one too. 0, or -1 after message 1059 with neither held.
+// server, of that one too. 0, or -1 after the lock's own message (config_lock.h) with neither
+// held.
 int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
                         ConfigLock& homeLock);

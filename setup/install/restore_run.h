@@ -16,8 +16,8 @@ struct RestoreRequest {
 };
 
 // Checks a server and home directory chosen (1028, 1029) and the backup server not running
-// (1067), takes the configuration locks (1059) for the whole run, puts right a Config that was
-// cut off (the question 1131), and reads the server's generations (1155 when one cannot be
+// (1067), takes the configuration locks (config_lock.h) for the whole run, puts right a Config that
+// was cut off (the question 1131), and reads the server's generations (1155 when one cannot be
 // read). Refuses, with nothing changed: no generation at
 // all (1065), nothing left to undo (1153), a generation not kept (1154), a kept file whose
 // digest is not the recorded one (1151) or a kept configuration the reader cannot read (1066).
