@@ -16,6 +16,7 @@
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/profile.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,10 @@ const Generation* Find(const std::vector<Generation>& generations, int number) {
 
 // The last finished generation: what the program last left on the server.
 const Generation* Last(const std::vector<Generation>& generations) {
-    for (auto it = generations.rbegin(); it != generations.rend(); ++it)
-        if (it->finished)
-            return &*it;
-    return nullptr;
+    const auto last =
+        std::find_if(generations.rbegin(), generations.rend(),
+                     [](const Generation& generation) { return generation.finished; });
+    return last == generations.rend() ? nullptr : &*last;
 }
 
 // The number of the generation to go back before; -1 and the refusal when there is none.
