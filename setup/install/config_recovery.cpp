@@ -118,6 +118,23 @@ Found Inspect(const SetupState& state) {
 
 enum class Way { Finish, Undo };
 
+// The lock's own messages are not the recovery's: a lock another program holds means its run
+// is alive, which is not for the administrator to hear at a choice of server.
+class QuietPrompter : public Prompter {
+public:
+    void Stop(uint16_t) override {}
+    void Inform(uint16_t) override {}
+    void Warn(uint16_t) override {}
+    bool Ask(uint16_t) override { return false; }
+    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
+                                                 const std::array<bool, scsiIdCount>&) override {
+        return {};
+    }
+    bool ShowPreview(const ConfigPreview&) override { return false; }
+    void ShowWaitBox() override {}
+    void HideWaitBox() override {}
+};
+
 // Replaces what must change, in a safe order: finishing puts the backups and then the files in
 // the record's order (the configuration last); undoing goes the other way (the configuration
 // first, so that it stops naming the driver before the driver goes). Then the record and its
@@ -183,9 +200,10 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     ConfigLock serverLock, homeLock;
     const std::string homeServer = ServerOfPath(state.homePath);
     if (held == LockHeld::No && rule != RecoveryRule::Report) {
-        if (serverLock.Take(state.serverName) != 0)
+        QuietPrompter quiet;
+        if (serverLock.Take(state.serverName, quiet) != 0)
             return 0;
-        if (!SameNoCase(homeServer, state.serverName) && homeLock.Take(homeServer) != 0)
+        if (!SameNoCase(homeServer, state.serverName) && homeLock.Take(homeServer, quiet) != 0)
             return 0;
     }
     const Found found = Inspect(state);

@@ -90,10 +90,10 @@ bool SameServer(const std::string& a, const std::string& b) {
 int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
                         ConfigLock& homeLock) {
     const std::string home = HomeServer(state);
-    if (serverLock.Take(state.serverName) != 0 ||
-        (!SameServer(home, state.serverName) && homeLock.Take(home) != 0)) {
+    if (serverLock.Take(state.serverName, prompter) != 0)
+        return -1;
+    if (!SameServer(home, state.serverName) && homeLock.Take(home, prompter) != 0) {
         serverLock.Release();
-        prompter.Stop(string_id::serverBeingConfigured);
         return -1;
     }
     return 0;

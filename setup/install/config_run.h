@@ -13,7 +13,8 @@ struct SetupState;
 enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity), the confirmation 1052, the
-// configuration locks (message 1059 when another program holds one), the recovery of a run cut
+// configuration locks (each with its own message when it cannot be taken: config_lock.h), the
+// recovery of a run cut
 // off meanwhile, the home phase (configuration backup, configuration, modules) and the system
 // phase (stop-script backup and edit), queued in one transaction that then writes them all, to
 // the success message 1038, followed by 1090 when the stop script has no tape server line to put
@@ -59,6 +60,6 @@ int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
                          const std::string& before, StopScriptEdit& found);
 
 // Takes the configuration lock of the chosen server and, when the home file leads to another
-// server, of that one too. 0, or -1 after message 1059 with neither held.
+// server, of that one too. 0, or -1 after the lock's message (config_lock.h) with neither held.
 int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
                         ConfigLock& homeLock);

@@ -343,6 +343,8 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
         expected.insert({win::RT_DIALOG, id});
     for (uint16_t block = (1001 >> 4) + 1; block <= (1091 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
+    for (uint16_t block = (1100 >> 4) + 1; block <= (1106 >> 4) + 1; ++block)
+        expected.insert({win::RT_STRING, block});
     // The transaction's messages, 1130 on.
     for (uint16_t block = (1130 >> 4) + 1; block <= (1141 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
