@@ -42,14 +42,15 @@ void QueueModuleCopy(SetupState& state, ConfigTransaction& transaction) {
 
 // Queues the configuration's backups, the new configuration and the modules, on the home NLM
 // directory. Each failure has shown its message; the mapping is released on every path.
-bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
+bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                  const ConfigPreview& shown) {
     if (MapHomeDrive(state) != 0) {
         prompter.Stop(string_id::homePathFailed);
         return false;
     }
     std::string before;
     const bool done = BackupConfigFile(state, prompter, transaction, before) == 0 &&
-                      WriteNewConfiguration(state, prompter, transaction, before) == 0;
+                      WriteNewConfiguration(state, prompter, transaction, before, shown) == 0;
     if (done)
         QueueModuleCopy(state, transaction);
     ReleaseTemporaryDrive(state);
@@ -100,7 +101,8 @@ int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serve
 }
 
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
-    if (CheckConfig(state, prompter) != 0)
+    ConfigPreview shown;
+    if (CheckConfig(state, prompter, shown) != 0)
         return -1;
     // Held until the run returns, from before the first change on the server; a killed program
     // holds them no more.
@@ -114,7 +116,7 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     // A toolkit failure ends the program: nothing is in place by then, and the temporaries go.
     SetAbortCleanup([&transaction] { transaction.Abandon(); });
     StopScriptEdit edit = StopScriptEdit::AddsUnload;
-    const bool done = RunHomePhase(state, prompter, transaction) &&
+    const bool done = RunHomePhase(state, prompter, transaction, shown) &&
                       RunSystemPhase(state, prompter, transaction, edit) &&
                       transaction.Commit(state, prompter) == 0;
     SetAbortCleanup(nullptr);
@@ -158,7 +160,7 @@ bool HasChanger(const ScsiDeviceTable& devices) {
 
 } // namespace
 
-int16_t CheckConfig(SetupState& state, Prompter& prompter) {
+int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
     // Without a changer there is no driver to copy and no unload line to add: the run would
@@ -168,7 +170,8 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
         return -1;
     }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
-    if (!prompter.ShowPreview(PreviewConfigRun(state)))
+    shown = PreviewConfigRun(state);
+    if (!prompter.ShowPreview(shown))
         return -1;
     if (!prompter.Ask(string_id::confirmConfig))
         return -1;
@@ -201,9 +204,14 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
 }
 
 int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
-                              const std::string& before) {
+                              const std::string& before, const ConfigPreview& shown) {
+    // The text the preview showed, while the file is as the preview found it: what was shown is
+    // what is written.
     std::string now, after;
-    if (PreviewConfiguration(state, now, after) == 0 && now == before &&
+    const bool asShown = shown.configKnown && shown.configBefore == before;
+    if (asShown)
+        after = shown.configAfter;
+    if ((asShown || (PreviewConfiguration(state, now, after) == 0 && now == before)) &&
         transaction.AddInstalled(state.configPath, OnServer(HomeFolder(state), state.configPath),
                                  before, after, OnServer(HomeFolder(state), state.configBackupPath),
                                  string_id::configWriteFailed, ConfigTransaction::Placed::Last))

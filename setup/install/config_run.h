@@ -8,6 +8,7 @@
 
 class ConfigLock;
 class ConfigTransaction;
+struct ConfigPreview;
 class Prompter;
 struct SetupState;
 enum class StopScriptEdit;
@@ -33,7 +34,8 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 // (1028, 1029), its backup server not running (1024), a changer in the table (1014), the preview
 // of what the run will write (Cancel stops) and the administrator's confirmation 1052.
 // 0 to go on; -1 after the check's message or a No.
-int16_t CheckConfig(SetupState& state, Prompter& prompter);
+// shown is the preview shown.
+int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown);
 
 // The steps of the two phases: each reads what it needs on the mapped drive and queues what it
 // will write in the run's transaction, which writes nothing yet. 0, or -1 after the step's
@@ -44,10 +46,11 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter);
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                          std::string& before);
 
-// Queues the configuration written from the table (the held writes read back), from before.
+// Queues the configuration written from the table, from before: the text the preview shown
+// showed, when the file is still as it found it, else the held writes read back again.
 // Message 1058; also when the file changed since it was backed up.
 int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
-                              const std::string& before);
+                              const std::string& before, const ConfigPreview& shown);
 
 // Reads stopScriptPath into before and queues its backups: stopScriptBackupPath, then
 // stopScriptFirstBackupPath when that is not there yet. Message 1056.
