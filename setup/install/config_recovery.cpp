@@ -122,6 +122,23 @@ Found Inspect(const SetupState& state) {
 
 enum class Way { Finish, Undo };
 
+// The lock's own messages are not the recovery's: a lock another program holds means its run
+// is alive, which is not for the administrator to hear at a choice of server.
+class QuietPrompter : public Prompter {
+public:
+    void Stop(uint16_t) override {}
+    void Inform(uint16_t) override {}
+    void Warn(uint16_t) override {}
+    bool Ask(uint16_t) override { return false; }
+    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
+                                                 const std::array<bool, scsiIdCount>&) override {
+        return {};
+    }
+    bool ShowPreview(const ConfigPreview&) override { return false; }
+    void ShowWaitBox() override {}
+    void HideWaitBox() override {}
+};
+
 // Replaces what must change, in a safe order: finishing puts the backups and then the files in
 // the record's order (the configuration last); undoing goes the other way (the configuration
 // first, so that it stops naming the driver before the driver goes). Then the record and its
@@ -178,28 +195,6 @@ std::string ServerOfPath(const std::string& path) {
 RecoveryReport InspectUnfinishedConfig(const SetupState& state) {
     return Inspect(state).report;
 }
-
-namespace {
-
-// The locks the recovery takes for itself are taken without a word: a lock another program
-// holds means its run is live, not cut off, and there is nothing to say.
-class QuietPrompter : public Prompter {
-public:
-    void Stop(uint16_t) override {}
-    void StopWith(uint16_t, const std::vector<std::string>&) override {}
-    void Inform(uint16_t) override {}
-    void Warn(uint16_t) override {}
-    bool Ask(uint16_t) override { return false; }
-    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
-                                                 const std::array<bool, scsiIdCount>&) override {
-        return {};
-    }
-    bool ShowPreview(const ConfigPreview&) override { return false; }
-    void ShowWaitBox() override {}
-    void HideWaitBox() override {}
-};
-
-} // namespace
 
 int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryRule rule,
                                 LockHeld held) {

@@ -46,14 +46,15 @@ void QueueModuleCopy(SetupState& state, ConfigTransaction& transaction) {
 
 // Queues the configuration's backups, the new configuration and the modules, on the home NLM
 // directory. Each failure has shown its message; the mapping is released on every path.
-bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction) {
+bool RunHomePhase(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
+                  const ConfigPreview& shown) {
     if (MapHomeDrive(state) != 0) {
         prompter.Stop(string_id::homePathFailed);
         return false;
     }
     std::string before;
     const bool done = BackupConfigFile(state, prompter, transaction, before) == 0 &&
-                      WriteNewConfiguration(state, prompter, transaction, before) == 0;
+                      WriteNewConfiguration(state, prompter, transaction, before, shown) == 0;
     if (done)
         QueueModuleCopy(state, transaction);
     ReleaseTemporaryDrive(state);
@@ -100,10 +101,10 @@ bool SameServer(const std::string& a, const std::string& b) {
 
 int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
                         ConfigLock& homeLock) {
-    // Each lock says itself why it cannot be taken.
     const std::string home = HomeServer(state);
-    if (serverLock.Take(state.serverName, prompter) != 0 ||
-        (!SameServer(home, state.serverName) && homeLock.Take(home, prompter) != 0)) {
+    if (serverLock.Take(state.serverName, prompter) != 0)
+        return -1;
+    if (!SameServer(home, state.serverName) && homeLock.Take(home, prompter) != 0) {
         serverLock.Release();
         return -1;
     }
@@ -160,7 +161,7 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
                                              string_id::configBackupFailed);
             },
             string_id::configBackupFailed) &&
-        RunHomePhase(state, prompter, transaction) &&
+        RunHomePhase(state, prompter, transaction, preview) &&
         keep(
             [&] {
                 return generation.KeepScript(transaction, ReadFileNow(ScriptOnServer(state)),
@@ -207,7 +208,7 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
     return 0;
 }
 
-int16_t CheckConfig(SetupState& state, Prompter& prompter) {
+int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
     // Without a changer there is no driver to copy and no unload line to add: the run would
@@ -217,7 +218,8 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
         return -1;
     }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
-    if (!prompter.ShowPreview(PreviewConfigRun(state)))
+    shown = PreviewConfigRun(state);
+    if (!prompter.ShowPreview(shown))
         return -1;
     if (!prompter.Ask(string_id::confirmConfig))
         return -1;
@@ -250,9 +252,14 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
 }
 
 int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
-                              const std::string& before) {
+                              const std::string& before, const ConfigPreview& shown) {
+    // The text the preview showed, while the file is as the preview found it: what was shown is
+    // what is written.
     std::string now, after;
-    if (PreviewConfiguration(state, now, after) == 0 && now == before &&
+    const bool asShown = shown.configKnown && shown.configBefore == before;
+    if (asShown)
+        after = shown.configAfter;
+    if ((asShown || (PreviewConfiguration(state, now, after) == 0 && now == before)) &&
         transaction.AddInstalled(state.configPath, OnServer(HomeFolder(state), state.configPath),
                                  before, after, OnServer(HomeFolder(state), state.configBackupPath),
                                  string_id::configWriteFailed, ConfigTransaction::Placed::Last))

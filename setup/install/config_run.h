@@ -8,21 +8,22 @@
 
 class ConfigLock;
 class ConfigTransaction;
+struct ConfigPreview;
 class Prompter;
 struct SetupState;
 enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity) and a changer in the table
 // (1014), the configuration locks (their own message when another program holds one or one
-// cannot be taken: config_lock.h), held from
-// before the preview's reads to the end, the recovery of a run cut off meanwhile, the preview
-// and the confirmation 1052, the check that the server still holds what the preview read
-// (1150), the home phase (configuration backup, configuration, modules) and the system phase
-// (stop-script backup and edit), queued in one transaction with the generation the run leaves
-// when it changes the configuration or the stop script, to the success message 1038, followed
-// by 1090 when the stop script has no tape server line to put the unload line before. 0 when
-// the installation is done; -1 when the administrator declined or a step failed, after the
-// step's message, with the server as it was; each phase releases its mapping.
+// cannot be taken: config_lock.h), held from before the preview's reads to the end, the
+// recovery of a run cut off meanwhile, the preview and the confirmation 1052, the check that
+// the server still holds what the preview read (1150), the home phase (configuration backup,
+// configuration, modules) and the system phase (stop-script backup and edit), queued in one
+// transaction with the generation the run leaves when it changes the configuration or the stop
+// script, to the success message 1038, followed by 1090 when the stop script has no tape server
+// line to put the unload line before. 0 when the installation is done; -1 when the
+// administrator declined or a step failed, after the step's message, with the server as it
+// was; each phase releases its mapping.
 int16_t RunConfig(SetupState& state, Prompter& prompter);
 
 // The checks every run on the server makes first: a server and its home directory chosen
@@ -35,7 +36,8 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 // (1028, 1029), its backup server not running (1024), a changer in the table (1014), the preview
 // of what the run will write (Cancel stops) and the administrator's confirmation 1052.
 // 0 to go on; -1 after the check's message or a No.
-int16_t CheckConfig(SetupState& state, Prompter& prompter);
+// shown is the preview shown.
+int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown);
 
 // The steps of the two phases: each reads what it needs on the mapped drive and queues what it
 // will write in the run's transaction, which writes nothing yet. 0, or -1 after the step's
@@ -46,10 +48,11 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter);
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                          std::string& before);
 
-// Queues the configuration written from the table (the held writes read back), from before.
+// Queues the configuration written from the table, from before: the text the preview shown
+// showed, when the file is still as it found it, else the held writes read back again.
 // Message 1058; also when the file changed since it was backed up.
 int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
-                              const std::string& before);
+                              const std::string& before, const ConfigPreview& shown);
 
 // Reads stopScriptPath into before and queues its backups: stopScriptBackupPath, then
 // stopScriptFirstBackupPath when that is not there yet. Message 1056.
@@ -62,7 +65,6 @@ int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
                          const std::string& before, StopScriptEdit& found);
 
 // Takes the configuration lock of the chosen server and, when the home file leads to another
-// server, of that one too. 0, or -1 after the lock's own message (config_lock.h) with neither
-// held.
+// server, of that one too. 0, or -1 after the lock's message (config_lock.h) with neither held.
 int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
                         ConfigLock& homeLock);

@@ -25,7 +25,7 @@ bool ConfigTransaction::AddBackup(const std::string& path, const std::string& se
     RecordFile file;
     file.kind = RecordFile::Kind::Backup;
     file.path = serverPath;
-    file.newDigest = win::Sha256Hex(bytes);
+    file.newDigest = Digest(bytes);
     file.staged = batch.TemporaryName(entry);
     backups.push_back({entry, failMessage, file});
     return true;
@@ -39,8 +39,8 @@ bool ConfigTransaction::AddInstalled(const std::string& path, const std::string&
         return true;
     RecordFile file;
     file.path = serverPath;
-    file.oldDigest = oldBytes ? win::Sha256Hex(*oldBytes) : "";
-    file.newDigest = win::Sha256Hex(newBytes);
+    file.oldDigest = oldBytes ? Digest(*oldBytes) : "";
+    file.newDigest = Digest(newBytes);
     file.saved = savedPath;
     if (oldBytes && savedPath.empty()) {
         const int keep = batch.Replace(path, *oldBytes);
@@ -55,6 +55,18 @@ bool ConfigTransaction::AddInstalled(const std::string& path, const std::string&
     file.staged = batch.TemporaryName(entry);
     installed.push_back({entry, failMessage, file, placed});
     return true;
+}
+
+std::string ConfigTransaction::Digest(const std::string& bytes) {
+    // The same bytes come again and again (a file's old bytes are its backups' new ones): a
+    // comparison is far cheaper than a digest.
+    for (const auto& [known, digest] : digests)
+        if (known == bytes)
+            return digest;
+    digests.emplace_back(bytes, win::Sha256Hex(bytes));
+    if (digests.size() > 4)
+        digests.erase(digests.begin());
+    return digests.back().second;
 }
 
 int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {

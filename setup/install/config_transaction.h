@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Prompter;
@@ -56,7 +57,11 @@ private:
         RecordFile file;
         Placed placed = Placed::InTurn;
     };
+    // SHA-256 of bytes, remembered for the last few.
+    std::string Digest(const std::string& bytes);
+
     win::FileBatch batch;
+    std::vector<std::pair<std::string, std::string>> digests;
     IntentRecord record;
     std::string recordPath;
     std::vector<Queued> backups;

@@ -293,61 +293,6 @@ TEST_F(ConfigFaultsTest, AKilledActivityHolderDoesNotBlock) {
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
 }
 
-// SALES's home file leads to ENG: the configuration and the modules go to ENG, the stop script
-// stays on SALES. ENG is checked like SALES: its backup server running refuses with 1024, a
-// Config of another program on it with 1059, and neither server changes.
-TEST(ConfigOnAHomeServerTest, TheServerTheHomeFileLeadsToIsCheckedAndLocked) {
-    const struct {
-        const char* name;
-        const char* semaphore;
-        int value;
-        std::string script;
-        std::string message;
-    } cases[] = {
-        {"its backup server running", "K50State", 2, "click 1025\nanswer ok Cannot install\n",
-         "message 0x10 Cannot install changer option while Keelvane is activated !"},
-        // The locks are taken before the preview reads the servers.
-        {"another program configuring it", "KVSetup.Config", 0,
-         "click 1025\nanswer ok Another program\n",
-         "message 0x10 Another program is configuring this server !"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        NetworkFixture net;
-        InstallWorld world;
-        world.configuration = false;
-        world.Build(net);
-        net.Server("SALES").Volume("SYS").File("PUBLIC\\KEELVANE.HOM", "ENG/SYS:\\KEELVANE");
-        // ENG itself is not offered: it has no home file of its own.
-        net.Server("ENG").Volume("SYS").File(test_support::configFile,
-                                             test_support::installedConfiguration);
-        net.Attached({"SALES", "ENG"});
-        const std::string netCfg = net.Write();
-        const std::string engBefore = net.Listing("ENG", "SYS", test_support::nlmFolder);
-        test_support::SemaphoreHolder other(netCfg, "ENG", c.semaphore, c.value);
-        ASSERT_TRUE(other.Holding()) << other.Output();
-        ProgramRun run =
-            test_support::RunSetup(netCfg, c.script + "close\nanswer yes\n", net.Root() + "/disk");
-        bool told = false;
-        for (const std::string& line : run.transcript)
-            told = told || line.rfind(c.message, 0) == 0;
-        EXPECT_TRUE(told) << testing::PrintToString(run.transcript);
-        EXPECT_EQ(engBefore, net.Listing("ENG", "SYS", test_support::nlmFolder));
-        EXPECT_EQ(test_support::installedConfiguration,
-                  net.ReadFile("ENG", "SYS", test_support::configFile));
-        EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
-        // Once the other holder is gone, Config writes to both.
-        other.Kill();
-        ProgramRun done =
-            test_support::RunSetup(netCfg, std::string(confirm) + succeeded, net.Root() + "/disk");
-        EXPECT_EQ("dialog 1001 end 1", done.transcript.back())
-            << testing::PrintToString(done.transcript);
-        EXPECT_TRUE(net.ReadFile("ENG", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
-        EXPECT_EQ(test_support::editedStopScript,
-                  net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
-    }
-}
-
 // A lock that cannot be taken for a reason of its own says that reason, in the dialog and in an
 // unattended run, and nothing changes: no program runs elsewhere, so "Another program is
 // configuring this server" would be untrue.
@@ -428,5 +373,60 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
         EXPECT_EQ(before, fresh.ReadFile(server, "SYS", test_support::configFile));
         if (c.fault == Fault::ReadOnlyServer && ::geteuid() != 0)
             std::system(("chmod -R u+w '" + fresh.ServerFolder("SALES") + "'").c_str());
+    }
+}
+
+// SALES's home file leads to ENG: the configuration and the modules go to ENG, the stop script
+// stays on SALES. ENG is checked like SALES: its backup server running refuses with 1024, a
+// Config of another program on it with 1059, and neither server changes.
+TEST(ConfigOnAHomeServerTest, TheServerTheHomeFileLeadsToIsCheckedAndLocked) {
+    const struct {
+        const char* name;
+        const char* semaphore;
+        int value;
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {"its backup server running", "K50State", 2, "click 1025\nanswer ok Cannot install\n",
+         "message 0x10 Cannot install changer option while Keelvane is activated !"},
+        {"another program configuring it", "KVSetup.Config", 0,
+         // The locks are taken before the preview reads the servers.
+         "click 1025\nanswer ok Another program\n",
+         "message 0x10 Another program is configuring this server !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFixture net;
+        InstallWorld world;
+        world.configuration = false;
+        world.Build(net);
+        net.Server("SALES").Volume("SYS").File("PUBLIC\\KEELVANE.HOM", "ENG/SYS:\\KEELVANE");
+        // ENG itself is not offered: it has no home file of its own.
+        net.Server("ENG").Volume("SYS").File(test_support::configFile,
+                                             test_support::installedConfiguration);
+        net.Attached({"SALES", "ENG"});
+        const std::string netCfg = net.Write();
+        const std::string engBefore = net.Listing("ENG", "SYS", test_support::nlmFolder);
+        test_support::SemaphoreHolder other(netCfg, "ENG", c.semaphore, c.value);
+        ASSERT_TRUE(other.Holding()) << other.Output();
+        ProgramRun run =
+            test_support::RunSetup(netCfg, c.script + "close\nanswer yes\n", net.Root() + "/disk");
+        bool told = false;
+        for (const std::string& line : run.transcript)
+            told = told || line.rfind(c.message, 0) == 0;
+        EXPECT_TRUE(told) << testing::PrintToString(run.transcript);
+        EXPECT_EQ(engBefore, net.Listing("ENG", "SYS", test_support::nlmFolder));
+        EXPECT_EQ(test_support::installedConfiguration,
+                  net.ReadFile("ENG", "SYS", test_support::configFile));
+        EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
+        // Once the other holder is gone, Config writes to both.
+        other.Kill();
+        ProgramRun done =
+            test_support::RunSetup(netCfg, std::string(confirm) + succeeded, net.Root() + "/disk");
+        EXPECT_EQ("dialog 1001 end 1", done.transcript.back())
+            << testing::PrintToString(done.transcript);
+        EXPECT_TRUE(net.ReadFile("ENG", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+        EXPECT_EQ(test_support::editedStopScript,
+                  net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
     }
 }
