@@ -16,6 +16,19 @@ std::string FileNameOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+// A file the run writes, named on the server, and whether it replaces one.
+void Writes(ConfigPreview& preview, const std::string& folder, const std::string& path) {
+    preview.writes.push_back({OnServer(folder, path), ServerFileExists(path)});
+}
+
+// The copies a backup makes: the first state once, where there is none yet, then the backup.
+void BackupWrites(ConfigPreview& preview, const std::string& folder,
+                  const std::string& firstBackupPath, const std::string& backupPath) {
+    if (!firstBackupPath.empty() && !ServerFileExists(firstBackupPath))
+        Writes(preview, folder, firstBackupPath);
+    Writes(preview, folder, backupPath);
+}
+
 void PreviewHome(SetupState& state, ConfigPreview& preview) {
     // The run backs the file up first: one that cannot be read stops it there.
     std::string text;
@@ -23,9 +36,14 @@ void PreviewHome(SetupState& state, ConfigPreview& preview) {
         PreviewConfiguration(state, preview.configBefore, preview.configAfter) != 0)
         return;
     preview.configKnown = true;
+    const std::string folder = HomeFolder(state);
+    BackupWrites(preview, folder, state.configFirstBackupPath, state.configBackupPath);
+    Writes(preview, folder, state.configPath);
     QueueModules(state);
-    for (const std::string& file : setupkit::CopyListFiles())
+    for (const std::string& file : setupkit::CopyListFiles()) {
         preview.modules.push_back({FileNameOf(file), ServerFileExists(file)});
+        Writes(preview, folder, file);
+    }
     ClearCopyList();
 }
 
@@ -35,6 +53,9 @@ void PreviewSystem(SetupState& state, ConfigPreview& preview) {
                              edit) != 0)
         return;
     preview.scriptKnown = true;
+    const std::string folder = SystemFolder(state);
+    BackupWrites(preview, folder, state.stopScriptFirstBackupPath, state.stopScriptBackupPath);
+    Writes(preview, folder, state.stopScriptPath);
     preview.scriptGainsUnload = edit == StopScriptEdit::AddsUnload;
     preview.scriptHasUnload = edit == StopScriptEdit::HasUnload;
 }

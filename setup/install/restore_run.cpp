@@ -29,6 +29,7 @@ uint16_t ReadConfigBackup(SetupState& state, ConfigPreview& preview) {
     if (ReadWholeFile(state.configPath, preview.configBefore) != 0)
         preview.configBefore.clear();
     preview.configKnown = true;
+    preview.writes.push_back({preview.configName, ServerFileExists(state.configPath)});
     return 0;
 }
 
@@ -41,6 +42,8 @@ uint16_t ReadScriptBackup(SetupState& state, ConfigPreview& preview, bool& hasBa
         preview.scriptAfter = preview.scriptBefore;
     } else if (ReadWholeFile(state.stopScriptBackupPath, preview.scriptAfter) != 0) {
         return string_id::backupUnreadable;
+    } else {
+        preview.writes.push_back({preview.scriptName, ServerFileExists(state.stopScriptPath)});
     }
     preview.scriptKnown = true;
     return 0;

@@ -74,5 +74,6 @@ inline constexpr uint16_t previewNow = 1080;
 inline constexpr uint16_t previewAfterConfig = 1081;
 inline constexpr uint16_t previewAfterRestore = 1082;
 inline constexpr uint16_t previewRestoreHeading = 1083;
+inline constexpr uint16_t previewFilesWritten = 1084;
 
 } // namespace string_id

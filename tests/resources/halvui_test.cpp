@@ -121,6 +121,7 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1081, " (after Config)"},
     {1082, " (after restore)"},
     {1083, "Restoring puts the server back as it was before the last Config:"},
+    {1084, "Files written on the server, in order:"},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -248,7 +249,7 @@ TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
     }
     std::string text;
     EXPECT_EQ(0, win::LoadString(module, 1000, text));
-    EXPECT_EQ(0, win::LoadString(module, 1084, text));
+    EXPECT_EQ(0, win::LoadString(module, 1085, text));
 }
 
 TEST_F(HalvuiTest, StringEdgesSurvive) {
@@ -314,7 +315,7 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     std::set<std::pair<uint16_t, uint16_t>> expected;
     for (uint16_t id : {1001, 2001, 3001, 4001})
         expected.insert({win::RT_DIALOG, id});
-    for (uint16_t block = (1001 >> 4) + 1; block <= (1083 >> 4) + 1; ++block)
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1084 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});
