@@ -2,10 +2,10 @@
 #include "setup/batch/response_prompter.h"
 
 #include "platform/win/kernel/module.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -23,13 +23,6 @@ std::string OneLine(const std::string& text) {
         lastWasBreak = isBreak;
     }
     return line;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
 }
 
 } // namespace
@@ -86,7 +79,7 @@ ResponsePrompter::AskDriveIds(const std::string& groupName,
     // Keys of a profile file are found without regard to case.
     const auto ids =
         std::find_if(file.groupDrives.begin(), file.groupDrives.end(),
-                     [&](const auto& entry) { return EqualsIgnoringCase(entry.first, groupName); });
+                     [&](const auto& entry) { return win::EqualNoCase(entry.first, groupName); });
     if (ids == file.groupDrives.end()) {
         if (unanswered.empty())
             unanswered = "the drives of group " + groupName;

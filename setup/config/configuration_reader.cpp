@@ -10,6 +10,7 @@
 #include "setup/server/drive_mapping.h"
 
 #include "platform/win/kernel/file.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/profile.h"
 
 #include <array>
@@ -157,7 +158,7 @@ void Reader::ReadChangerDriveLine(const std::string& line) {
     int begin = 0;
     int count = 0;
     int end = -1;
-    if (EqualsNoCase(slots, "ALL")) {
+    if (win::EqualNoCase(slots, "ALL")) {
         begin = 1;
     } else {
         std::sscanf(slots.c_str(), "%d %d", &begin, &count);
@@ -170,7 +171,7 @@ void Reader::ReadChangerDriveLine(const std::string& line) {
         changerEntry.kind = DeviceKind::Changer;
     }
     ++changerEntry.driveCount;
-    changerEntry.cleaningTape = EqualsNoCase(cleanTape, "ENABLED") ? 1 : 0;
+    changerEntry.cleaningTape = win::EqualNoCase(cleanTape, "ENABLED") ? 1 : 0;
     // Row 0 is the empty model: no name, no slots, no magazines, no picture.
     SetChangerType(changerEntry, index);
 
@@ -224,11 +225,11 @@ void LoadConfiguration(SetupState& state, Prompter& prompter) {
         const std::string line = ReadKey(state, state.nlmKey, LineKey(n), lineBufferSize);
         if (line.empty())
             break;
-        if (StartsWithNoCase(line, "standard"))
+        if (win::StartsWithNoCase(line, "standard"))
             reader.ReadStandardLine(line);
-        else if (StartsWithNoCase(line, "stacker"))
+        else if (win::StartsWithNoCase(line, "stacker"))
             reader.ReadStackerLine(line);
-        else if (StartsWithNoCase(line, "autoldr5"))
+        else if (win::StartsWithNoCase(line, "autoldr5"))
             reader.ReadChangerDriveLine(line);
     }
     ReleaseTemporaryDrive(state);

@@ -5,6 +5,7 @@
 #include "setup/config/configuration_text.h"
 
 #include "platform/win/kernel/file.h"
+#include "platform/win/kernel/no_case.h"
 
 #include <string>
 #include <string_view>
@@ -28,16 +29,16 @@ bool UnloadsModule(std::string_view line, std::string_view module) {
     while (i < line.size() && IsBlank(line[i]))
         ++i;
     line.remove_prefix(i);
-    if (!StartsWithNoCase(line, "UNLOAD") || line.size() == 6 || !IsBlank(line[6]))
+    if (!win::StartsWithNoCase(line, "UNLOAD") || line.size() == 6 || !IsBlank(line[6]))
         return false;
     line.remove_prefix(6);
     while (!line.empty() && IsBlank(line.front()))
         line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back()))
         line.remove_suffix(1);
-    return EqualsNoCase(line, module) ||
-           (line.size() == module.size() + 4 && StartsWithNoCase(line, module) &&
-            EqualsNoCase(line.substr(module.size()), ".NLM"));
+    return win::EqualNoCase(line, module) ||
+           (line.size() == module.size() + 4 && win::StartsWithNoCase(line, module) &&
+            win::EqualNoCase(line.substr(module.size()), ".NLM"));
 }
 
 struct Line {
