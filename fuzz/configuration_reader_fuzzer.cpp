@@ -3,7 +3,7 @@
 // lines into the SCSI device table. Whatever the file says, the table stays within its eight
 // entries, every changer drive names a changer on the bus, and the mapping is released.
 #include "fuzz/fuzz_support.h"
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 

@@ -1,5 +1,5 @@
 // Reading mediasvc.cfg into the SCSI device table.
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
 
 #include "setup/config/configuration_text.h"
 

@@ -1,5 +1,5 @@
 // Writing the SCSI device table into mediasvc.cfg.
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_writer.h"
 
 #include "setup/config/configuration_text.h"
 #include "setup/model/changer_type.h"

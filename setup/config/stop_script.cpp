@@ -1,6 +1,6 @@
 // The stop-script edit: kstop.ncf written anew from its backup with the changer driver unloaded
 // before the tape server.
-#include "setup/config/server_files.h"
+#include "setup/config/stop_script.h"
 
 #include "setup/config/configuration_text.h"
 
@@ -137,16 +137,6 @@ int16_t InsertChangerUnload(const std::string& source, const std::string& destin
     }
 }
 
-int16_t CountChangerUnloads(const std::string& source) {
-    try {
-        StopScriptEdit found;
-        Edit(ReadScript(source), &found);
-        return found == StopScriptEdit::AddsUnload ? 1 : 0;
-    } catch (const win::FileError&) {
-        return -1;
-    }
-}
-
 int16_t PreviewChangerUnload(const std::string& source, std::string& before, std::string& after,
                              StopScriptEdit& edit) {
     try {
@@ -155,25 +145,5 @@ int16_t PreviewChangerUnload(const std::string& source, std::string& before, std
         return 0;
     } catch (const win::FileError&) {
         return -1;
-    }
-}
-
-int16_t ReadWholeFile(const std::string& path, std::string& text) {
-    try {
-        text = ReadScript(path);
-        return 0;
-    } catch (const win::FileError&) {
-        return -1;
-    }
-}
-
-bool ServerFileExists(const std::string& path) {
-    try {
-        win::File probe(path, win::File::modeRead);
-        probe.Close();
-        return true;
-    } catch (const win::FileError& error) {
-        return error.cause != win::FileError::fileNotFound &&
-               error.cause != win::FileError::badPath;
     }
 }

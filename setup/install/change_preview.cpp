@@ -1,8 +1,9 @@
 // The Config run's preview, phase by phase as the run goes.
 #include "setup/install/change_preview.h"
 
-#include "setup/config/configuration.h"
-#include "setup/config/server_files.h"
+#include "setup/config/configuration_writer.h"
+#include "setup/config/server_file.h"
+#include "setup/config/stop_script.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"

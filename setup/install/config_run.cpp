@@ -2,8 +2,10 @@
 // copied) and the system phase (stop-script backup and edit), each phase releasing its mapping.
 #include "setup/install/config_run.h"
 
-#include "setup/config/configuration.h"
-#include "setup/config/server_files.h"
+#include "setup/config/backup_copy.h"
+#include "setup/config/configuration_writer.h"
+#include "setup/config/server_file.h"
+#include "setup/config/stop_script.h"
 #include "setup/install/change_preview.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/install/module_copy.h"

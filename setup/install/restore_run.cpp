@@ -1,7 +1,8 @@
 // The restore: checks, the backups read and shown, then each file replaced from its backup.
 #include "setup/install/restore_run.h"
 
-#include "setup/config/server_files.h"
+#include "setup/config/backup_copy.h"
+#include "setup/config/server_file.h"
 #include "setup/install/change_preview.h"
 #include "setup/install/config_run.h"
 #include "setup/model/config_changes.h"

@@ -1,5 +1,6 @@
 // Reading and writing mediasvc.cfg through a mapped drive on a throw-away network.
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
+#include "setup/config/configuration_writer.h"
 
 #include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"

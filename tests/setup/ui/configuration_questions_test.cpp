@@ -1,6 +1,6 @@
 // The configuration reader's question about a standard group without ids, answered in the real
 // Tape Drive Configuration dialog: the boxes ticked are the group's drives.
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
 
 #include "setup/model/setup_state.h"
 #include "setup/ui/dialog_prompter.h"
