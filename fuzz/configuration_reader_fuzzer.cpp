@@ -70,14 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetupState state;
     state.configPath = "?:mediasvc.cfg";
     state.configBackupPath = "?:mediasvc.hsi";
-    state.nlmKey = "NLM";
-    state.groupKey = "GROUP";
-    state.scsiIdKey = "SCSIID";
-    state.changerKey = "CHANGER";
-    state.slotsKey = "CSLOTS";
-    state.scsiListKey = "SCSILIST";
-    state.changerTypeKey = "CHANGERTYPE";
-    state.cleanTapeKey = "CLEANTAPE";
     state.serverName = "SALES";
     state.homePath = "SALES/SYS:\\KEELVANE";
     state.devices.ResetAll();

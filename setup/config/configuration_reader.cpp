@@ -5,6 +5,7 @@
 
 #include "setup/model/changer_entry.h"
 #include "setup/model/changer_type.h"
+#include "setup/model/config_keys.h"
 #include "setup/model/prompter.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/drive_mapping.h"
@@ -124,13 +125,13 @@ void Reader::ReadChangerDriveLine(const std::string& line) {
     if (std::sscanf(line.c_str(), "autoldr5 section-%127s", sectionName) < 1)
         return;
     const std::string section = sectionName;
-    const std::string group = ReadKey(state, section, state.groupKey, groupBufferSize);
-    const std::string scsiId = ReadKey(state, section, state.scsiIdKey, numberBufferSize);
-    const std::string changerId = ReadKey(state, section, state.changerKey, numberBufferSize);
-    const std::string slots = ReadKey(state, section, state.slotsKey, slotsBufferSize);
+    const std::string group = ReadKey(state, section, config_key::group, groupBufferSize);
+    const std::string scsiId = ReadKey(state, section, config_key::scsiId, numberBufferSize);
+    const std::string changerId = ReadKey(state, section, config_key::changer, numberBufferSize);
+    const std::string slots = ReadKey(state, section, config_key::slots, slotsBufferSize);
     const std::string cleanTape =
-        ReadKey(state, section, state.cleanTapeKey, cleanTapeBufferSize, "DISABLED");
-    const std::string typeCode = ReadKey(state, section, state.changerTypeKey, numberBufferSize);
+        ReadKey(state, section, config_key::cleanTape, cleanTapeBufferSize, "DISABLED");
+    const std::string typeCode = ReadKey(state, section, config_key::changerType, numberBufferSize);
     const long drive = Number(scsiId);
     const long changer = Number(changerId);
     // The type code is a 16-bit number: a larger one wraps, as the 16-bit conversion does.
@@ -222,7 +223,7 @@ void LoadConfiguration(SetupState& state, Prompter& prompter) {
     }
     Reader reader(state, prompter);
     for (int n = 1; n <= 7; ++n) {
-        const std::string line = ReadKey(state, state.nlmKey, LineKey(n), lineBufferSize);
+        const std::string line = ReadKey(state, config_key::nlm, LineKey(n), lineBufferSize);
         if (line.empty())
             break;
         if (win::StartsWithNoCase(line, "standard"))

@@ -60,7 +60,7 @@ public:
 };
 
 ChangerSetup::ChangerSetup(Prompter& prompter) : asker(std::make_unique<Asker>(prompter, record)) {
-    state.LoadFileAndKeyNames();
+    state.LoadPathPatterns();
 }
 
 ChangerSetup::~ChangerSetup() = default;

@@ -113,7 +113,7 @@ ConfigFileWorld::ConfigFileWorld() {
         .Drive('F', "SALES/SYS:\\")
         .Drive('Z', "SALES/SYS:\\PUBLIC");
     net.Start();
-    state.LoadFileAndKeyNames();
+    state.LoadPathPatterns();
     state.serverName = "SALES";
     state.homePath = "SALES/SYS:\\KEELVANE";
 }

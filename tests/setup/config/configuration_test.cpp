@@ -59,7 +59,7 @@ protected:
             .Drive('F', "SALES/SYS:\\")
             .Drive('Z', "SALES/SYS:\\PUBLIC")
             .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         state.serverName = "SALES";
         state.homePath = "SALES/SYS:\\KEELVANE";
     }

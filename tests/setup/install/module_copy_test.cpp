@@ -49,7 +49,7 @@ protected:
     ModuleCopyTest() {
         test_support::InstallWorld().Build(net);
         net.Start();
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         state.serverName = "SALES";
         state.homePath = "SALES/SYS:\\KEELVANE";
         sourceDirectory = "A:\\";

@@ -123,7 +123,7 @@ TEST(DriveMapping, TakesTheFirstFreeLetterAfterTheSearchDrives) {
     net.Start();
     test_support::ProgramEnvironment program;
     SetupState dialog;
-    dialog.LoadFileAndKeyNames();
+    dialog.LoadPathPatterns();
     dialog.serverName = "SALES";
     dialog.homePath = "SALES/SYS:\\KEELVANE";
     const int drive = win::GetCurrentDrive();
@@ -157,7 +157,7 @@ TEST(DriveMapping, ChangedDriveAndDirectoryAreRestored) {
     net.Start();
     test_support::ProgramEnvironment program;
     SetupState dialog;
-    dialog.LoadFileAndKeyNames();
+    dialog.LoadPathPatterns();
     dialog.homePath = "SALES/SYS:\\KEELVANE";
     ASSERT_EQ(0, win::ChangeDrive(6)); // F:
     ASSERT_EQ(0, win::ChangeDirectory("\\SYSTEM"));
@@ -177,7 +177,7 @@ TEST(DriveMapping, FailsWithoutANetworkLetterOrAServerPart) {
         net.Start();
         test_support::ProgramEnvironment program;
         SetupState dialog;
-        dialog.LoadFileAndKeyNames();
+        dialog.LoadPathPatterns();
         dialog.homePath = "SALES/SYS:\\KEELVANE";
         EXPECT_EQ(0, MapTemporaryDrive(dialog, "SALES/SYS:\\KEELVANE"));
         EXPECT_EQ(-1, MapHomeDrive(dialog));
@@ -202,7 +202,7 @@ TEST(DriveMapping, AHomeTextThatClimbsOutOfItsVolumeIsRefused) {
     net.Start();
     test_support::ProgramEnvironment program;
     SetupState dialog;
-    dialog.LoadFileAndKeyNames();
+    dialog.LoadPathPatterns();
     dialog.serverName = "SALES";
     dialog.homePath = ReadHomeDirectory("SALES").value_or("");
     EXPECT_EQ("SALES/SYS:\\..\\..\\..", dialog.homePath);

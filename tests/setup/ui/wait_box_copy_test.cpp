@@ -32,7 +32,7 @@ protected:
     WaitBoxCopyTest() {
         test_support::InstallWorld().Build(net);
         net.Start();
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         state.serverName = "SALES";
         state.homePath = "SALES/SYS:\\KEELVANE";
         sourceDirectory = "A:\\";
