@@ -18,18 +18,14 @@
 
 namespace {
 
-// Copies the modules that the new configuration names. When the copy fails, or the toolkit ends
-// the program, the configuration is put back from its backup first: the server never names a
-// driver it does not have.
+// Copies the modules that the new configuration names. When the toolkit ends the program in the
+// copy, the configuration is put back from its backup first: the server never names a driver
+// it does not have. The copy fails in no other way.
 int16_t CopyModulesOverConfiguration(SetupState& state, Prompter& prompter) {
-    auto restore = [&state] { CopyWholeFile(state.configBackupPath, state.configPath); };
-    SetAbortCleanup(restore);
-    const int16_t copied = CopyModules(state, prompter);
+    SetAbortCleanup([&state] { CopyWholeFile(state.configBackupPath, state.configPath); });
+    CopyModules(state, prompter);
     SetAbortCleanup(nullptr);
-    if (copied != 0)
-        return 0;
-    restore();
-    return -1;
+    return 0;
 }
 
 // Backs up and rewrites the configuration and copies the modules, on the home NLM directory.

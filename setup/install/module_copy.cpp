@@ -36,13 +36,12 @@ void RefuseOwnFileNames(const SetupState& state) {
 
 } // namespace
 
-int16_t CopyModules(SetupState& state, Prompter& prompter) {
+void CopyModules(SetupState& state, Prompter& prompter) {
     prompter.ShowWaitBox();
     QueueModules(state);
     RunCopyList();
     ClearCopyList();
     prompter.HideWaitBox();
-    return 1;
 }
 
 void QueueModules(const SetupState& state) {

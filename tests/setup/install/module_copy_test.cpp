@@ -80,7 +80,7 @@ TEST_F(ModuleCopyTest, TheInformationFileAndTheModulesMayComeFromDifferentFolder
         std::filesystem::rename(disk + name, disk + "NLMS/" + name);
     setupkit::SetSymbolValue("STF_SRCDIR", "A:\\NLMS\\");
     ASSERT_EQ(0, MapHomeDrive(state));
-    EXPECT_EQ(1, CopyModules(state, prompter));
+    CopyModules(state, prompter);
     ReleaseTemporaryDrive(state);
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(1, prompter.shown);
@@ -89,7 +89,7 @@ TEST_F(ModuleCopyTest, TheInformationFileAndTheModulesMayComeFromDifferentFolder
 
 TEST_F(ModuleCopyTest, TheCopyListIsEmptyAfterTheCopy) {
     ASSERT_EQ(0, MapHomeDrive(state));
-    ASSERT_EQ(1, CopyModules(state, prompter));
+    CopyModules(state, prompter);
     std::filesystem::remove(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(0, RunCopyList());
     ReleaseTemporaryDrive(state);

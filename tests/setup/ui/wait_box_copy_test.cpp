@@ -60,7 +60,7 @@ TEST_F(WaitBoxCopyTest, CopiesTheSectionToTheHomeNlmDirectoryUnderTheWaitBox) {
     ASSERT_EQ(24, state.mappedDrive); // Z: and Y: are in use: x:\ is the destination
     tbkit::ClearCallLog();
     win::automation::StartTranscript();
-    EXPECT_EQ(1, CopyModules(state, prompter));
+    CopyModules(state, prompter);
     EXPECT_EQ((Strings{"dialog 3001 open", "dialog 3001 destroyed"}),
               win::automation::FinishScript());
     ReleaseTemporaryDrive(state);
