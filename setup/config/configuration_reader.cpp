@@ -8,7 +8,7 @@
 #include "setup/model/config_keys.h"
 #include "setup/model/prompter.h"
 #include "setup/model/string_ids.h"
-#include "setup/server/drive_mapping.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/file.h"
 #include "platform/win/kernel/no_case.h"
@@ -211,16 +211,15 @@ bool IsReadableOrMissing(const std::string& path) {
 
 } // namespace
 
-void LoadConfiguration(SetupState& state, Prompter& prompter) {
-    if (MapHomeDrive(state) != 0) {
-        prompter.Stop(string_id::homePathFailed);
-        return;
-    }
-    if (!IsReadableOrMissing(state.configPath)) {
-        prompter.Stop(string_id::configUnreadable);
-        ReleaseTemporaryDrive(state);
-        return;
-    }
+namespace {
+
+// Reads the lines on the mapped home drive; 0, or the message that refuses the file.
+uint16_t ReadLines(SetupState& state, Prompter& prompter, bool& idClaimedTwice) {
+    const ServerDrive home(state, ServerDrive::Folder::Home);
+    if (!home.Mapped())
+        return string_id::homePathFailed;
+    if (!IsReadableOrMissing(state.configPath))
+        return string_id::configUnreadable;
     Reader reader(state, prompter);
     for (int n = 1; n <= 7; ++n) {
         const std::string line = ReadKey(state, config_key::nlm, LineKey(n), lineBufferSize);
@@ -233,7 +232,20 @@ void LoadConfiguration(SetupState& state, Prompter& prompter) {
         else if (win::StartsWithNoCase(line, "autoldr5"))
             reader.ReadChangerDriveLine(line);
     }
-    ReleaseTemporaryDrive(state);
-    if (reader.idClaimedTwice)
+    idClaimedTwice = reader.idClaimedTwice;
+    return 0;
+}
+
+} // namespace
+
+void LoadConfiguration(SetupState& state, Prompter& prompter) {
+    bool idClaimedTwice = false;
+    // The messages come once the drive is released, as the reader's questions come while it is
+    // mapped.
+    if (const uint16_t refusal = ReadLines(state, prompter, idClaimedTwice)) {
+        prompter.Stop(refusal);
+        return;
+    }
+    if (idClaimedTwice)
         prompter.Inform(string_id::idClaimedTwice);
 }

@@ -6,7 +6,7 @@
 #include "setup/config/stop_script.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/setup_state.h"
-#include "setup/server/drive_mapping.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/setupkit/install.h"
 
@@ -30,14 +30,13 @@ void BackupWrites(ConfigPreview& preview, const std::string& folder,
     Writes(preview, folder, backupPath);
 }
 
-void PreviewHome(SetupState& state, ConfigPreview& preview) {
+void PreviewHome(SetupState& state, ConfigPreview& preview, const std::string& folder) {
     // The run backs the file up first: one that cannot be read stops it there.
     std::string text;
     if (ReadWholeFile(state.configPath, text) != 0 ||
         PreviewConfiguration(state, preview.configBefore, preview.configAfter) != 0)
         return;
     preview.configKnown = true;
-    const std::string folder = HomeFolder(state);
     BackupWrites(preview, folder, state.configFirstBackupPath, state.configBackupPath);
     Writes(preview, folder, state.configPath);
     QueueModules(state);
@@ -48,13 +47,12 @@ void PreviewHome(SetupState& state, ConfigPreview& preview) {
     ClearCopyList();
 }
 
-void PreviewSystem(SetupState& state, ConfigPreview& preview) {
+void PreviewSystem(SetupState& state, ConfigPreview& preview, const std::string& folder) {
     StopScriptEdit edit = StopScriptEdit::HasUnload;
     if (PreviewChangerUnload(state.stopScriptPath, preview.scriptBefore, preview.scriptAfter,
                              edit) != 0)
         return;
     preview.scriptKnown = true;
-    const std::string folder = SystemFolder(state);
     BackupWrites(preview, folder, state.stopScriptFirstBackupPath, state.stopScriptBackupPath);
     Writes(preview, folder, state.stopScriptPath);
     preview.scriptGainsUnload = edit == StopScriptEdit::AddsUnload;
@@ -63,32 +61,17 @@ void PreviewSystem(SetupState& state, ConfigPreview& preview) {
 
 } // namespace
 
-std::string OnServer(const std::string& folder, const std::string& mappedPath) {
-    std::string name = mappedPath.substr(mappedPath.find(':') + 1);
-    if (!name.empty() && name.front() == '\\')
-        name.erase(0, 1);
-    return folder + "\\" + name;
-}
-
-std::string HomeFolder(const SetupState& state) {
-    return state.homePath + "\\NLM";
-}
-
-std::string SystemFolder(const SetupState& state) {
-    return state.serverName + "/SYS:\\SYSTEM";
-}
-
 ConfigPreview PreviewConfigRun(SetupState& state) {
     ConfigPreview preview;
-    preview.configName = OnServer(HomeFolder(state), state.configPath);
-    preview.scriptName = OnServer(SystemFolder(state), state.stopScriptPath);
-    if (MapHomeDrive(state) == 0) {
-        PreviewHome(state, preview);
-        ReleaseTemporaryDrive(state);
+    {
+        const ServerDrive home(state, ServerDrive::Folder::Home);
+        preview.configName = OnServer(home.FolderName(), state.configPath);
+        if (home.Mapped())
+            PreviewHome(state, preview, home.FolderName());
     }
-    if (MapSystemDrive(state) == 0) {
-        PreviewSystem(state, preview);
-        ReleaseTemporaryDrive(state);
-    }
+    const ServerDrive system(state, ServerDrive::Folder::System);
+    preview.scriptName = OnServer(system.FolderName(), state.stopScriptPath);
+    if (system.Mapped())
+        PreviewSystem(state, preview, system.FolderName());
     return preview;
 }

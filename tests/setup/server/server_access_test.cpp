@@ -4,6 +4,7 @@
 #include "setup/server/server_discovery.h"
 
 #include "setup/model/setup_state.h"
+#include "setup/server/server_drive.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 #include "tests/support/semaphore_holder.h"
@@ -209,4 +210,57 @@ TEST(DriveMapping, AHomeTextThatClimbsOutOfItsVolumeIsRefused) {
     EXPECT_EQ(-1, MapHomeDrive(dialog));
     for (int drive = 7; drive <= 24; ++drive) // below the search drives Z and Y
         EXPECT_EQ(win::DriveKind::Free, win::DriveAt(drive).kind) << drive;
+}
+
+// The scoped mapping: each folder mapped for the scope and named, released at its end, also
+// when the scope is left early; a folder that cannot be mapped leaves the drives as they were.
+TEST(ServerDrive, MapsForItsScopeAndNamesItsFolder) {
+    NetworkFixture net;
+    LoginDrives(net);
+    net.Start();
+    test_support::ProgramEnvironment program;
+    SetupState state;
+    state.LoadPathPatterns();
+    state.serverName = "SALES";
+    state.homePath = "SALES/SYS:\\KEELVANE";
+    const int drive = win::GetCurrentDrive();
+    const std::string directory = CurrentDirectory();
+    struct Case {
+        ServerDrive::Folder folder;
+        const char* name;
+        const std::string* path;
+        const char* mappedPath;
+    };
+    const Case cases[] = {
+        {ServerDrive::Folder::Home, "SALES/SYS:\\KEELVANE\\NLM", &state.configPath,
+         "x:mediasvc.cfg"},
+        {ServerDrive::Folder::System, "SALES/SYS:\\SYSTEM", &state.stopScriptPath, "x:kstop.ncf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto early = [&] {
+            const ServerDrive mapped(state, c.folder);
+            EXPECT_TRUE(mapped.Mapped());
+            EXPECT_EQ(c.name, mapped.FolderName());
+            EXPECT_EQ(c.mappedPath, *c.path);
+            EXPECT_EQ(win::DriveKind::Remote, win::DriveAt(24).kind);
+            EXPECT_EQ(std::string(c.name) + "\\" + (c.mappedPath + 2), OnServer(c.name, *c.path));
+            if (mapped.Mapped())
+                return; // left early: released all the same
+            ADD_FAILURE();
+        };
+        early();
+        EXPECT_EQ(win::DriveKind::Free, win::DriveAt(24).kind);
+        EXPECT_EQ(drive, win::GetCurrentDrive());
+        EXPECT_EQ(directory, CurrentDirectory());
+    }
+    state.homePath = "SALES/SYS:\\NOWHERE";
+    {
+        const ServerDrive missing(state, ServerDrive::Folder::Home);
+        EXPECT_FALSE(missing.Mapped());
+        EXPECT_EQ("SALES/SYS:\\NOWHERE\\NLM", missing.FolderName());
+    }
+    for (int letter = 7; letter <= 24; ++letter)
+        EXPECT_EQ(win::DriveKind::Free, win::DriveAt(letter).kind) << letter;
+    EXPECT_EQ(drive, win::GetCurrentDrive());
 }
