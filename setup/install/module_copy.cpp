@@ -9,7 +9,6 @@
 
 #include "platform/setupkit/frame.h"
 #include "platform/setupkit/install.h"
-#include "platform/win/user/message_box.h"
 
 namespace {
 
