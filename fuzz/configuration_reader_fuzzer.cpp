@@ -30,6 +30,7 @@ public:
     explicit TickingPrompter(uint8_t ticks) : ticks(ticks) {}
     void Stop(uint16_t) override {}
     void Inform(uint16_t) override {}
+    void Warn(uint16_t) override {}
     bool Ask(uint16_t) override { return true; }
     // Ticks held ids too, which the dialog never does: the reader must keep them with their
     // entries all the same.

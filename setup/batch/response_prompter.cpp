@@ -59,6 +59,10 @@ void ResponsePrompter::Inform(uint16_t textId) {
     Print(MessageText(textId) + " -> ok");
 }
 
+void ResponsePrompter::Warn(uint16_t textId) {
+    Print(MessageText(textId) + " -> ok");
+}
+
 bool ResponsePrompter::Ask(uint16_t textId) {
     const std::string text = MessageText(textId);
     const auto answer = file.answers.find(textId);

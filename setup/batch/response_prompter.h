@@ -16,6 +16,7 @@ public:
     // Stop and Inform print the text with "-> ok"; Ask prints the file's answer.
     void Stop(uint16_t textId) override;
     void Inform(uint16_t textId) override;
+    void Warn(uint16_t textId) override;
     bool Ask(uint16_t textId) override;
     // The ids the file gives for the group; a held id is not offered by the dialog, so it is
     // not taken here either.

@@ -22,12 +22,12 @@ void Writes(ConfigPreview& preview, const std::string& folder, const std::string
     preview.writes.push_back({OnServer(folder, path), ServerFileExists(path)});
 }
 
-// The copies a backup makes: the first state once, where there is none yet, then the backup.
+// The copies a backup makes: the backup, then the first state once, where there is none yet.
 void BackupWrites(ConfigPreview& preview, const std::string& folder,
                   const std::string& firstBackupPath, const std::string& backupPath) {
+    Writes(preview, folder, backupPath);
     if (!firstBackupPath.empty() && !ServerFileExists(firstBackupPath))
         Writes(preview, folder, firstBackupPath);
-    Writes(preview, folder, backupPath);
 }
 
 void PreviewHome(SetupState& state, ConfigPreview& preview, const std::string& folder) {
@@ -57,6 +57,7 @@ void PreviewSystem(SetupState& state, ConfigPreview& preview, const std::string&
     Writes(preview, folder, state.stopScriptPath);
     preview.scriptGainsUnload = edit == StopScriptEdit::AddsUnload;
     preview.scriptHasUnload = edit == StopScriptEdit::HasUnload;
+    preview.scriptLacksTapeServer = edit == StopScriptEdit::NoTapeServer;
 }
 
 } // namespace

@@ -42,14 +42,14 @@ bool RunHomePhase(SetupState& state, Prompter& prompter) {
     return done;
 }
 
-// Backs up and edits the stop script, on SYS:\SYSTEM.
-bool RunSystemPhase(SetupState& state, Prompter& prompter) {
+// Backs up and edits the stop script, on SYS:\SYSTEM; edit tells what the edit found.
+bool RunSystemPhase(SetupState& state, Prompter& prompter, StopScriptEdit& edit) {
     if (MapSystemDrive(state) != 0) {
         prompter.Stop(string_id::systemPathFailed);
         return false;
     }
     const bool done =
-        BackupStopScript(state, prompter) == 0 && UpdateStopScript(state, prompter) == 0;
+        BackupStopScript(state, prompter) == 0 && UpdateStopScript(state, prompter, &edit) == 0;
     ReleaseTemporaryDrive(state);
     return done;
 }
@@ -66,9 +66,14 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
         prompter.Stop(string_id::serverBeingConfigured);
         return -1;
     }
-    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
+    StopScriptEdit edit = StopScriptEdit::AddsUnload;
+    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter, edit))
         return -1;
     prompter.Inform(string_id::setupSucceeded);
+    // The configuration and the modules are in place; only the stop script is left to the
+    // administrator, who is told so on its own.
+    if (edit == StopScriptEdit::NoTapeServer)
+        prompter.Warn(string_id::addUnloadByHand);
     return 0;
 }
 
@@ -88,9 +93,26 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
     return 0;
 }
 
+namespace {
+
+bool HasChanger(const ScsiDeviceTable& devices) {
+    for (const ScsiDevice& entry : devices.entries)
+        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int16_t CheckConfig(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
+    // Without a changer there is no driver to copy and no unload line to add: the run would
+    // install a driver for nothing. Nothing changes on the server.
+    if (!HasChanger(state.devices)) {
+        prompter.Stop(string_id::noChangers);
+        return -1;
+    }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     if (!prompter.ShowPreview(PreviewConfigRun(state)))
         return -1;
@@ -101,18 +123,19 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
 
 namespace {
 
-// The backup of the first state the program found: made once, before the first backup, and
-// never written again.
-bool KeepFirstState(const std::string& path, const std::string& firstBackupPath) {
-    return firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
-           CopyWholeFile(path, firstBackupPath) == 0;
+// The backup before this run, then the first state the program found: kept once the backup
+// it goes with is made, never written again. A backup that fails leaves no first state behind.
+bool BackUp(const std::string& path, const std::string& backupPath,
+            const std::string& firstBackupPath) {
+    return CopyWholeFile(path, backupPath) == 0 &&
+           (firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
+            CopyWholeFile(path, firstBackupPath) == 0);
 }
 
 } // namespace
 
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.configPath, state.configFirstBackupPath) &&
-        CopyWholeFile(state.configPath, state.configBackupPath) == 0)
+    if (BackUp(state.configPath, state.configBackupPath, state.configFirstBackupPath))
         return 0;
     prompter.Stop(string_id::configBackupFailed);
     return -1;
@@ -126,15 +149,14 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter) {
 }
 
 int16_t BackupStopScript(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.stopScriptPath, state.stopScriptFirstBackupPath) &&
-        CopyWholeFile(state.stopScriptPath, state.stopScriptBackupPath) == 0)
+    if (BackUp(state.stopScriptPath, state.stopScriptBackupPath, state.stopScriptFirstBackupPath))
         return 0;
     prompter.Stop(string_id::stopScriptBackupFailed);
     return -1;
 }
 
-int16_t UpdateStopScript(SetupState& state, Prompter& prompter) {
-    if (InsertChangerUnload(state.stopScriptBackupPath, state.stopScriptPath) == 0)
+int16_t UpdateStopScript(SetupState& state, Prompter& prompter, StopScriptEdit* found) {
+    if (InsertChangerUnload(state.stopScriptBackupPath, state.stopScriptPath, found) == 0)
         return 0;
     // The edit may have left part of a script: put the backup back. Nothing more can be done
     // when that fails too; the backup stays for the administrator.

@@ -27,6 +27,7 @@ public:
         outer.Stop(textId);
     }
     void Inform(uint16_t textId) override { outer.Inform(textId); }
+    void Warn(uint16_t textId) override { outer.Warn(textId); }
     bool Ask(uint16_t textId) override {
         const bool yes = outer.Ask(textId);
         if (record)

@@ -16,9 +16,11 @@ public:
 
     // The messages, each by the number of its text in the resource library (its caption is
     // string 1001). Stop: a step cannot go on, and says why. Inform: a word the administrator
-    // acknowledges. Ask: a question, true for Yes.
+    // acknowledges. Warn: the run went on, but something is left for the administrator to do.
+    // Ask: a question, true for Yes.
     virtual void Stop(uint16_t textId) = 0;
     virtual void Inform(uint16_t textId) = 0;
+    virtual void Warn(uint16_t textId) = 0;
     virtual bool Ask(uint16_t textId) = 0;
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI

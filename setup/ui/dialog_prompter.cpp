@@ -20,6 +20,10 @@ void DialogPrompter::Inform(uint16_t textId) {
     ShowResourceMessage(owner, win::MB_ICONINFORMATION | win::MB_OK, textId);
 }
 
+void DialogPrompter::Warn(uint16_t textId) {
+    ShowResourceMessage(owner, win::MB_ICONEXCLAMATION | win::MB_OK, textId);
+}
+
 bool DialogPrompter::Ask(uint16_t textId) {
     return ShowResourceMessage(owner, win::MB_ICONQUESTION | win::MB_YESNO, textId) == win::IDYES;
 }

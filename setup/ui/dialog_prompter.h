@@ -22,6 +22,7 @@ public:
     // with Yes and No.
     void Stop(uint16_t textId) override;
     void Inform(uint16_t textId) override;
+    void Warn(uint16_t textId) override;
     bool Ask(uint16_t textId) override;
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,

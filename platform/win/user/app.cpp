@@ -84,10 +84,29 @@ Startup& TheStartup() {
     std::_Exit(kNoDisplayStatus);
 }
 
+// Qt's note that XDG_RUNTIME_DIR is unset (as under cron or sudo) says nothing the user can act
+// on: the fallback folder it takes serves the program as well.
+bool IsRuntimeFolderNote(const QString& message) {
+    return message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
+QtMessageHandler& PassedMessages() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+void RunMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && IsRuntimeFolderNote(message))
+        return;
+    PassedMessages()(type, context, message);
+}
+
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     Startup& startup = TheStartup();
     if (type == QtFatalMsg)
         NoDisplay();
+    if (IsRuntimeFolderNote(message))
+        return;
     if (type == QtDebugMsg) {
         if (startup.previous)
             startup.previous(type, context, message);
@@ -105,7 +124,8 @@ void StartWindowSystem(int& argc, char** argv, std::optional<QApplication>& appl
     }
     startup.previous = qInstallMessageHandler(StartupMessages);
     application.emplace(argc, argv);
-    qInstallMessageHandler(startup.previous);
+    PassedMessages() = startup.previous;
+    qInstallMessageHandler(RunMessages);
     for (const std::string& note : startup.notes)
         startup.previous(QtWarningMsg, QMessageLogContext(), QString::fromStdString(note));
     startup.notes.clear();
@@ -145,6 +165,10 @@ void ExitProcess(int status) {
     std::exit(detail::CurrentPlayer().FinishProcess(status));
 }
 
+bool HasWindowSystem() {
+    return qApp != nullptr;
+}
+
 void EnsureWindowSystem() {
     if (qApp)
         return;
@@ -179,13 +203,18 @@ int RunApplication(int argc, char** argv) {
     }
     if (app)
         app->SetCommandLine(line);
-    const bool windowless = std::getenv("UI_SCRIPT") || (app && !app->NeedsDisplay());
-    if (windowless && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
+    const bool script = std::getenv("UI_SCRIPT") != nullptr;
+    // A run that shows nothing starts no window system: a display that is gone cannot stop it,
+    // and it loads no fonts.
+    const bool headless = !script && app && !app->NeedsDisplay();
+    if (script && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
     std::optional<QApplication> application;
-    StartWindowSystem(qtArgc, argv, application);
-    SetUpLook();
+    if (!headless) {
+        StartWindowSystem(qtArgc, argv, application);
+        SetUpLook();
+    }
     if (!detail::CurrentPlayer().StartProcess())
         return detail::CurrentPlayer().FinishProcess(3);
     if (!app)
@@ -193,7 +222,8 @@ int RunApplication(int argc, char** argv) {
     if (!app->InitInstance())
         return detail::CurrentPlayer().FinishProcess(255); // the class library's failure status, -1
     // The run loop: with no main window it quits as soon as it starts.
-    QCoreApplication::processEvents();
+    if (qApp)
+        QCoreApplication::processEvents();
     int status = app->ExitInstance();
     return detail::CurrentPlayer().FinishProcess(status);
 }

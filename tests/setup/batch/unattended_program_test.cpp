@@ -134,10 +134,10 @@ protected:
         // Every file the run made or changed, in the order the run writes them.
         expected.push_back(prefix);
         expected.push_back(prefix + "Files written on the server, in order:");
-        for (const char* path : {"SYS/KEELVANE/NLM/mediasvc.hs0", "SYS/KEELVANE/NLM/mediasvc.hsi",
+        for (const char* path : {"SYS/KEELVANE/NLM/mediasvc.hsi", "SYS/KEELVANE/NLM/mediasvc.hs0",
                                  "SYS/KEELVANE/NLM/mediasvc.cfg", "SYS/KEELVANE/NLM/AUTOLDR5.NLM",
-                                 "SYS/KEELVANE/NLM/AUTOLDR5.MSG", "SYS/SYSTEM/kstop.hs0",
-                                 "SYS/SYSTEM/kstop.hsi", "SYS/SYSTEM/kstop.ncf"}) {
+                                 "SYS/KEELVANE/NLM/AUTOLDR5.MSG", "SYS/SYSTEM/kstop.hsi",
+                                 "SYS/SYSTEM/kstop.hs0", "SYS/SYSTEM/kstop.ncf"}) {
             EXPECT_TRUE(after.count(path)) << path;
             const bool replaced = before.count(path) != 0;
             EXPECT_TRUE(!replaced || before.at(path) != after.at(path)) << path;
@@ -399,6 +399,39 @@ TEST_F(UnattendedTest, APreviewListsTheChangesAndWritesNothing) {
     EXPECT_EQ(ExpectedPreview("SALES", before, ServerFiles("SALES")), previewed.preview);
 }
 
+// A stop script without the tape server's unload line: the configuration and the modules are
+// done and the run succeeds; the script stays byte for byte, and the preview and a message of
+// its own tell the administrator to add the line by hand.
+TEST_F(UnattendedTest, AStopScriptWithoutTheTapeServersLineIsLeftToTheAdministrator) {
+    Build({"SALES"});
+    const std::string script = "rem kstop.ncf\r\nrem then unload mediasvc\r\nunload kvdb\r\n";
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile), script);
+    for (const char* mode : {"/P", ""}) {
+        SCOPED_TRACE(mode);
+        const BatchRun run = Run(vlsJob, *mode ? Strings{mode} : Strings{});
+        EXPECT_EQ(0, run.status) << Show(run);
+        EXPECT_NE(run.preview.end(),
+                  std::find(run.preview.begin(), run.preview.end(),
+                            "SALES: preview: KSTOP.NCF has no UNLOAD MEDIASVC line: it does not "
+                            "change, and UNLOAD AUTOLDR5 must be added to it by hand."));
+        EXPECT_EQ(script, Sys("SALES", test_support::stopScriptFile));
+    }
+    const BatchRun run = Run(vlsJob);
+    EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
+                       "SALES: 1038 Changer Setup Succeeded ! Down the server, install the "
+                       "hardware, and restart Keelvane to activate changer option. -> ok",
+                       "SALES: 1090 UNLOAD AUTOLDR5 was not added to KSTOP.NCF ! It has no "
+                       "UNLOAD MEDIASVC line to put it before.  Add UNLOAD AUTOLDR5 by hand "
+                       "before the tape server's unload, or the changer driver stays loaded when "
+                       "Keelvane is brought down. -> ok",
+                       "SALES: configured"}),
+              run.lines);
+    EXPECT_EQ(0u, Sys("SALES", test_support::configFile).value_or("").find(vlsConfiguration));
+    EXPECT_EQ(test_support::driverModule, Sys("SALES", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(script, Sys("SALES", test_support::stopScriptFile));
+    EXPECT_EQ(script, Sys("SALES", test_support::stopScriptBackup));
+}
+
 // Record on one server by hand (ENG, where the dialog starts: the first in its sorted list), play
 // back on another: the same files, byte for byte.
 TEST_F(UnattendedTest, ARecordedRunPlayedBackOnAnotherServerGivesTheSameFiles) {
@@ -447,6 +480,10 @@ TEST_F(UnattendedTest, TheDrivesOfAGroupWithoutIdsAreRecordedAndPlayedBack) {
                                "click 2004\n"
                                "click 2006\n"
                                "click 1\n"
+                               "select 1002 Compaq Turbo DAT AutoLoader\n"
+                               "select 1004 2\n"
+                               "type 1018 DAT\n"
+                               "click 1022\n"
                                "click 1025\n"
                                "click 1\n"
                                "answer yes Are you sure\n"
@@ -504,6 +541,45 @@ TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
     EXPECT_EQ(1, run.status) << Show(run);
     EXPECT_NE(std::string::npos, run.errors.find("setup: the setup frame could not start"));
     EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// A run that shows no window looks at no display and loads no font: a DISPLAY naming an X
+// server that is gone cannot stop it, fontconfig (given a configuration file that is not there,
+// which it would complain of) is never started, and with XDG_RUNTIME_DIR unset, as under cron
+// or sudo, nothing stray reaches standard error.
+TEST_F(UnattendedTest, ARunWithoutAWindowNeedsNoDisplayAndNoFonts) {
+    Build({"SALES"});
+    test_support::WriteHostFile(Disk() + "/JOB.INI", vlsJob);
+    int number = 90; // the first display number with no X server behind it
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const Strings environment = {"UI_SCRIPT",
+                                 "UI_TRANSCRIPT",
+                                 "QT_QPA_PLATFORM",
+                                 "XDG_RUNTIME_DIR",
+                                 "DISPLAY=:" + std::to_string(number),
+                                 "FONTCONFIG_FILE=" + net.Root() + "/no-fonts.conf"};
+    struct Case {
+        Strings arguments;
+        std::string outcome; // the last line of standard output
+    };
+    const Case cases[] = {
+        {{"/R", "JOB.INI", "/P"}, "SALES: previewed, nothing written"},
+        {{"/R", "JOB.INI"}, "SALES: configured"},
+        {{"/U", "SALES"}, "SALES: restored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const BatchRun run(
+            test_support::RunSetup(net.Write(), "", Disk(), c.arguments, "", 60, environment));
+        EXPECT_EQ(0, run.status) << Show(run);
+        EXPECT_EQ("", run.errors);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(c.outcome, run.lines.back());
+    }
+    // Restored: the files as they were before the Config.
+    EXPECT_EQ(test_support::installedConfiguration, Sys("SALES", test_support::configFile));
+    EXPECT_EQ(test_support::stopScript, Sys("SALES", test_support::stopScriptFile));
 }
 
 // The preview printed before the run is the run: its diffs are those of the files before and

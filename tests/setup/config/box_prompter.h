@@ -17,6 +17,7 @@ class BoxPrompter : public Prompter {
 public:
     void Stop(uint16_t textId) override { Show(win::MB_ICONSTOP | win::MB_OK, textId); }
     void Inform(uint16_t textId) override { Show(win::MB_ICONINFORMATION | win::MB_OK, textId); }
+    void Warn(uint16_t textId) override { Show(win::MB_ICONEXCLAMATION | win::MB_OK, textId); }
     bool Ask(uint16_t textId) override {
         return Show(win::MB_ICONQUESTION | win::MB_YESNO, textId) == win::IDYES;
     }

@@ -19,6 +19,7 @@ class AnsweringPrompter : public Prompter {
 public:
     void Stop(uint16_t textId) override { messages.push_back(textId); }
     void Inform(uint16_t textId) override { messages.push_back(textId); }
+    void Warn(uint16_t textId) override { messages.push_back(textId); }
     bool Ask(uint16_t textId) override;
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,

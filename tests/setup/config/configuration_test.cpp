@@ -253,6 +253,21 @@ TEST_F(ConfigurationTest, DriveAtItsChangersId) {
     EXPECT_EQ(1, state.devices.scsiIdsInUse);
 }
 
+TEST_F(ConfigurationTest, DriveAwayFromTheIdOfAModelWhoseDrivesShareIt) {
+    // The model's drives answer at the changer's id, but this one is at an id of its own: it is
+    // a drive of the changer there, and the changer keeps its row.
+    Start("[NLM]\r\nNLM1=autoldr5 section-A\r\n"
+          "[A]\r\nGROUP=G\r\nSCSIID=4\r\nCHANGER=3\r\nCSLOTS=ALL\r\nCHANGERTYPE=15\r\n");
+    Load();
+    EXPECT_EQ(DeviceKind::Changer, Entry(3).kind);
+    EXPECT_EQ("Hewlett Packard C1553A", Entry(3).typeName);
+    EXPECT_EQ(1, Entry(3).drivesShareChangerId);
+    EXPECT_EQ(DeviceKind::ChangerDrive, Entry(4).kind);
+    EXPECT_EQ(3, Entry(4).changerScsiId);
+    EXPECT_EQ(9, Entry(4).pictureIndex);
+    EXPECT_EQ(2, state.devices.scsiIdsInUse);
+}
+
 TEST_F(ConfigurationTest, MissingKeysReadAsEmpty) {
     Start("[NLM]\r\nNLM1=autoldr5 section-BARE\r\n[BARE]\r\nCLEANTAPE=enabled\r\n");
     Load();

@@ -31,6 +31,7 @@ class WaitCounter : public Prompter {
 public:
     void Stop(uint16_t) override {}
     void Inform(uint16_t) override {}
+    void Warn(uint16_t) override {}
     bool Ask(uint16_t) override { return false; }
     std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
                                                  const std::array<bool, scsiIdCount>&) override {

@@ -19,9 +19,11 @@ using Strings = std::vector<std::string>;
 
 const char* const config = "click 1025\nclick 1\nanswer yes Are you sure\n"
                            "answer ok Changer Setup Succeeded\n";
-// Clear, then Config: the server's changers removed.
-const char* const clearAndConfig = "click 1023\nclick 1025\nclick 1\nanswer yes Are you sure\n"
-                                   "answer ok Changer Setup Succeeded\n";
+// Clear, another changer, then Config: the server's changers replaced.
+const char* const clearAndConfig =
+    "click 1023\nselect 1002 Compaq Turbo DAT AutoLoader\nselect 1004 2\ntype 1018 DAT\n"
+    "click 1022\nclick 1025\nclick 1\nanswer yes Are you sure\n"
+    "answer ok Changer Setup Succeeded\n";
 const char* const closeDialog = "close\nanswer yes\n";
 const char* const firstConfig = "KEELVANE\\NLM\\mediasvc.hs0";
 const char* const firstScript = "SYSTEM\\kstop.hs0";

@@ -204,6 +204,18 @@ TEST(SetupProgram, NoUsableDisplayIsSaidWithTheWaysOutInsteadOfAnAbort) {
     }
 }
 
+// Started where XDG_RUNTIME_DIR is unset (cron, sudo), the dialog's run prints nothing of Qt's
+// on standard error: the folder Qt takes instead serves as well.
+TEST(SetupProgram, NoStrayNotesWithoutARuntimeFolder) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    ProgramRun run = test_support::RunSetup(net.Write(), closeWithYes, net.Root() + "/disk", {}, "",
+                                            60, {"XDG_RUNTIME_DIR"});
+    EXPECT_EQ(0, run.status) << run.errors;
+    EXPECT_EQ("", run.errors);
+}
+
 TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
     NetworkFixture net;
     ThreeServers(net);
