@@ -9,7 +9,8 @@ struct SetupState;
 enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity), the confirmation 1052, the
-// server's configuration lock (message 1059 when another program holds it), the
+// server's configuration lock (its own message when another program holds it or it cannot be
+// taken: config_lock.h), the
 // home phase (configuration backup, configuration written, modules copied) and the system phase
 // (stop-script backup and edit) to the success message 1038, followed by 1090 when the stop
 // script has no tape server line to put the unload line before. 0 when the installation is done;

@@ -78,5 +78,12 @@ inline constexpr uint16_t previewRestoreHeading = 1083;
 inline constexpr uint16_t previewFilesWritten = 1084;
 inline constexpr uint16_t addUnloadByHand = 1090;
 inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
+inline constexpr uint16_t serverHeldBy = 1100; // inserts: workstation, since when
+inline constexpr uint16_t semaphoreFileDamaged = 1101;
+inline constexpr uint16_t serverReadOnly = 1102;
+inline constexpr uint16_t serverNotConnected = 1103;
+inline constexpr uint16_t semaphoresUnreachable = 1104;
+inline constexpr uint16_t noWorkstationFile = 1105;       // insert: where it was looked for
+inline constexpr uint16_t workstationFileUnusable = 1106; // inserts: the file, the reason
 
 } // namespace string_id

@@ -34,7 +34,7 @@ ChangerSetupApp changerSetupApp;
 std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::string>& words) {
     if (!AsksForUsage(words))
         return std::nullopt;
-    const std::string usage = UsageText();
+    const std::string usage = UsageText(win::CommandName());
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

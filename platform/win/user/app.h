@@ -73,6 +73,10 @@ inline constexpr int kNoDisplayStatus = 1;
 // returns 0, as a box that could not be created.
 bool HasWindowSystem();
 
+// The name the program was started by: the last part of its argv[0] ("changer-setup" through the
+// installed command, "setup" when run from the build), "setup" before RunApplication.
+std::string CommandName();
+
 // Creates the window system when it is not there yet (tests of dialogs call this first); with
 // no display it uses Qt's offscreen platform.
 void EnsureWindowSystem();
