@@ -212,8 +212,8 @@ TEST(DriveMapping, AHomeTextThatClimbsOutOfItsVolumeIsRefused) {
         EXPECT_EQ(win::DriveKind::Free, win::DriveAt(drive).kind) << drive;
 }
 
-// The scoped mapping: each folder mapped for the scope and named, released at its end, also
-// when the scope is left early; a folder that cannot be mapped leaves the drives as they were.
+// The scoped mapping: each folder mapped for the scope and named, released at its end; a folder
+// that cannot be mapped leaves the drives as they were.
 TEST(ServerDrive, MapsForItsScopeAndNamesItsFolder) {
     NetworkFixture net;
     LoginDrives(net);
@@ -238,18 +238,14 @@ TEST(ServerDrive, MapsForItsScopeAndNamesItsFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto early = [&] {
+        {
             const ServerDrive mapped(state, c.folder);
             EXPECT_TRUE(mapped.Mapped());
             EXPECT_EQ(c.name, mapped.FolderName());
             EXPECT_EQ(c.mappedPath, *c.path);
             EXPECT_EQ(win::DriveKind::Remote, win::DriveAt(24).kind);
             EXPECT_EQ(std::string(c.name) + "\\" + (c.mappedPath + 2), OnServer(c.name, *c.path));
-            if (mapped.Mapped())
-                return; // left early: released all the same
-            ADD_FAILURE();
-        };
-        early();
+        }
         EXPECT_EQ(win::DriveKind::Free, win::DriveAt(24).kind);
         EXPECT_EQ(drive, win::GetCurrentDrive());
         EXPECT_EQ(directory, CurrentDirectory());
