@@ -2,8 +2,10 @@
 // copied) and the system phase (stop-script backup and edit), each phase releasing its mapping.
 #include "setup/install/config_run.h"
 
-#include "setup/config/configuration.h"
-#include "setup/config/server_files.h"
+#include "setup/config/backup_copy.h"
+#include "setup/config/configuration_writer.h"
+#include "setup/config/server_file.h"
+#include "setup/config/stop_script.h"
 #include "setup/install/change_preview.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/install/module_copy.h"
@@ -16,18 +18,14 @@
 
 namespace {
 
-// Copies the modules that the new configuration names. When the copy fails, or the toolkit ends
-// the program, the configuration is put back from its backup first: the server never names a
-// driver it does not have.
+// Copies the modules that the new configuration names. When the toolkit ends the program in the
+// copy, the configuration is put back from its backup first: the server never names a driver
+// it does not have. The copy fails in no other way.
 int16_t CopyModulesOverConfiguration(SetupState& state, Prompter& prompter) {
-    auto restore = [&state] { CopyWholeFile(state.configBackupPath, state.configPath); };
-    SetAbortCleanup(restore);
-    const int16_t copied = CopyModules(state, prompter);
+    SetAbortCleanup([&state] { CopyWholeFile(state.configBackupPath, state.configPath); });
+    CopyModules(state, prompter);
     SetAbortCleanup(nullptr);
-    if (copied != 0)
-        return 0;
-    restore();
-    return -1;
+    return 0;
 }
 
 // Backs up and rewrites the configuration and copies the modules, on the home NLM directory.

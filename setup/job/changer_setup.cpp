@@ -65,7 +65,7 @@ public:
 };
 
 ChangerSetup::ChangerSetup(Prompter& prompter) : asker(std::make_unique<Asker>(prompter, record)) {
-    state.LoadFileAndKeyNames();
+    state.LoadPathPatterns();
 }
 
 ChangerSetup::~ChangerSetup() = default;
@@ -235,12 +235,18 @@ int16_t ChangerSetup::Restore() {
 
 namespace {
 
-// The stops of a run that come before its first change of the configuration: the home folder
-// not reached, the backup copy not made, the server's lock held by another program. The table
-// then still is the server's (and a load would only repeat the message).
+// The stops of a run that come before its first change of the configuration: the server's lock
+// not taken (held elsewhere, or its semaphores out of reach), the home folder not reached, the
+// backup copy not made. The table then still is the server's, and a load would only repeat the
+// message. Any other stop reloads, which is never wrong, only sometimes more than was needed.
 bool StoppedBeforeChange(uint16_t stop) {
-    return stop == string_id::homePathFailed || stop == string_id::configBackupFailed ||
-           stop == string_id::serverBeingConfigured;
+    using namespace string_id;
+    for (const uint16_t before :
+         {serverNotConnected, semaphoreFileDamaged, serverReadOnly, semaphoresUnreachable,
+          serverBeingConfigured, serverHeldBy, homePathFailed, configBackupFailed})
+        if (stop == before)
+            return true;
+    return false;
 }
 
 } // namespace
