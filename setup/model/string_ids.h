@@ -75,6 +75,7 @@ inline constexpr uint16_t previewNow = 1080;
 inline constexpr uint16_t previewAfterConfig = 1081;
 inline constexpr uint16_t previewAfterRestore = 1082;
 inline constexpr uint16_t previewRestoreHeading = 1083;
+inline constexpr uint16_t previewFilesWritten = 1084;
 inline constexpr uint16_t addUnloadByHand = 1090;
 inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
 inline constexpr uint16_t serverHeldBy = 1100; // inserts: workstation, since when

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -130,6 +131,27 @@ protected:
         expected.push_back(prefix + "Modules copied to the server:");
         expected.push_back(prefix + "  AUTOLDR5.NLM  (new file)");
         expected.push_back(prefix + "  AUTOLDR5.MSG  (new file)");
+        // Every file the run made or changed, in the order the run writes them.
+        expected.push_back(prefix);
+        expected.push_back(prefix + "Files written on the server, in order:");
+        for (const char* path : {"SYS/KEELVANE/NLM/mediasvc.hsi", "SYS/KEELVANE/NLM/mediasvc.hs0",
+                                 "SYS/KEELVANE/NLM/mediasvc.cfg", "SYS/KEELVANE/NLM/AUTOLDR5.NLM",
+                                 "SYS/KEELVANE/NLM/AUTOLDR5.MSG", "SYS/SYSTEM/kstop.hsi",
+                                 "SYS/SYSTEM/kstop.hs0", "SYS/SYSTEM/kstop.ncf"}) {
+            EXPECT_TRUE(after.count(path)) << path;
+            const bool replaced = before.count(path) != 0;
+            EXPECT_TRUE(!replaced || before.at(path) != after.at(path)) << path;
+            std::string name = server + "/" + path;
+            name.replace(name.find('/', server.size() + 1), 1, ":\\");
+            std::replace(name.begin() + server.size() + 1, name.end(), '/', '\\');
+            expected.push_back(prefix + "  " + name +
+                               (replaced ? "  (replaces the file on the server)" : "  (new file)"));
+        }
+        // And no other file.
+        size_t changed = 0;
+        for (const auto& [path, bytes] : after)
+            changed += before.count(path) == 0 || before.at(path) != bytes ? 1 : 0;
+        EXPECT_EQ(8u, changed);
         return expected;
     }
 
