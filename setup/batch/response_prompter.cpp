@@ -4,10 +4,10 @@
 #include "setup/model/message_inserts.h"
 
 #include "platform/win/kernel/module.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -25,13 +25,6 @@ std::string OneLine(const std::string& text) {
         lastWasBreak = isBreak;
     }
     return line;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
 }
 
 } // namespace
@@ -96,7 +89,7 @@ ResponsePrompter::AskDriveIds(const std::string& groupName,
     // Keys of a profile file are found without regard to case.
     const auto ids =
         std::find_if(file.groupDrives.begin(), file.groupDrives.end(),
-                     [&](const auto& entry) { return EqualsIgnoringCase(entry.first, groupName); });
+                     [&](const auto& entry) { return win::EqualNoCase(entry.first, groupName); });
     if (ids == file.groupDrives.end()) {
         if (unanswered.empty())
             unanswered = "the drives of group " + groupName;

@@ -10,6 +10,7 @@
 #include "setup/model/scsi_device_table.h"
 #include "setup/model/string_ids.h"
 
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/profile.h"
 
 #include <cctype>
@@ -80,8 +81,8 @@ private:
 
 int Reader::LineOf(const std::string& section, const std::string& key) const {
     for (const win::ProfileLine& line : lines) {
-        if (line.kind == win::ProfileLine::Kind::Key && Upper(line.section) == Upper(section) &&
-            Upper(line.name) == Upper(key))
+        if (line.kind == win::ProfileLine::Kind::Key && win::EqualNoCase(line.section, section) &&
+            win::EqualNoCase(line.name, key))
             return line.number;
     }
     return 0;
@@ -89,7 +90,7 @@ int Reader::LineOf(const std::string& section, const std::string& key) const {
 
 int Reader::SectionLine(const std::string& section) const {
     for (const win::ProfileLine& line : lines) {
-        if (line.kind == win::ProfileLine::Kind::Section && Upper(line.name) == Upper(section))
+        if (line.kind == win::ProfileLine::Kind::Section && win::EqualNoCase(line.name, section))
             return line.number;
     }
     return 0;

@@ -7,9 +7,8 @@
 #include "setup/job/changer_setup.h"
 #include "setup/job/response_file.h"
 #include "setup/model/string_ids.h"
+#include "setup/server/server_discovery.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 int RestoreServerUnattended(const std::string& server, const RestoreRequest& request,
@@ -29,14 +28,8 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
         prompter.Stop(string_id::noBackupServers);
         return unattendedServerStopped;
     }
-    const auto known = std::find_if(found.begin(), found.end(), [&](const std::string& name) {
-        return std::equal(name.begin(), name.end(), server.begin(), server.end(),
-                          [](char x, char y) {
-                              return std::toupper(static_cast<unsigned char>(x)) ==
-                                     std::toupper(static_cast<unsigned char>(y));
-                          });
-    });
-    if (known == found.end()) {
+    const std::optional<std::string> known = ServerNamed(found, server);
+    if (!known) {
         PrintLine(server + ": stopped: not a server that carries the backup server");
         return unattendedServerStopped;
     }

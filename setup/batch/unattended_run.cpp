@@ -9,9 +9,9 @@
 #include "setup/job/changer_setup.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/string_ids.h"
+#include "setup/server/server_discovery.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -22,13 +22,6 @@ struct Outcome {
     std::string text;
     bool done = false;
 };
-
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 // Says why an id the file names was not taken from the editor's list.
 void ReportChoice(ResponsePrompter& prompter, IdChoice choice, uint8_t id,
@@ -157,10 +150,8 @@ int RunResponseFile(const std::string& path, bool preview) {
     });
 
     for (std::string& target : targets) {
-        const auto known = std::find_if(found.begin(), found.end(), [&](const std::string& name) {
-            return SameName(name, target);
-        });
-        if (known == found.end()) {
+        const std::optional<std::string> known = ServerNamed(found, target);
+        if (!known) {
             outcomes.push_back({target, "stopped: not a server that carries the backup server"});
             continue;
         }

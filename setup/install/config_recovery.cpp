@@ -1,8 +1,7 @@
 // Finishing or undoing a cut-off Config run from its intent record.
 #include "setup/install/config_recovery.h"
 
-#include "setup/config/server_files.h"
-#include "setup/install/change_preview.h"
+#include "setup/config/server_file.h"
 #include "setup/install/config_run.h"
 #include "setup/install/generation_store.h"
 #include "setup/install/intent_record.h"
@@ -11,6 +10,7 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/config_lock.h"
 #include "setup/server/server_discovery.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
@@ -84,7 +84,8 @@ Found Inspect(const SetupState& state) {
     // any other file.
     auto ours = [&state](const std::string& path) {
         const std::string folder = FolderOfServerPath(path);
-        return SameNoCase(folder, HomeFolder(state)) || SameNoCase(folder, SystemFolder(state)) ||
+        return SameNoCase(folder, ServerFolderName(state, ServerDrive::Folder::Home)) ||
+               SameNoCase(folder, ServerFolderName(state, ServerDrive::Folder::System)) ||
                SameNoCase(folder, HistoryFolder(state));
     };
     for (const RecordFile& file : found.record->files)

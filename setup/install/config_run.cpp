@@ -3,8 +3,10 @@
 // files in one transaction, which then writes them all.
 #include "setup/install/config_run.h"
 
-#include "setup/config/configuration.h"
-#include "setup/config/server_files.h"
+#include "setup/config/backup_copy.h"
+#include "setup/config/configuration_writer.h"
+#include "setup/config/server_file.h"
+#include "setup/config/stop_script.h"
 #include "setup/install/change_preview.h"
 #include "setup/install/config_recovery.h"
 #include "setup/install/config_transaction.h"
@@ -18,6 +20,7 @@
 #include "setup/server/config_lock.h"
 #include "setup/server/drive_mapping.h"
 #include "setup/server/server_discovery.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/setupkit/install.h"
 #include "platform/win/kernel/digest.h"
@@ -38,9 +41,10 @@ void QueueModuleCopy(SetupState& state, ConfigTransaction& transaction) {
         AbortSetup();
     ClearCopyList();
     for (const setupkit::CopyListFile& file : files)
-        if (!transaction.AddInstalled(file.destination,
-                                      OnServer(HomeFolder(state), file.destination), file.replaced,
-                                      file.content, "", 0))
+        if (!transaction.AddInstalled(
+                file.destination,
+                OnServer(ServerFolderName(state, ServerDrive::Folder::Home), file.destination),
+                file.replaced, file.content, "", 0))
             AbortSetup();
 }
 
@@ -244,8 +248,9 @@ bool QueueBackups(ConfigTransaction& transaction, const std::string& folder,
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                          std::string& before) {
     if (ReadWholeFile(state.configPath, before) == 0 &&
-        QueueBackups(transaction, HomeFolder(state), state.configBackupPath,
-                     state.configFirstBackupPath, before, string_id::configBackupFailed))
+        QueueBackups(transaction, ServerFolderName(state, ServerDrive::Folder::Home),
+                     state.configBackupPath, state.configFirstBackupPath, before,
+                     string_id::configBackupFailed))
         return 0;
     prompter.Stop(string_id::configBackupFailed);
     return -1;
@@ -260,9 +265,12 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTrans
     if (asShown)
         after = shown.configAfter;
     if ((asShown || (PreviewConfiguration(state, now, after) == 0 && now == before)) &&
-        transaction.AddInstalled(state.configPath, OnServer(HomeFolder(state), state.configPath),
-                                 before, after, OnServer(HomeFolder(state), state.configBackupPath),
-                                 string_id::configWriteFailed, ConfigTransaction::Placed::Last))
+        transaction.AddInstalled(
+            state.configPath,
+            OnServer(ServerFolderName(state, ServerDrive::Folder::Home), state.configPath), before,
+            after,
+            OnServer(ServerFolderName(state, ServerDrive::Folder::Home), state.configBackupPath),
+            string_id::configWriteFailed, ConfigTransaction::Placed::Last))
         return 0;
     prompter.Stop(string_id::configWriteFailed);
     return -1;
@@ -271,8 +279,9 @@ int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter, ConfigTrans
 int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransaction& transaction,
                          std::string& before) {
     if (ReadWholeFile(state.stopScriptPath, before) == 0 &&
-        QueueBackups(transaction, SystemFolder(state), state.stopScriptBackupPath,
-                     state.stopScriptFirstBackupPath, before, string_id::stopScriptBackupFailed))
+        QueueBackups(transaction, ServerFolderName(state, ServerDrive::Folder::System),
+                     state.stopScriptBackupPath, state.stopScriptFirstBackupPath, before,
+                     string_id::stopScriptBackupFailed))
         return 0;
     prompter.Stop(string_id::stopScriptBackupFailed);
     return -1;
@@ -282,10 +291,13 @@ int16_t UpdateStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
                          const std::string& before, StopScriptEdit& found) {
     std::string now, after;
     if (PreviewChangerUnload(state.stopScriptPath, now, after, found) == 0 && now == before &&
-        transaction.AddInstalled(state.stopScriptPath,
-                                 OnServer(SystemFolder(state), state.stopScriptPath), before, after,
-                                 OnServer(SystemFolder(state), state.stopScriptBackupPath),
-                                 string_id::stopScriptEditFailed))
+        transaction.AddInstalled(
+            state.stopScriptPath,
+            OnServer(ServerFolderName(state, ServerDrive::Folder::System), state.stopScriptPath),
+            before, after,
+            OnServer(ServerFolderName(state, ServerDrive::Folder::System),
+                     state.stopScriptBackupPath),
+            string_id::stopScriptEditFailed))
         return 0;
     prompter.Stop(string_id::stopScriptEditFailed);
     return -1;

@@ -1,11 +1,12 @@
 // The generations of a server: records and kept files in the home directory's HISTORY folder.
 #include "setup/install/generation_store.h"
 
-#include "setup/config/server_files.h"
-#include "setup/install/change_preview.h"
+#include "setup/config/server_file.h"
 #include "setup/install/config_transaction.h"
+#include "setup/model/config_changes.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
@@ -95,23 +96,29 @@ std::optional<std::string> FileNow::Digest() const {
 }
 
 std::string ConfigOnServer(const SetupState& state) {
-    return OnServer(HomeFolder(state), state.configPath);
+    return OnServer(ServerFolderName(state, ServerDrive::Folder::Home), state.configPath);
 }
 
 std::string ScriptOnServer(const SetupState& state) {
-    return OnServer(SystemFolder(state), state.stopScriptPath);
+    return OnServer(ServerFolderName(state, ServerDrive::Folder::System), state.stopScriptPath);
 }
 
 std::string SavedConfigPath(const SetupState& state, int number) {
     if (number == 0)
-        return OnServer(HomeFolder(state), state.configFirstBackupPath);
+        return OnServer(ServerFolderName(state, ServerDrive::Folder::Home),
+                        state.configFirstBackupPath);
     return HistoryFolder(state) + "\\" + HistoryName(number, "CFG");
 }
 
 std::string SavedScriptPath(const SetupState& state, int number) {
     if (number == 0)
-        return OnServer(SystemFolder(state), state.stopScriptFirstBackupPath);
+        return OnServer(ServerFolderName(state, ServerDrive::Folder::System),
+                        state.stopScriptFirstBackupPath);
     return HistoryFolder(state) + "\\" + HistoryName(number, "NCF");
+}
+
+std::string GenerationRecordPath(const SetupState& state, int number) {
+    return RecordPath(state, number);
 }
 
 FileNow ReadFileNow(const std::string& serverPath) {
@@ -244,4 +251,27 @@ bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
 
 void GenerationRecord::Finish() {
     RemoveOldGenerations(state);
+}
+
+void AddGenerationWrites(const SetupState& state, ConfigPreview& preview) {
+    if (!preview.configKnown || !preview.scriptKnown ||
+        (preview.configBefore == preview.configAfter &&
+         preview.scriptBefore == preview.scriptAfter))
+        return;
+    const std::vector<int> numbers = RecordNumbers(state);
+    const int number = numbers.empty() ? 1 : std::max(1, numbers.back() + 1);
+    auto before = [&](const std::string& folder) {
+        return std::find_if(
+            preview.writes.begin(), preview.writes.end(),
+            [&](const FileWrite& file) { return file.name.rfind(folder + "\\", 0) == 0; });
+    };
+    const std::string config = SavedConfigPath(state, number);
+    preview.writes.insert(before(ServerFolderName(state, ServerDrive::Folder::Home)),
+                          {config, false});
+    const std::string script = SavedScriptPath(state, number);
+    preview.writes.insert(before(ServerFolderName(state, ServerDrive::Folder::System)),
+                          {script, false});
+    if (numbers.empty() || numbers.front() != 0)
+        preview.writes.push_back({RecordPath(state, 0), false});
+    preview.writes.push_back({RecordPath(state, number), false});
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class ConfigTransaction;
+struct ConfigPreview;
 struct SetupState;
 
 inline constexpr int generationsKept = 10;
@@ -34,6 +35,8 @@ std::string ScriptOnServer(const SetupState& state);
 // The server name of generation number's kept copy of the configuration or the stop script.
 std::string SavedConfigPath(const SetupState& state, int number);
 std::string SavedScriptPath(const SetupState& state, int number);
+// The server name of generation number's record.
+std::string GenerationRecordPath(const SetupState& state, int number);
 
 FileNow ReadFileNow(const std::string& serverPath);
 
@@ -80,6 +83,11 @@ private:
     FileNow configNow;
     FileNow scriptNow;
 };
+
+// Adds to preview's list of the files a run writes those of the generation a Config that shows
+// this preview leaves (none when it changes neither file): the kept configuration before the
+// configuration's backups, the kept stop script before the stop script's, the records last.
+void AddGenerationWrites(const SetupState& state, ConfigPreview& preview);
 
 // The server's generation folder, HISTORY in the home directory.
 std::string HistoryFolder(const SetupState& state);

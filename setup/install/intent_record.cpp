@@ -1,8 +1,8 @@
 // The intent record's text.
 #include "setup/install/intent_record.h"
 
-#include "setup/install/change_preview.h"
 #include "setup/model/setup_state.h"
+#include "setup/server/server_drive.h"
 
 #include <map>
 
@@ -38,7 +38,7 @@ std::map<std::string, Section> Sections(const std::string& text) {
 } // namespace
 
 std::string IntentRecordPath(const SetupState& state) {
-    return HomeFolder(state) + "\\" + recordName;
+    return ServerFolderName(state, ServerDrive::Folder::Home) + "\\" + recordName;
 }
 
 std::string IntentRecordText(const IntentRecord& record) {

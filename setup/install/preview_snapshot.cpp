@@ -1,9 +1,9 @@
 // The preview's files and their digests.
 #include "setup/install/preview_snapshot.h"
 
-#include "setup/install/change_preview.h"
 #include "setup/install/generation_store.h"
 #include "setup/model/setup_state.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
@@ -34,7 +34,8 @@ PreviewSnapshot SnapshotPreview(const SetupState& state, const ConfigPreview& pr
     snapshot.files.push_back(
         {script, preview.scriptKnown ? win::Sha256Hex(preview.scriptBefore) : StateNow(script)});
     for (const ModuleChange& module : preview.modules) {
-        const std::string path = OnServer(HomeFolder(state), module.name);
+        const std::string path =
+            OnServer(ServerFolderName(state, ServerDrive::Folder::Home), module.name);
         snapshot.files.push_back({path, StateNow(path)});
     }
     return snapshot;

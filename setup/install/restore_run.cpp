@@ -124,6 +124,18 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
     preview.configAfter = config.value_or("");
     preview.scriptBefore = scriptNow.bytes.value_or("");
     preview.scriptAfter = script.value_or("");
+    // The files the restore writes, in its transaction's order: what it replaces kept as its
+    // generation, the files, the record.
+    const int number = GenerationRecord(state, Generation::Kind::Restore, target).Number();
+    if (configNow.bytes)
+        preview.writes.push_back({SavedConfigPath(state, number), false});
+    if (scriptNow.bytes)
+        preview.writes.push_back({SavedScriptPath(state, number), false});
+    if (script)
+        preview.writes.push_back({ScriptOnServer(state), scriptNow.bytes.has_value()});
+    if (config)
+        preview.writes.push_back({ConfigOnServer(state), configNow.bytes.has_value()});
+    preview.writes.push_back({GenerationRecordPath(state, number), false});
     if (!prompter.ShowPreview(preview) || request.previewOnly)
         return request.previewOnly ? 0 : -1;
     // What the program last left, against what is there: a change since is replaced only when
@@ -145,7 +157,9 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
         return refuse(string_id::restoreFailed);
     ConfigTransaction transaction(state);
     GenerationRecord generation(state, Generation::Kind::Restore, target);
-    const int number = generation.Number();
+    // The generation takes the number the preview named, or the server changed under it.
+    if (generation.Number() != number)
+        return refuse(string_id::serverChangedUnderPreview);
     auto put = [&](const std::string& path, const FileNow& now,
                    const std::optional<std::string>& kept, const std::string& savedPath,
                    ConfigTransaction::Placed placed) {

@@ -1,7 +1,7 @@
 // Choosing the server to work on.
 #include "setup/install/server_choice.h"
 
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
 #include "setup/install/config_recovery.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"

@@ -67,7 +67,7 @@ public:
 
 ChangerSetup::ChangerSetup(Prompter& prompter)
     : asker(std::make_unique<Asker>(prompter, record)), recoveryRule(RecoveryRule::Ask) {
-    state.LoadFileAndKeyNames();
+    state.LoadPathPatterns();
 }
 
 ChangerSetup::~ChangerSetup() = default;
@@ -245,14 +245,20 @@ int16_t ChangerSetup::Restore(const RestoreRequest& request) {
 
 namespace {
 
-// The stops of a run that come before its first change of the configuration: the home folder
-// not reached, the backup copy not made, the server's lock held by another program, a cut-off
-// Config's record left alone. The table then still is the server's (and a load would only
-// repeat the message).
+// The stops of a run that come before its first change of the configuration: the server's lock
+// not taken (held elsewhere, or its semaphores out of reach), the home folder not reached, the
+// backup copy not made, a cut-off Config's record left alone. The table then still is the
+// server's, and a load would only repeat the message. Any other stop reloads, which is never wrong,
+// only sometimes more than was needed.
 bool StoppedBeforeChange(uint16_t stop) {
-    return stop == string_id::homePathFailed || stop == string_id::configBackupFailed ||
-           stop == string_id::serverBeingConfigured || stop == string_id::recoveryFilesEdited ||
-           stop == string_id::recoveryRecordUnreadable || stop == string_id::recoveryWhileActive;
+    using namespace string_id;
+    for (const uint16_t before :
+         {serverNotConnected, semaphoreFileDamaged, serverReadOnly, semaphoresUnreachable,
+          serverBeingConfigured, serverHeldBy, homePathFailed, configBackupFailed,
+          recoveryFilesEdited, recoveryRecordUnreadable, recoveryWhileActive})
+        if (stop == before)
+            return true;
+    return false;
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 // After every run that may have changed the server's files (a Config or a restore that went past
 // its confirmation, whether it then succeeded, was refused or failed), the server is read again
 // by the same load as a choice of server, so that the table held is the one the server holds. A
-// run that stopped before its first change of the configuration (the home folder not reached,
-// its backup not made, the lock held elsewhere) leaves the table as it was.
+// run that stopped before its first change of the configuration (the server's lock not taken,
+// the home folder not reached, its backup not made) leaves the table as it was.
 #pragma once
 
 #include "setup/install/restore_run.h"

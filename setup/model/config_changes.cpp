@@ -50,11 +50,18 @@ std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
     lines.push_back("");
     if (preview.modules.empty()) {
         lines.push_back(win::LoadString(previewNoModules));
-        return lines;
+    } else {
+        lines.push_back(win::LoadString(previewModules));
+        for (const ModuleChange& module : preview.modules)
+            lines.push_back("  " + module.name +
+                            win::LoadString(module.replaces ? previewReplaces : previewNewFile));
     }
-    lines.push_back(win::LoadString(previewModules));
-    for (const ModuleChange& module : preview.modules)
-        lines.push_back("  " + module.name +
-                        win::LoadString(module.replaces ? previewReplaces : previewNewFile));
+    if (preview.writes.empty())
+        return lines;
+    lines.push_back("");
+    lines.push_back(win::LoadString(previewFilesWritten));
+    for (const FileWrite& file : preview.writes)
+        lines.push_back("  " + file.name +
+                        win::LoadString(file.replaces ? previewReplaces : previewNewFile));
     return lines;
 }

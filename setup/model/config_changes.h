@@ -12,6 +12,12 @@ struct ModuleChange {
     bool replaces = false; // a file of that name is there and is replaced
 };
 
+// A file the run writes on the server, by its server name.
+struct FileWrite {
+    std::string name;
+    bool replaces = false; // a file of that name is there and is replaced
+};
+
 struct ConfigPreview {
     // A restore: the "after" texts are the backups, and no module is copied.
     bool restore = false;
@@ -35,9 +41,14 @@ struct ConfigPreview {
     bool scriptLacksTapeServer = false;
 
     std::vector<ModuleChange> modules;
+
+    // Every file the run writes, in the order it writes them: the first-state copies it makes
+    // (only where there is none yet), the backups, the files themselves and the modules. Only
+    // the parts that are known.
+    std::vector<FileWrite> writes;
 };
 
 // The preview as the lines of text the window lists and an unattended run prints: the unified
-// diff of each file, the stop script's line and the modules with the files they replace. The
-// fixed texts come from the resource library.
+// diff of each file, the stop script's line, the modules with the files they replace, and every
+// file written. The fixed texts come from the resource library.
 std::vector<std::string> PreviewLines(const ConfigPreview& preview);

@@ -75,12 +75,16 @@ inline constexpr uint16_t previewNow = 1080;
 inline constexpr uint16_t previewAfterConfig = 1081;
 inline constexpr uint16_t previewAfterRestore = 1082;
 inline constexpr uint16_t previewRestoreHeading = 1083;
-inline constexpr uint16_t serverChangedUnderPreview = 1150;
-inline constexpr uint16_t savedFileDamaged = 1151;
-inline constexpr uint16_t confirmReplaceChange = 1152;
-inline constexpr uint16_t nothingToRestore = 1153;
-inline constexpr uint16_t generationNotKept = 1154;
-inline constexpr uint16_t historyUnreadable = 1155;
+inline constexpr uint16_t previewFilesWritten = 1084;
+inline constexpr uint16_t addUnloadByHand = 1090;
+inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
+inline constexpr uint16_t serverHeldBy = 1100; // inserts: workstation, since when
+inline constexpr uint16_t semaphoreFileDamaged = 1101;
+inline constexpr uint16_t serverReadOnly = 1102;
+inline constexpr uint16_t serverNotConnected = 1103;
+inline constexpr uint16_t semaphoresUnreachable = 1104;
+inline constexpr uint16_t noWorkstationFile = 1105;       // insert: where it was looked for
+inline constexpr uint16_t workstationFileUnusable = 1106; // inserts: the file, the reason
 
 // The Config run as one transaction, and the recovery of one that was cut off.
 inline constexpr uint16_t recordWriteFailed = 1130;
@@ -94,15 +98,14 @@ inline constexpr uint16_t recoveryFailed = 1137;
 inline constexpr uint16_t putInPlaceFailed = 1138;
 inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
-inline constexpr uint16_t addUnloadByHand = 1090;
-inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
 inline constexpr uint16_t recoveryUndoneUnattended = 1141;
-inline constexpr uint16_t serverHeldBy = 1100; // inserts: workstation, since when
-inline constexpr uint16_t semaphoreFileDamaged = 1101;
-inline constexpr uint16_t serverReadOnly = 1102;
-inline constexpr uint16_t serverNotConnected = 1103;
-inline constexpr uint16_t semaphoresUnreachable = 1104;
-inline constexpr uint16_t noWorkstationFile = 1105;       // insert: where it was looked for
-inline constexpr uint16_t workstationFileUnusable = 1106; // inserts: the file, the reason
+
+// The generations of a server and their restore.
+inline constexpr uint16_t serverChangedUnderPreview = 1150;
+inline constexpr uint16_t savedFileDamaged = 1151;
+inline constexpr uint16_t confirmReplaceChange = 1152;
+inline constexpr uint16_t nothingToRestore = 1153;
+inline constexpr uint16_t generationNotKept = 1154;
+inline constexpr uint16_t historyUnreadable = 1155;
 
 } // namespace string_id

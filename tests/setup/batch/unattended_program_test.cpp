@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -137,6 +138,32 @@ protected:
         expected.push_back(prefix + "Modules copied to the server:");
         expected.push_back(prefix + "  AUTOLDR5.NLM  (new file)");
         expected.push_back(prefix + "  AUTOLDR5.MSG  (new file)");
+        // Every file the run made or changed, in the order the run writes them.
+        expected.push_back(prefix);
+        expected.push_back(prefix + "Files written on the server, in order:");
+        // The generation the run leaves: both files as they were, then its record and the
+        // first state's.
+        for (const char* path :
+             {"SYS/KEELVANE/HISTORY/G00001.CFG", "SYS/KEELVANE/NLM/mediasvc.hsi",
+              "SYS/KEELVANE/NLM/mediasvc.hs0", "SYS/KEELVANE/NLM/mediasvc.cfg",
+              "SYS/KEELVANE/NLM/AUTOLDR5.NLM", "SYS/KEELVANE/NLM/AUTOLDR5.MSG",
+              "SYS/KEELVANE/HISTORY/G00001.NCF", "SYS/SYSTEM/kstop.hsi", "SYS/SYSTEM/kstop.hs0",
+              "SYS/SYSTEM/kstop.ncf", "SYS/KEELVANE/HISTORY/G00000.GEN",
+              "SYS/KEELVANE/HISTORY/G00001.GEN"}) {
+            EXPECT_TRUE(after.count(path)) << path;
+            const bool replaced = before.count(path) != 0;
+            EXPECT_TRUE(!replaced || before.at(path) != after.at(path)) << path;
+            std::string name = server + "/" + path;
+            name.replace(name.find('/', server.size() + 1), 1, ":\\");
+            std::replace(name.begin() + server.size() + 1, name.end(), '/', '\\');
+            expected.push_back(prefix + "  " + name +
+                               (replaced ? "  (replaces the file on the server)" : "  (new file)"));
+        }
+        // And no other file.
+        size_t changed = 0;
+        for (const auto& [path, bytes] : after)
+            changed += before.count(path) == 0 || before.at(path) != bytes ? 1 : 0;
+        EXPECT_EQ(12u, changed);
         return expected;
     }
 

@@ -82,7 +82,7 @@ protected:
     SetupState Chosen() {
         setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
         SetupState state;
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         RecordingPrompter prompter;
         // Chosen without putting anything right: that is what the tests do.
         ChooseServer(state, prompter, "SALES", RecoveryRule::Report);

@@ -69,7 +69,7 @@ protected:
     std::vector<uint16_t> Start(int answer) {
         setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
         SetupState state;
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         CountingPrompter prompter(answer);
         ChooseServer(state, prompter, "SALES");
         return prompter.messages;
@@ -89,7 +89,7 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
 
     setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
     SetupState state;
-    state.LoadFileAndKeyNames();
+    state.LoadPathPatterns();
     CountingPrompter prompter(win::IDYES);
     ChooseServer(state, prompter, "SALES");
     state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive

@@ -69,7 +69,7 @@ protected:
     SetupState Chosen() {
         setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
         SetupState state;
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         ReadingPrompter prompter(nullptr);
         ChooseServer(state, prompter, "SALES");
         return state;

@@ -2,7 +2,7 @@
 // throw-away network: every failing step that can be made to happen, and the success path.
 #include "setup/install/config_run.h"
 
-#include "setup/shell/changer_setup_app.h"
+#include "setup/install/source_directory.h"
 #include "setup/ui/changer_setup_dialog.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/file_size_limit.h"
