@@ -6,7 +6,7 @@
 //     Servers=ENG,SALES       (or * for every server that carries the backup server)
 //     Clear=Yes               (the Clear button before the changers; default No)
 //     [Changer1]              (then Changer2, ... up to Changer7, in order)
-//     Type=...                (as the Changer Type list shows it; none: no type chosen)
+//     Type=...                (as the Changer Type list shows it, any case; none: no type)
 //     ScsiId=3  Cleaning=Yes  Drives=2
 //     Drive1ScsiId=4  Drive1Group=CHGA  Drive1Slots=1-30  (Drive1 to Drive4; slots default to
 //                              the editor's distribution)
@@ -51,8 +51,12 @@ struct ResponseFile {
     std::map<std::string, std::string> groupDrives;
 };
 
-// Reads and checks the whole file. False with error "FILE:LINE: reason" when it cannot be used.
-bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error);
+// Reads and checks the whole file, every value whole (a Servers list of any length). False with
+// error "FILE:LINE: reason" when it cannot be used, FILE being shownName (the name the user
+// gave) or else path; line 0 with the reason when it cannot be read at all. A UTF-8 byte order
+// mark is passed over; a NUL byte in a line is refused.
+bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error,
+                      const std::string& shownName = "");
 
 // Writes the file anew. False when a write fails.
 bool WriteResponseFile(const std::string& path, const ResponseFile& file);

@@ -133,10 +133,10 @@ void PrintOutcomes(const std::vector<Outcome>& outcomes) {
 
 } // namespace
 
-int RunResponseFile(const std::string& path, bool preview) {
+int RunResponseFile(const std::string& path, bool preview, const std::string& shownName) {
     ResponseFile file;
     std::string error;
-    if (!ReadResponseFile(path, file, error)) {
+    if (!ReadResponseFile(path, file, error, shownName)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return unattendedBadFile;
     }

@@ -12,5 +12,6 @@ inline constexpr int unattendedBadFile = 2;
 
 // Runs the file at path (a path as the program names files). With preview, each server's Config
 // is listed instead of made, and nothing is written. Returns one of the statuses above; a file
-// that cannot be used is reported on standard error before anything is read from a server.
-int RunResponseFile(const std::string& path, bool preview);
+// that cannot be used is reported on standard error before anything is read from a server,
+// under shownName (the name the user gave) when there is one.
+int RunResponseFile(const std::string& path, bool preview, const std::string& shownName = "");

@@ -21,11 +21,14 @@ constexpr UsageRow usageRows[] = {
     {Section::Option, "/R FILE",
      "configure the servers the response file FILE names without a window (no display "
      "needed), printing every message with the answer taken and each server's outcome; see "
-     "the help file's topic Unattended Setup"},
+     "the help file's topic Unattended Setup. FILE is a path of the shell (absolute, or from "
+     "the current folder; quoted when it holds blanks) or of the workstation (A:\\JOB.INI)"},
     {Section::Option, "/P",
      "with /R: print, per server, what Config would change, and write nothing"},
     {Section::Option, "/W FILE",
-     "the dialog as usual; when Config succeeds, write the response file FILE that repeats it"},
+     "the dialog as usual; when Config succeeds, write the response file FILE that repeats "
+     "it (named as for /R, and refused before the dialog starts when it could not be "
+     "written)"},
     {Section::Option, "/U SERVER",
      "without a window, put SERVER back as it was before its last Config (mediasvc.cfg and "
      "kstop.ncf from their backups), printing what changes; refused while the backup server "
@@ -51,7 +54,9 @@ constexpr UsageRow usageRows[] = {
      "does not answer); with /W, the response file could not be written"},
     {Section::Status, "2",
      "with /R, a response file that cannot be used (its name, line and the reason on standard "
-     "error; nothing changed), or a command line that cannot be used"},
+     "error; nothing changed); with /W, a response file that could not be written; a command "
+     "line that cannot be used (an unknown option, a word no option takes), refused before "
+     "anything starts"},
     {Section::Status, "3", "the UI_SCRIPT did not fit what the program showed"},
     {Section::Status, "255", "the resource library HALVUI.DLL could not be loaded"},
 };

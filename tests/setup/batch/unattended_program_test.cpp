@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -282,6 +284,9 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
     };
     const std::string setup = "[Setup]\r\nServers=SALES\r\n";
     const std::string changer = setup + "[Changer1]\r\nType=ADIC VLS 12 SLOTS\r\n";
+    std::string sevenChangers;
+    for (int n = 1; n <= 7; ++n)
+        sevenChangers += "[Changer" + std::to_string(n) + "]\r\nType=Exabyte 10i\r\n";
     const Case cases[] = {
         {"[Setup]\r\nServers=SALES\r\njunk\r\n", "3: not a section, a key or a comment"},
         {"Servers=SALES\r\n", "1: key Servers outside a section"},
@@ -296,7 +301,18 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
         {setup + "Clear=Maybe\r\n", "3: Clear must be Yes or No"},
         {setup + "[Answers]\r\nConfirm=OK\r\n", "4: Confirm must be Yes or No"},
         {setup + "[Changer1]\r\nType=No Such Changer\r\n",
-         "4: unknown changer type \"No Such Changer\""},
+         "4: unknown changer type \"No Such Changer\"; the nearest are \"CCG CY-CHS10e\", "
+         "\"Emprise Stage3\" or \"CCG CY-CHS10i\""},
+        {setup + "[Changer1]\r\nType=exabyte 6oi\r\n",
+         "4: unknown changer type \"exabyte 6oi\"; the nearest are \"Exabyte 60i\", \"Exabyte "
+         "10i\" or \"Exabyte 10e\""},
+        {setup + sevenChangers + "[Changer8]\r\n",
+         "17: section [Changer8]: at most 7 changers, since one SCSI id stays free for the "
+         "adapter card"},
+        {std::string("[Setup]\r\nServers=SA\0LES\r\n", 22), "2: a NUL byte in the line"},
+        {"[Setup]\r\nServers=SALES," + std::string(48, 'N') + "\r\n",
+         "2: the server name " + std::string(47, 'N') +
+             "... is longer than 47 characters, the most a file server's name has"},
         {setup + "[Changer1]\r\nScsiId=2\r\n", "4: ScsiId given for a changer without a Type"},
         {changer + "ScsiId=8\r\n", "5: ScsiId must be a SCSI id 0 to 7"},
         {changer + "Drives=3\r\n", "5: Drives must be 1 to 2 for this type"},
@@ -329,7 +345,98 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
     const BatchRun missing(
         test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"}));
     EXPECT_EQ(2, missing.status);
-    EXPECT_NE(std::string::npos, missing.errors.find("JOB.INI:0: cannot be read"));
+    EXPECT_NE(std::string::npos,
+              missing.errors.find("JOB.INI:0: cannot be read: it does not exist\n"));
+}
+
+// A file that cannot be read says why, and nothing is run.
+TEST_F(UnattendedTest, AResponseFileThatCannotBeReadSaysWhy) {
+    Build({"SALES"});
+    fs::create_directory(Disk() + "/FOLDER.INI");
+    ASSERT_EQ(0, ::mkfifo((Disk() + "/FIFO.INI").c_str(), 0600));
+    test_support::WriteHostFile(Disk() + "/LARGE.INI", std::string((1 << 20) + 1, ';'));
+    const Files before = ServerFiles("SALES");
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"NOSUCH.INI", "it does not exist"},
+        {"FOLDER.INI", "it is a folder"},
+        {"FIFO.INI", "it is not a regular file (a pipe, a device or a socket)"},
+        {"LARGE.INI", "it is larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", c.file}));
+        EXPECT_EQ(2, run.status) << Show(run);
+        EXPECT_NE(std::string::npos,
+                  run.errors.find(c.file + std::string(":0: cannot be read: ") + c.reason + "\n"))
+            << run.errors;
+        EXPECT_TRUE(run.lines.empty()) << Show(run);
+    }
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// The file is read whole and as an editor leaves it: a list of servers far beyond any buffer,
+// the type in any case, a byte order mark in front.
+TEST_F(UnattendedTest, AResponseFileIsReadWholeAndAsAnEditorLeavesIt) {
+    Build({"SALES", "ENG"});
+    std::string servers;
+    Strings expected;
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = "S" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        servers += name + ",";
+        expected.push_back(name + ": stopped: not a server that carries the backup server");
+    }
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=" + servers + "SALES");
+    const BatchRun all = Run(job);
+    EXPECT_EQ(1, all.status) << Show(all);
+    expected.push_back("SALES: configured");
+    ASSERT_GE(all.lines.size(), expected.size()) << Show(all);
+    EXPECT_EQ(expected, Strings(all.lines.end() - expected.size(), all.lines.end()));
+    ExpectConfigured("SALES");
+
+    job = "\xEF\xBB\xBF" + vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=ENG");
+    job.replace(job.find("ADIC VLS 12 SLOTS"), 17, "adic vls 12 Slots");
+    const BatchRun edited = Run(job);
+    EXPECT_EQ(0, edited.status) << Show(edited);
+    ExpectConfigured("ENG");
+}
+
+// The file is found where the shell names it: absolute, relative to the folder the program
+// starts in (whichever drive is current), with blanks, or as a path of the workstation.
+TEST_F(UnattendedTest, TheResponseFileIsFoundWhereTheShellNamesIt) {
+    Build({"SALES"});
+    const std::string job = vlsJob;
+    fs::create_directories(net.Root() + "/jobs dir");
+    test_support::WriteHostFile(net.Root() + "/jobs dir/my job.ini", job);
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const struct {
+        std::string folder; // the program starts here
+        std::string file;
+    } cases[] = {
+        {Disk(), net.Root() + "/jobs dir/my job.ini"},
+        {Disk(), "../jobs dir/my job.ini"},
+        {net.Root(), "jobs dir/my job.ini"},
+        {net.Root(), "disk/JOB.INI"},
+        {net.Root(), "A:\\JOB.INI"},
+        {Disk(), "JOB.INI"},
+    };
+    const Files before = ServerFiles("SALES");
+    for (const auto& c : cases) {
+        const BatchRun run(
+            test_support::RunSetupUnattended(net.Write(), c.folder, {"/R", c.file, "/P"}));
+        EXPECT_EQ(0, run.status) << c.file << "\n" << Show(run);
+        EXPECT_TRUE(HasLine(run, "SALES: previewed, nothing written")) << c.file << Show(run);
+    }
+    EXPECT_EQ(before, ServerFiles("SALES"));
+    const BatchRun missing(
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "no dir/JOB.INI"}));
+    EXPECT_EQ(2, missing.status);
+    EXPECT_NE(std::string::npos, missing.errors.find("setup: no dir/JOB.INI: no such folder on a "
+                                                     "local drive of the workstation\n"))
+        << missing.errors;
 }
 
 TEST_F(UnattendedTest, ACommandLineThatCannotBeUsedEndsWithStatusTwo) {
@@ -338,6 +445,70 @@ TEST_F(UnattendedTest, ACommandLineThatCannotBeUsedEndsWithStatusTwo) {
         const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), arguments));
         EXPECT_EQ(2, run.status) << Show(run);
         EXPECT_NE(std::string::npos, run.errors.find("setup: ")) << run.errors;
+    }
+}
+
+// An option the program does not know, or a word no option takes, is refused before anything
+// runs: no dialog waits for a display (there is none here), no server is touched.
+TEST_F(UnattendedTest, AnUnknownOptionIsRefusedBeforeAnythingRuns) {
+    Build({"SALES"});
+    test_support::WriteHostFile(Disk() + "/JOB.INI", vlsJob);
+    const Files before = ServerFiles("SALES");
+    const struct {
+        Strings arguments;
+        const char* error;
+    } cases[] = {
+        {{"/X"}, "setup: unknown option /X (setup --help lists the options)\n"},
+        {{"--version"}, "setup: unknown option --version (setup --help lists the options)\n"},
+        {{"/R", "JOB.INI", "--dry-run"},
+         "setup: unknown option --dry-run (setup --help lists the options)\n"},
+        {{"JOB.INI"},
+         "setup: unexpected JOB.INI: a name goes after the option it belongs to "
+         "(setup --help lists them)\n"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), c.arguments));
+        EXPECT_EQ(2, run.status) << Show(run);
+        EXPECT_EQ(c.error, run.errors);
+        EXPECT_TRUE(run.lines.empty()) << Show(run);
+    }
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// Record mode finds out before the dialog starts that its file could not be written.
+TEST_F(UnattendedTest, RecordModeRefusesAFileItCouldNotWriteBeforeTheDialog) {
+    Build({"SALES"});
+    fs::create_directory(Disk() + "/FOLDER.INI");
+    const std::string readOnly = Disk() + "/ro";
+    fs::create_directory(readOnly);
+    struct Unmount {
+        std::string path;
+        bool mounted = false;
+        ~Unmount() {
+            if (mounted)
+                (void)!std::system(("umount '" + path + "'").c_str());
+        }
+    } unmount{readOnly};
+    unmount.mounted =
+        ::geteuid() == 0 &&
+        std::system(
+            ("mount -t tmpfs -o ro,size=64k tmpfs '" + readOnly + "' 2>/dev/null").c_str()) == 0;
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{"FOLDER.INI", "it is a folder"},
+                               {"A:\\NOSUCH\\REC.INI", "its folder does not exist"}};
+    if (unmount.mounted)
+        cases.push_back({"ro/REC.INI", "Read-only file system"});
+    for (const Case& c : cases) {
+        const ProgramRun run = test_support::RunSetup(net.Write(), "", Disk(), {"/W", c.file});
+        EXPECT_EQ(2, run.status) << run.errors;
+        EXPECT_NE(std::string::npos,
+                  run.errors.find("setup: the response file " + c.file +
+                                  " cannot be written: " + c.reason + "; nothing was done\n"))
+            << run.errors;
+        EXPECT_TRUE(run.transcript.empty()) << run.transcript.front();
     }
 }
 
