@@ -28,7 +28,10 @@ using fuzz::Check;
 class TickingPrompter : public Prompter {
 public:
     explicit TickingPrompter(uint8_t ticks) : ticks(ticks) {}
-    int ShowMessage(win::UINT, uint16_t) override { return win::IDYES; }
+    void Stop(uint16_t) override {}
+    void Inform(uint16_t) override {}
+    void Warn(uint16_t) override {}
+    bool Ask(uint16_t) override { return true; }
     // Ticks held ids too, which the dialog never does: the reader must keep them with their
     // entries all the same.
     std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a response file to its reader: either the file is refused with its
 // name, a line and a reason, or what was read stays within what the editor could describe.
 #include "fuzz/fuzz_support.h"
-#include "setup/batch/response_file.h"
+#include "setup/batch/response_reader.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/editor_rules.h"
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as a stop script to the stop-script edit, through real files on a drive
-// of the drive table: the edit succeeds, and either leaves the script as it is, copies it in
-// upper case, or adds one changer unload line and a line break and changes nothing else.
+// of the drive table: the edit succeeds, and either leaves the script byte for byte or adds one
+// changer unload line and a line break and changes nothing else.
 #include "fuzz/fuzz_support.h"
 #include "setup/config/server_files.h"
 
@@ -34,12 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(InsertChangerUnload("k:kstop.hsi", "k:kstop.ncf") == 0);
     std::ifstream in(folder + "/kstop.ncf", std::ios::binary);
     std::string edited((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string upper = script;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
     if (edited.size() == script.size()) {
-        Check(edited == script || edited == upper);
+        Check(edited == script);
     } else {
         size_t at = 0;
         while (at < script.size() && edited[at] == script[at])

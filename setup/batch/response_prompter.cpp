@@ -3,7 +3,6 @@
 
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/text.h"
-#include "platform/win/user/message_box.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,23 +49,38 @@ bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
     return true;
 }
 
-int ResponsePrompter::ShowMessage(win::UINT style, uint16_t textId) {
-    const std::string text = std::to_string(textId) + " " + OneLine(win::LoadString(textId));
-    if ((style & 0x0F) != win::MB_YESNO) {
-        if ((style & 0xF0) == win::MB_ICONSTOP)
-            lastStop = textId;
-        Print(text + " -> ok");
-        return win::IDOK;
-    }
+namespace {
+
+std::string MessageText(uint16_t textId) {
+    return std::to_string(textId) + " " + OneLine(win::LoadString(textId));
+}
+
+} // namespace
+
+void ResponsePrompter::Stop(uint16_t textId) {
+    lastStop = textId;
+    Print(MessageText(textId) + " -> ok");
+}
+
+void ResponsePrompter::Inform(uint16_t textId) {
+    Print(MessageText(textId) + " -> ok");
+}
+
+void ResponsePrompter::Warn(uint16_t textId) {
+    Print(MessageText(textId) + " -> ok");
+}
+
+bool ResponsePrompter::Ask(uint16_t textId) {
+    const std::string text = MessageText(textId);
     const auto answer = file.answers.find(textId);
     if (answer == file.answers.end()) {
         if (unanswered.empty())
             unanswered = "question " + std::to_string(textId);
         Print(text + " -> no answer");
-        return win::IDNO;
+        return false;
     }
     Print(text + (answer->second ? " -> yes" : " -> no"));
-    return answer->second ? win::IDYES : win::IDNO;
+    return answer->second;
 }
 
 std::array<int16_t, scsiIdCount>

@@ -4,7 +4,7 @@
 // the run stops that server before anything is written.
 #pragma once
 
-#include "setup/batch/response_file.h"
+#include "setup/job/response_file.h"
 #include "setup/model/prompter.h"
 
 #include <string>
@@ -13,7 +13,11 @@ class ResponsePrompter : public Prompter {
 public:
     explicit ResponsePrompter(const ResponseFile& file) : file(file) {}
 
-    int ShowMessage(win::UINT style, uint16_t textId) override;
+    // Stop and Inform print the text with "-> ok"; Ask prints the file's answer.
+    void Stop(uint16_t textId) override;
+    void Inform(uint16_t textId) override;
+    void Warn(uint16_t textId) override;
+    bool Ask(uint16_t textId) override;
     // The ids the file gives for the group; a held id is not offered by the dialog, so it is
     // not taken here either.
     std::array<int16_t, scsiIdCount>

@@ -1,7 +1,8 @@
 // Reading and checking a response file: its form through the profile's line listing, its values
 // through the profile reads.
-#include "setup/batch/response_file.h"
+#include "setup/batch/response_reader.h"
 
+#include "setup/job/answer_keys.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/editor_rules.h"
 #include "setup/model/scsi_device_table.h"
@@ -375,17 +376,6 @@ bool Reader::Read(ResponseFile& file) {
 }
 
 } // namespace
-
-const std::map<uint16_t, std::string>& AnswerKeys() {
-    static const std::map<uint16_t, std::string> keys = {
-        {string_id::otherDrivesQuestion, "OtherDrives"},
-        {string_id::pendingChanger, "PendingChanger"},
-        {string_id::scsiIdSixQuestion, "ScsiId6"},
-        {string_id::scsiIdSevenQuestion, "ScsiId7"},
-        {string_id::confirmConfig, "Confirm"},
-    };
-    return keys;
-}
 
 bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error,
                       const std::string& shownName) {

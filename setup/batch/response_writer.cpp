@@ -1,7 +1,8 @@
 // Writing a response file: the file emptied, then every key through the profile writes, so that
 // the reader reads it back as it reads one written by hand.
-#include "setup/batch/response_file.h"
+#include "setup/batch/response_writer.h"
 
+#include "setup/job/answer_keys.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/setup_state.h"
 

@@ -1,15 +1,11 @@
 // The unattended restore: the server found, then the restore run with the printing prompter.
 #include "setup/batch/unattended_restore.h"
 
-#include "setup/batch/response_file.h"
 #include "setup/batch/response_prompter.h"
 #include "setup/batch/unattended_run.h"
-#include "setup/install/restore_run.h"
-#include "setup/model/setup_state.h"
+#include "setup/job/changer_setup.h"
+#include "setup/job/response_file.h"
 #include "setup/model/string_ids.h"
-#include "setup/server/server_discovery.h"
-
-#include "platform/win/user/message_box.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,9 +16,10 @@ int RestoreServerUnattended(const std::string& server) {
     // on, as the administrator asked for it by name.
     const ResponseFile noAnswers;
     ResponsePrompter prompter(noAnswers);
+    ChangerSetup job(prompter);
     std::vector<std::string> found;
-    if (FindBackupServers(prompter, found) == 0) {
-        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noBackupServers);
+    if (job.FindServers(found) == 0) {
+        prompter.Stop(string_id::noBackupServers);
         return unattendedServerStopped;
     }
     const auto known = std::find_if(found.begin(), found.end(), [&](const std::string& name) {
@@ -36,12 +33,9 @@ int RestoreServerUnattended(const std::string& server) {
         PrintLine(server + ": stopped: not a server that carries the backup server");
         return unattendedServerStopped;
     }
-    SetupState state;
-    state.LoadFileAndKeyNames();
-    state.serverName = *known;
-    state.homePath = ReadHomeDirectory(*known).value_or("");
     prompter.server = *known;
-    if (RunRestore(state, prompter) != 0) {
+    job.ChooseServer(*known);
+    if (job.Restore() != 0) {
         PrintLine(*known + ": stopped: " +
                   (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
                                      : std::string("cancelled")));

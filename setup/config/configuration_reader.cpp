@@ -11,7 +11,6 @@
 
 #include "platform/win/kernel/file.h"
 #include "platform/win/kernel/profile.h"
-#include "platform/win/user/message_box.h"
 
 #include <array>
 #include <cctype>
@@ -99,8 +98,7 @@ void Reader::ReadStandardLine(const std::string& line) {
         EnterDrives(DeviceKind::StandardDrive, group, ids);
         return;
     }
-    if (prompter.ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO,
-                             string_id::otherDrivesQuestion) == win::IDNO)
+    if (!prompter.Ask(string_id::otherDrivesQuestion))
         return;
     std::array<bool, scsiIdCount> held{};
     for (int id = 0; id < scsiIdCount; ++id)
@@ -213,11 +211,11 @@ bool IsReadableOrMissing(const std::string& path) {
 
 void LoadConfiguration(SetupState& state, Prompter& prompter) {
     if (MapHomeDrive(state) != 0) {
-        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::homePathFailed);
+        prompter.Stop(string_id::homePathFailed);
         return;
     }
     if (!IsReadableOrMissing(state.configPath)) {
-        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::configUnreadable);
+        prompter.Stop(string_id::configUnreadable);
         ReleaseTemporaryDrive(state);
         return;
     }
@@ -235,5 +233,5 @@ void LoadConfiguration(SetupState& state, Prompter& prompter) {
     }
     ReleaseTemporaryDrive(state);
     if (reader.idClaimedTwice)
-        prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::idClaimedTwice);
+        prompter.Inform(string_id::idClaimedTwice);
 }

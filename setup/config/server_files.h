@@ -13,20 +13,23 @@
 // was copied, -1 after any file error.
 int16_t CopyWholeFile(const std::string& source, const std::string& destination);
 
-// Writes destination (the stop script) anew from source (its backup). When no line's command is
-// "UNLOAD AUTOLDR5" (after leading blanks, in any letter case), the line "UNLOAD AUTOLDR5" and
-// the script's own line break go in once, before the first line whose command is
-// "UNLOAD MEDIASVC"; nothing else changes. A script that already unloads the changer driver is
-// copied byte for byte; one without the tape server's line is copied in upper case. 0 when the
-// whole source was processed, whether or not a line was added; -1 after any file error.
-int16_t InsertChangerUnload(const std::string& source, const std::string& destination);
-
 // What the stop-script edit finds in a script.
 enum class StopScriptEdit {
     AddsUnload,   // the unload line goes in before the tape server's
     HasUnload,    // the script unloads the changer driver already: copied byte for byte
-    NoTapeServer, // no tape server line: copied in upper case
+    NoTapeServer, // no tape server line to place it before: copied byte for byte, and the
+                  // administrator is to add the line by hand
 };
+
+// Writes destination (the stop script) anew from source (its backup). When no line's command is
+// "UNLOAD AUTOLDR5" (after leading blanks, in any letter case), the line "UNLOAD AUTOLDR5" and
+// the script's own line break go in once, before the first line whose command is
+// "UNLOAD MEDIASVC"; nothing else ever changes. A script that already unloads the changer
+// driver, or has no tape server line to place it before, is copied byte for byte; found (when
+// given) tells which. 0 when the whole source was processed, whether or not a line was added;
+// -1 after any file error.
+int16_t InsertChangerUnload(const std::string& source, const std::string& destination,
+                            StopScriptEdit* found = nullptr);
 
 // The script at source and the script InsertChangerUnload would write from it, by the same
 // edit, without writing anything. 0, or -1 after a file error.
@@ -39,7 +42,3 @@ int16_t ReadWholeFile(const std::string& path, std::string& text);
 
 // Whether a file of that name is on the drive: anything there but a missing file or folder.
 bool ServerFileExists(const std::string& path);
-
-// How many unload lines InsertChangerUnload would put into a script made from source, without
-// writing anything; -1 after a file error.
-int16_t CountChangerUnloads(const std::string& source);

@@ -69,13 +69,6 @@ std::string_view LineBreakOf(std::string_view text) {
     return "\n";
 }
 
-std::string UpperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The stop script as it is to be written; outcome tells what the edit found.
 std::string Edit(const std::string& script, StopScriptEdit* outcome = nullptr) {
     StopScriptEdit ignored;
@@ -89,13 +82,10 @@ std::string Edit(const std::string& script, StopScriptEdit* outcome = nullptr) {
         if (tapeServerLine == std::string::npos && UnloadsModule(text, tapeServerModule))
             tapeServerLine = line.begin;
     });
-    if (unloadsChanger) {
-        found = StopScriptEdit::HasUnload;
+    // Nothing but the one line ever changes: a script where it has no place stays as it is.
+    if (unloadsChanger || tapeServerLine == std::string::npos) {
+        found = unloadsChanger ? StopScriptEdit::HasUnload : StopScriptEdit::NoTapeServer;
         return script;
-    }
-    if (tapeServerLine == std::string::npos) {
-        found = StopScriptEdit::NoTapeServer;
-        return UpperCase(script); // no tape server to unload before: copied in upper case
     }
     found = StopScriptEdit::AddsUnload;
     std::string edited;
@@ -123,24 +113,15 @@ std::string ReadScript(const std::string& source) {
 
 } // namespace
 
-int16_t InsertChangerUnload(const std::string& source, const std::string& destination) {
+int16_t InsertChangerUnload(const std::string& source, const std::string& destination,
+                            StopScriptEdit* found) {
     try {
-        const std::string edited = Edit(ReadScript(source));
+        const std::string edited = Edit(ReadScript(source), found);
         win::File out(destination,
                       win::File::modeWrite | win::File::modeCreate | win::File::modeReplace);
         out.Write(edited.data(), static_cast<unsigned>(edited.size()));
         out.Close();
         return 0;
-    } catch (const win::FileError&) {
-        return -1;
-    }
-}
-
-int16_t CountChangerUnloads(const std::string& source) {
-    try {
-        StopScriptEdit found;
-        Edit(ReadScript(source), &found);
-        return found == StopScriptEdit::AddsUnload ? 1 : 0;
     } catch (const win::FileError&) {
         return -1;
     }

@@ -37,6 +37,7 @@ void PreviewSystem(SetupState& state, ConfigPreview& preview) {
     preview.scriptKnown = true;
     preview.scriptGainsUnload = edit == StopScriptEdit::AddsUnload;
     preview.scriptHasUnload = edit == StopScriptEdit::HasUnload;
+    preview.scriptLacksTapeServer = edit == StopScriptEdit::NoTapeServer;
 }
 
 } // namespace

@@ -14,12 +14,7 @@
 #include "setup/server/drive_mapping.h"
 #include "setup/server/server_discovery.h"
 
-#include "platform/win/user/message_box.h"
-
 namespace {
-
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
-constexpr win::UINT questionBox = win::MB_ICONQUESTION | win::MB_YESNO;
 
 // Copies the modules that the new configuration names. When the copy fails, or the toolkit ends
 // the program, the configuration is put back from its backup first: the server never names a
@@ -39,7 +34,7 @@ int16_t CopyModulesOverConfiguration(SetupState& state, Prompter& prompter) {
 // Each failure has shown its message; the mapping is released on every path.
 bool RunHomePhase(SetupState& state, Prompter& prompter) {
     if (MapHomeDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::homePathFailed);
+        prompter.Stop(string_id::homePathFailed);
         return false;
     }
     const bool done = BackupConfigFile(state, prompter) == 0 &&
@@ -49,14 +44,14 @@ bool RunHomePhase(SetupState& state, Prompter& prompter) {
     return done;
 }
 
-// Backs up and edits the stop script, on SYS:\SYSTEM.
-bool RunSystemPhase(SetupState& state, Prompter& prompter) {
+// Backs up and edits the stop script, on SYS:\SYSTEM; edit tells what the edit found.
+bool RunSystemPhase(SetupState& state, Prompter& prompter, StopScriptEdit& edit) {
     if (MapSystemDrive(state) != 0) {
-        prompter.ShowMessage(stopBox, string_id::systemPathFailed);
+        prompter.Stop(string_id::systemPathFailed);
         return false;
     }
     const bool done =
-        BackupStopScript(state, prompter) == 0 && UpdateStopScript(state, prompter) == 0;
+        BackupStopScript(state, prompter) == 0 && UpdateStopScript(state, prompter, &edit) == 0;
     ReleaseTemporaryDrive(state);
     return done;
 }
@@ -70,82 +65,104 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     // holds it no more.
     ConfigLock lock;
     if (lock.Take(state.serverName) != 0) {
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        prompter.Stop(string_id::serverBeingConfigured);
         return -1;
     }
-    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter))
+    StopScriptEdit edit = StopScriptEdit::AddsUnload;
+    if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter, edit))
         return -1;
-    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::setupSucceeded);
+    prompter.Inform(string_id::setupSucceeded);
+    // The configuration and the modules are in place; only the stop script is left to the
+    // administrator, who is told so on its own.
+    if (edit == StopScriptEdit::NoTapeServer)
+        prompter.Warn(string_id::addUnloadByHand);
     return 0;
 }
 
 int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeMessage) {
     if (state.serverName.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noServerSelected);
+        prompter.Stop(string_id::noServerSelected);
         return -1;
     }
     if (state.homePath.empty()) {
-        prompter.ShowMessage(stopBox, string_id::noHomeDirectory);
+        prompter.Stop(string_id::noHomeDirectory);
         return -1;
     }
     if (IsBackupServerActive(state.serverName)) {
-        prompter.ShowMessage(stopBox, activeMessage);
+        prompter.Stop(activeMessage);
         return -1;
     }
     return 0;
 }
 
+namespace {
+
+bool HasChanger(const ScsiDeviceTable& devices) {
+    for (const ScsiDevice& entry : devices.entries)
+        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int16_t CheckConfig(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
+    // Without a changer there is no driver to copy and no unload line to add: the run would
+    // install a driver for nothing. Nothing changes on the server.
+    if (!HasChanger(state.devices)) {
+        prompter.Stop(string_id::noChangers);
+        return -1;
+    }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     if (!prompter.ShowPreview(PreviewConfigRun(state)))
         return -1;
-    if (prompter.ShowMessage(questionBox, string_id::confirmConfig) == win::IDNO)
+    if (!prompter.Ask(string_id::confirmConfig))
         return -1;
     return 0;
 }
 
 namespace {
 
-// The backup of the first state the program found: made once, before the first backup, and
-// never written again.
-bool KeepFirstState(const std::string& path, const std::string& firstBackupPath) {
-    return firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
-           CopyWholeFile(path, firstBackupPath) == 0;
+// The backup before this run, then the first state the program found: kept once the backup
+// it goes with is made, never written again. A backup that fails leaves no first state behind.
+bool BackUp(const std::string& path, const std::string& backupPath,
+            const std::string& firstBackupPath) {
+    return CopyWholeFile(path, backupPath) == 0 &&
+           (firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
+            CopyWholeFile(path, firstBackupPath) == 0);
 }
 
 } // namespace
 
 int16_t BackupConfigFile(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.configPath, state.configFirstBackupPath) &&
-        CopyWholeFile(state.configPath, state.configBackupPath) == 0)
+    if (BackUp(state.configPath, state.configBackupPath, state.configFirstBackupPath))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::configBackupFailed);
+    prompter.Stop(string_id::configBackupFailed);
     return -1;
 }
 
 int16_t WriteNewConfiguration(SetupState& state, Prompter& prompter) {
     if (WriteConfiguration(state) == 0)
         return 0;
-    prompter.ShowMessage(stopBox, string_id::configWriteFailed);
+    prompter.Stop(string_id::configWriteFailed);
     return -1;
 }
 
 int16_t BackupStopScript(SetupState& state, Prompter& prompter) {
-    if (KeepFirstState(state.stopScriptPath, state.stopScriptFirstBackupPath) &&
-        CopyWholeFile(state.stopScriptPath, state.stopScriptBackupPath) == 0)
+    if (BackUp(state.stopScriptPath, state.stopScriptBackupPath, state.stopScriptFirstBackupPath))
         return 0;
-    prompter.ShowMessage(stopBox, string_id::stopScriptBackupFailed);
+    prompter.Stop(string_id::stopScriptBackupFailed);
     return -1;
 }
 
-int16_t UpdateStopScript(SetupState& state, Prompter& prompter) {
-    if (InsertChangerUnload(state.stopScriptBackupPath, state.stopScriptPath) == 0)
+int16_t UpdateStopScript(SetupState& state, Prompter& prompter, StopScriptEdit* found) {
+    if (InsertChangerUnload(state.stopScriptBackupPath, state.stopScriptPath, found) == 0)
         return 0;
     // The edit may have left part of a script: put the backup back. Nothing more can be done
     // when that fails too; the backup stays for the administrator.
     CopyWholeFile(state.stopScriptBackupPath, state.stopScriptPath);
-    prompter.ShowMessage(stopBox, string_id::stopScriptEditFailed);
+    prompter.Stop(string_id::stopScriptEditFailed);
     return -1;
 }

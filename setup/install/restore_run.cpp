@@ -12,13 +12,10 @@
 #include "setup/server/drive_mapping.h"
 
 #include "platform/win/kernel/profile.h"
-#include "platform/win/user/message_box.h"
 
 #include <string>
 
 namespace {
-
-constexpr win::UINT stopBox = win::MB_ICONSTOP | win::MB_OK;
 
 // The configuration and its backup; 0, or the message that refuses.
 uint16_t ReadConfigBackup(SetupState& state, ConfigPreview& preview) {
@@ -89,7 +86,7 @@ int16_t RunRestore(SetupState& state, Prompter& prompter) {
     // The same lock as Config: a restore never meets a Config half-way on the server.
     ConfigLock lock;
     if (lock.Take(state.serverName) != 0) {
-        prompter.ShowMessage(stopBox, string_id::serverBeingConfigured);
+        prompter.Stop(string_id::serverBeingConfigured);
         return -1;
     }
     ConfigPreview preview;
@@ -98,15 +95,15 @@ int16_t RunRestore(SetupState& state, Prompter& prompter) {
     preview.scriptName = OnServer(SystemFolder(state), state.stopScriptPath);
     bool scriptHasBackup = false;
     if (const uint16_t refused = ReadBackups(state, preview, scriptHasBackup); refused != 0) {
-        prompter.ShowMessage(stopBox, refused);
+        prompter.Stop(refused);
         return -1;
     }
     if (!prompter.ShowPreview(preview))
         return -1;
     if (const uint16_t failed = PutBackups(state, scriptHasBackup); failed != 0) {
-        prompter.ShowMessage(stopBox, failed);
+        prompter.Stop(failed);
         return -1;
     }
-    prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::restoreSucceeded);
+    prompter.Inform(string_id::restoreSucceeded);
     return 0;
 }

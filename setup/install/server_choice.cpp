@@ -7,13 +7,11 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
-#include "platform/win/user/message_box.h"
-
 void ChooseServer(SetupState& state, Prompter& prompter, const std::string& name) {
     state.serverName = name;
     state.homePath = ReadHomeDirectory(name).value_or("");
     if (IsBackupServerActive(name))
-        prompter.ShowMessage(win::MB_ICONINFORMATION | win::MB_OK, string_id::backupServerActive);
+        prompter.Inform(string_id::backupServerActive);
     state.devices.ResetAll();
     LoadConfiguration(state, prompter);
     state.devices.NumberGroups();

@@ -38,10 +38,12 @@ std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
             lines.push_back(win::LoadString(previewScriptGains));
         else if (preview.scriptHasUnload)
             lines.push_back(win::LoadString(previewScriptHas));
+        else if (preview.scriptLacksTapeServer)
+            lines.push_back(win::LoadString(previewScriptLacksTapeServer));
         std::vector<std::string> diff =
             UnifiedDiff(preview.scriptBefore, preview.scriptAfter, preview.scriptName + now,
                         preview.scriptName + then);
-        if (diff.empty() && !preview.scriptHasUnload)
+        if (diff.empty() && !preview.scriptHasUnload && !preview.scriptLacksTapeServer)
             lines.push_back(win::LoadString(previewScriptSame));
         Append(lines, std::move(diff));
     }

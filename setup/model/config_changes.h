@@ -28,9 +28,11 @@ struct ConfigPreview {
     bool scriptKnown = false;
     std::string scriptBefore;
     std::string scriptAfter;
-    // Whether the stop script gains the changer driver's unload line, or has it already.
+    // Whether the stop script gains the changer driver's unload line, has it already, or has
+    // no tape server line to put it before (the line is then to be added by hand).
     bool scriptGainsUnload = false;
     bool scriptHasUnload = false;
+    bool scriptLacksTapeServer = false;
 
     std::vector<ModuleChange> modules;
 };

@@ -5,8 +5,6 @@
 #include "setup/model/prompter.h"
 #include "setup/model/string_ids.h"
 
-#include "platform/win/user/message_box.h"
-
 #include <algorithm>
 
 bool IsTypableGroupName(const std::string& name) {
@@ -49,13 +47,17 @@ DriveRow DefaultSlotRange(int16_t typeIndex, int row) {
     return range;
 }
 
-bool ConfirmAdapterId(Prompter& prompter, int id) {
-    constexpr win::UINT question = win::MB_ICONQUESTION | win::MB_YESNO;
+uint16_t AdapterIdQuestion(int id) {
     if (id == 6)
-        return prompter.ShowMessage(question, string_id::scsiIdSixQuestion) != win::IDNO;
+        return string_id::scsiIdSixQuestion;
     if (id == 7)
-        return prompter.ShowMessage(question, string_id::scsiIdSevenQuestion) != win::IDNO;
-    return true;
+        return string_id::scsiIdSevenQuestion;
+    return 0;
+}
+
+bool ConfirmAdapterId(Prompter& prompter, int id) {
+    const uint16_t question = AdapterIdQuestion(id);
+    return question == 0 || prompter.Ask(question);
 }
 
 void ResetEditorValues(SetupState& state) {

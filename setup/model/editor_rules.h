@@ -29,8 +29,11 @@ std::vector<uint8_t> OfferedDriveIds(const SetupState& state);
 // over the type's most drives; a type with one drive serves all slots (1 to -1).
 DriveRow DefaultSlotRange(int16_t typeIndex, int row);
 
-// Asks question 1035 before id 6 and 1036 before id 7, which adapter cards often use. True to
-// take the id.
+// The question before an id that adapter cards often use: 1035 for id 6, 1036 for id 7, 0 for
+// the others.
+uint16_t AdapterIdQuestion(int id);
+
+// Asks the id's question, if it has one. True to take the id.
 bool ConfirmAdapterId(Prompter& prompter, int id);
 
 // The editor's values as Reset leaves them: no type, no cleaning cartridge, no ids, no drives.

@@ -6,8 +6,6 @@
 #include "setup/model/config_changes.h"
 #include "setup/model/scsi_device_table.h"
 
-#include "platform/win/user/messages.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,9 +14,14 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A message box: caption string 1001, text string textId, the given style; returns the
-    // button pressed (IDOK, IDYES, IDNO).
-    virtual int ShowMessage(win::UINT style, uint16_t textId) = 0;
+    // The messages, each by the number of its text in the resource library (its caption is
+    // string 1001). Stop: a step cannot go on, and says why. Inform: a word the administrator
+    // acknowledges. Warn: the run went on, but something is left for the administrator to do.
+    // Ask: a question, true for Yes.
+    virtual void Stop(uint16_t textId) = 0;
+    virtual void Inform(uint16_t textId) = 0;
+    virtual void Warn(uint16_t textId) = 0;
+    virtual bool Ask(uint16_t textId) = 0;
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI
     // id, 1 for each id the administrator ticked. The ids marked held belong to other entries of

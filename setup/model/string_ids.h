@@ -14,6 +14,7 @@ inline constexpr uint16_t slots = 1006;
 inline constexpr uint16_t noGroupDefined = 1009;
 inline constexpr uint16_t noTypeSpecified = 1010;
 inline constexpr uint16_t exitQuestion = 1013;
+inline constexpr uint16_t noChangers = 1014;
 inline constexpr uint16_t noChangerType = 1015;
 inline constexpr uint16_t driveWithoutGroup = 1018;
 inline constexpr uint16_t groupShared = 1019;
@@ -74,5 +75,7 @@ inline constexpr uint16_t previewNow = 1080;
 inline constexpr uint16_t previewAfterConfig = 1081;
 inline constexpr uint16_t previewAfterRestore = 1082;
 inline constexpr uint16_t previewRestoreHeading = 1083;
+inline constexpr uint16_t addUnloadByHand = 1090;
+inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
 
 } // namespace string_id

@@ -8,7 +8,6 @@
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/dos_file.h"
-#include "platform/win/user/message_box.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names) {
     int16_t count = 0;
     uint16_t connection = 0;
     if (netware::GetDefaultConnectionID(&connection) != 0) {
-        prompter.ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noDefaultConnection);
+        prompter.Stop(string_id::noDefaultConnection);
         return 0;
     }
     uint32_t objectId = 0xFFFFFFFF;

@@ -1,7 +1,7 @@
 // Start-up and shutdown.
 #include "setup/shell/changer_setup_app.h"
 
-#include "setup/batch/response_file.h"
+#include "setup/batch/response_writer.h"
 #include "setup/batch/unattended_restore.h"
 #include "setup/batch/unattended_run.h"
 #include "setup/model/string_ids.h"
@@ -98,7 +98,7 @@ bool ChangerSetupApp::InitInstance() {
     {
         ChangerSetupDialog dialog(setupkit::HwndFrame());
         if (mode.kind == RunMode::Kind::Record)
-            dialog.record = &record;
+            dialog.RecordInto(&record);
         result = dialog.DoModal();
     }
     // A Config that went through ends the dialog with 1: that run is the one to repeat.

@@ -48,7 +48,7 @@ void ChangerSetupDialog::ResetEditor() {
     changerIdList.EnableWindow(false);
     changerIdList.ResetContent();
     SetField(driveCountField, false, 0, 0, 0);
-    ResetEditorValues(*this);
+    job.ResetEditor();
     DisableRows();
 }
 
@@ -69,25 +69,22 @@ void ChangerSetupDialog::OnTypeChanged() {
         ResetEditor();
         return;
     }
-    if (selected == typeIndex)
+    if (selected == State().typeIndex)
         return;
     DisableRows();
     SelectType(static_cast<int16_t>(selected));
 }
 
 void ChangerSetupDialog::SelectType(int16_t index) {
-    typeIndex = index;
+    job.SelectType(index);
     if (index <= 0 || index > modelCount)
         return;
     const ChangerType& type = changerTypes[index];
     cleaningCheck.EnableWindow(true);
     cleaningCheck.SetCheck(0);
-    cleaningTape = 0;
     SetField(driveCountField, type.minDrives != type.maxDrives, type.minDrives, type.maxDrives,
              type.maxDrives);
-    driveCount = type.maxDrives;
     changerIdList.EnableWindow(true);
-    changerScsiId = noScsiId;
     changerIdList.SetCurSel(-1);
     FillChangerIdList();
     FillDriveIdLists();
@@ -97,18 +94,15 @@ void ChangerSetupDialog::SelectType(int16_t index) {
 
 void ChangerSetupDialog::FillChangerIdList() {
     changerIdList.ResetContent();
-    for (uint8_t id : OfferedChangerIds(*this))
+    for (uint8_t id : job.OfferedChangerIds())
         changerIdList.AddString(IdText(id));
-    if (changerScsiId != noScsiId) {
-        if (changerIdList.SelectString(-1, IdText(changerScsiId)) == win::CB_ERR) {
-            changerIdList.SetCurSel(-1);
-            changerScsiId = noScsiId;
-        }
-    }
+    // The changer's own id is never in the table, so the list still offers it.
+    if (State().changerScsiId != noScsiId)
+        changerIdList.SelectString(-1, IdText(State().changerScsiId));
 }
 
 void ChangerSetupDialog::FillDriveIdLists() {
-    const std::vector<uint8_t> offered = OfferedDriveIds(*this);
+    const std::vector<uint8_t> offered = job.OfferedDriveIds();
     for (int row = 0; row < driveRowCount; ++row) {
         win::ComboBox& list = driveIdLists[row];
         const int selected = list.GetCurSel();
@@ -124,6 +118,7 @@ void ChangerSetupDialog::FillDriveIdLists() {
 }
 
 void ChangerSetupDialog::EnableRows(int first, int last) {
+    const int16_t driveCount = State().driveCount;
     for (int row = first; row < driveCount && row <= last; ++row) {
         driveIdLists[row].EnableWindow(true);
         groupNameEdits[row].EnableWindow(true);
@@ -141,6 +136,8 @@ void ChangerSetupDialog::EnableRows(int first, int last) {
 }
 
 void ChangerSetupDialog::DistributeSlots() {
+    const int16_t typeIndex = State().typeIndex;
+    const int16_t driveCount = State().driveCount;
     const ChangerType& type = changerTypes[typeIndex];
     for (int row = 0; row < type.maxDrives && row < driveRowCount; ++row) {
         if (driveCount <= 1) {
@@ -158,24 +155,21 @@ void ChangerSetupDialog::OnChangerIdChanged() {
     if (changerIdList.GetCurSel() == win::CB_ERR)
         return;
     const int id = SelectedId(changerIdList);
-    if (!ConfirmAdapterId(*this, id)) {
+    const uint8_t before = State().changerScsiId;
+    if (job.ChooseChangerId(static_cast<uint8_t>(id)) != IdChoice::Taken) {
         // The list shows the id still in force, not the one refused.
-        if (changerScsiId == noScsiId ||
-            changerIdList.SelectString(-1, IdText(changerScsiId)) == win::CB_ERR)
+        if (before == noScsiId || changerIdList.SelectString(-1, IdText(before)) == win::CB_ERR)
             changerIdList.SetCurSel(-1);
         return;
     }
-    changerScsiId = static_cast<uint8_t>(id);
     FillDriveIdLists();
-    const ChangerType& type = changerTypes[typeIndex];
-    for (int row = 0; row < driveCount && row < driveRowCount; ++row) {
+    const ChangerType& type = changerTypes[State().typeIndex];
+    for (int row = 0; row < State().driveCount && row < driveRowCount; ++row) {
         win::ComboBox& list = driveIdLists[row];
-        if (type.drivesShareChangerId == 1) {
-            list.SelectString(-1, IdText(changerScsiId));
-        } else if (list.GetCurSel() != win::CB_ERR && SelectedId(list) == changerScsiId) {
-            driveRows[row].scsiId = noScsiId;
+        if (type.drivesShareChangerId == 1)
+            list.SelectString(-1, IdText(id));
+        else if (list.GetCurSel() != win::CB_ERR && SelectedId(list) == id)
             list.SetCurSel(-1);
-        }
     }
 }
 
@@ -190,8 +184,8 @@ void ChangerSetupDialog::OnDriveCountChanged() {
             tbkit::SetIntValue(driveCountField, value);
         }
     }
-    const int16_t old = driveCount;
-    driveCount = value;
+    const int16_t old = State().driveCount;
+    job.SetDriveCount(value);
     if (value == 0)
         return;
     if (value > old)
@@ -201,15 +195,18 @@ void ChangerSetupDialog::OnDriveCountChanged() {
 }
 
 void ChangerSetupDialog::OnCleaningClicked() {
-    cleaningTape = static_cast<int16_t>(cleaningCheck.GetCheck());
+    job.SetCleaning(cleaningCheck.GetCheck() != 0);
 }
 
 void ChangerSetupDialog::OnDriveIdChanged(int controlId) {
-    win::ComboBox& list = driveIdLists[controlId - control_id::firstDriveIdList];
+    const int row = controlId - control_id::firstDriveIdList;
+    win::ComboBox& list = driveIdLists[row];
     if (list.GetCurSel() == win::CB_ERR)
         return;
-    if (!ConfirmAdapterId(*this, SelectedId(list)))
+    if (job.ChooseDriveId(row, static_cast<uint8_t>(SelectedId(list))) != IdChoice::Taken) {
+        job.ClearDriveId(row);
         list.SetCurSel(-1);
+    }
 }
 
 void ChangerSetupDialog::OnSlotChanged(int controlId) {
@@ -221,11 +218,12 @@ void ChangerSetupDialog::OnSlotChanged(int controlId) {
         tbkit::SetIntValue(field, 1);
 }
 
-void ChangerSetupDialog::ReadRows() {
-    const ChangerType& type = changerTypes[typeIndex];
+std::array<DriveRow, driveRowCount> ChangerSetupDialog::ReadRows() {
+    const ChangerType& type = changerTypes[State().typeIndex];
+    std::array<DriveRow, driveRowCount> rows;
     for (int row = 0; row < driveRowCount; ++row) {
-        DriveRow& drive = driveRows[row];
-        if (row < driveCount) {
+        DriveRow& drive = rows[row];
+        if (row < State().driveCount) {
             drive.scsiId = static_cast<uint8_t>(SelectedId(driveIdLists[row]));
             drive.groupName = groupNameEdits[row].GetWindowText().substr(0, 8);
             if (type.maxDrives > 1) {
@@ -239,4 +237,5 @@ void ChangerSetupDialog::ReadRows() {
             drive = DriveRow();
         }
     }
+    return rows;
 }

@@ -1,13 +1,7 @@
-// The Changer Setup dialog: construction, the Close question, and the answers to the questions
-// of the code below it.
+// The Changer Setup dialog: construction and the Close question.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/batch/response_record.h"
 #include "setup/model/string_ids.h"
-#include "setup/ui/copy_progress_dialog.h"
-#include "setup/ui/dialog_common.h"
-#include "setup/ui/drive_group_dialog.h"
-#include "setup/ui/preview_dialog.h"
 
 #include "platform/win/user/message_box.h"
 
@@ -18,8 +12,8 @@ constexpr uint16_t changerSetupTemplate = 1001;
 } // namespace
 
 ChangerSetupDialog::ChangerSetupDialog(win::HWND parent)
-    : win::Dialog(changerSetupTemplate, parent) {
-    scsiList.table = &devices;
+    : win::Dialog(changerSetupTemplate, parent), job(prompter) {
+    scsiList.table = &job.State().devices;
 }
 
 ChangerSetupDialog::~ChangerSetupDialog() = default;
@@ -33,46 +27,8 @@ void ChangerSetupDialog::OnClose() {
 }
 
 void ChangerSetupDialog::OnCloseButton() {
-    if (ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, string_id::exitQuestion) == win::IDYES)
+    if (prompter.Ask(string_id::exitQuestion))
         EndDialog(win::IDCANCEL);
-}
-
-int ChangerSetupDialog::ShowMessage(win::UINT style, uint16_t textId) {
-    const int button = ShowResourceMessage(GetSafeHwnd(), style, textId);
-    if (record)
-        RecordAnswer(*record, textId, button);
-    return button;
-}
-
-std::array<int16_t, scsiIdCount>
-ChangerSetupDialog::AskDriveIds(const std::string& groupName,
-                                const std::array<bool, scsiIdCount>& heldIds) {
-    DriveGroupDialog drives(groupName, this);
-    drives.heldIds = heldIds;
-    drives.DoModal();
-    if (record)
-        RecordDriveIds(*record, groupName, drives.idChecked);
-    return drives.idChecked;
-}
-
-bool ChangerSetupDialog::ShowPreview(const ConfigPreview& preview) {
-    PreviewDialog dialog(preview, GetSafeHwnd());
-    return dialog.DoModal() == win::IDOK;
-}
-
-void ChangerSetupDialog::ShowWaitBox() {
-    waitBox = std::make_unique<CopyProgressDialog>(GetSafeHwnd());
-    // The copy runs without returning to the message loop: paint the box now.
-    if (waitBox->Create(GetSafeHwnd())) {
-        waitBox->ShowWindow(win::SW_SHOW);
-        waitBox->UpdateWindow();
-    }
-}
-
-void ChangerSetupDialog::HideWaitBox() {
-    if (waitBox)
-        waitBox->DestroyWindow();
-    waitBox.reset();
 }
 
 void ChangerSetupDialog::ComboItemText(win::ComboBox& list, int index, std::string& text) {

@@ -1,13 +1,11 @@
-// The Changer Setup dialog, the program's main window. It holds the working state of the
-// administrator's work (the changer editor's values, the SCSI device table, the chosen server,
-// the mapping, the file and key names) and answers the questions the code below it asks, with
-// message boxes, the drive group dialog and the wait box; it owns the controls and the SCSI
-// Assignments list.
+// The Changer Setup dialog, the program's main window: a view of the job (ChangerSetup), which
+// holds the working state. The dialog owns the controls and the SCSI Assignments list, hands
+// each of the administrator's actions to the job, and answers the job's questions with windows
+// (DialogPrompter).
 #pragma once
 
-#include "setup/batch/response_file.h"
-#include "setup/model/prompter.h"
-#include "setup/model/setup_state.h"
+#include "setup/job/changer_setup.h"
+#include "setup/ui/dialog_prompter.h"
 #include "setup/ui/group_name_edit.h"
 #include "setup/ui/scsi_list_box.h"
 
@@ -19,9 +17,9 @@
 #include <memory>
 #include <string>
 
-class CopyProgressDialog;
+struct ResponseFile;
 
-class ChangerSetupDialog : public win::Dialog, public SetupState, public Prompter {
+class ChangerSetupDialog : public win::Dialog {
 public:
     explicit ChangerSetupDialog(win::HWND parent);
     ~ChangerSetupDialog() override;
@@ -33,18 +31,11 @@ public:
     // The close box and the system menu's close: the same question as the Close button.
     void OnClose() override;
 
-    // A message box owned by the dialog: caption string 1001, text string textId; returns the
-    // button pressed.
-    int ShowMessage(win::UINT style, uint16_t textId) override;
-    // The Tape Drive Configuration dialog over this one.
-    std::array<int16_t, scsiIdCount>
-    AskDriveIds(const std::string& groupName,
-                const std::array<bool, scsiIdCount>& heldIds) override;
-    // The Config Preview dialog over this one: true for Continue.
-    bool ShowPreview(const ConfigPreview& preview) override;
-    // The wait box of the module copy, over this dialog.
-    void ShowWaitBox() override;
-    void HideWaitBox() override;
+    // The job the dialog shows.
+    ChangerSetup& Job() { return job; }
+    const SetupState& State() const { return job.State(); }
+    // Record mode: the work kept in record, which the shell writes when Config succeeds.
+    void RecordInto(ResponseFile* record) { job.RecordInto(record); }
     // Sets text to the text of item index of list.
     static void ComboItemText(win::ComboBox& list, int index, std::string& text);
 
@@ -53,6 +44,8 @@ public:
     // Initialisation and wiring.
     void FillTypeList();
     void OnServerChanged();
+    // The table and the editor drawn afresh after the job read the server.
+    void ShowLoadedServer();
     void OnHelp();
     win::HBRUSH OnCtlColor(win::HDC dc, win::HWND control, win::UINT controlType);
     // The commands under the editor and below the dialog.
@@ -74,8 +67,10 @@ public:
     void DistributeSlots();
     void FillChangerIdList();
     void FillDriveIdLists();
-    void ReadRows();
-    bool IsTypeSelected() const { return typeIndex > 0; }
+    // The rows as the controls show them: the id chosen in each list, the group name, the
+    // slot fields (1 to -1 for a type with one drive).
+    std::array<DriveRow, driveRowCount> ReadRows();
+    bool IsTypeSelected() const { return State().typeIndex > 0; }
     void OnTypeChanged();
     void OnChangerIdChanged();
     void OnDriveCountChanged();
@@ -98,9 +93,7 @@ public:
     std::array<win::HWND, driveRowCount> beginSlotFields{};
     std::array<win::HWND, driveRowCount> endSlotFields{};
 
-    std::unique_ptr<CopyProgressDialog> waitBox;
-
-    // Record mode: when set, the administrator's work on the server is kept here as the
-    // response file that repeats it.
-    ResponseFile* record = nullptr;
+private:
+    DialogPrompter prompter;
+    ChangerSetup job;
 };

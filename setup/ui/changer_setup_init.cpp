@@ -2,12 +2,9 @@
 // the control colours.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/batch/response_record.h"
-#include "setup/install/server_choice.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/editor_rules.h"
 #include "setup/model/string_ids.h"
-#include "setup/server/server_discovery.h"
 #include "setup/ui/control_ids.h"
 #include "setup/ui/dialog_common.h"
 
@@ -56,10 +53,7 @@ bool ChangerSetupDialog::OnInitDialog() {
     cleaningCheck.Attach(GetDlgItem(control_id::cleaningCheck));
     changerIdList.Attach(GetDlgItem(control_id::changerIdList));
     driveCountField = GetDlgItem(control_id::driveCountField);
-
-    LoadFileAndKeyNames();
-    mappedDrive = 0;
-    devices.scsiIdsInUse = 0;
+    prompter.SetOwner(GetSafeHwnd());
 
     scsiList.SubclassDlgItem(control_id::scsiList, this);
     for (int id = 0; id < scsiIdCount; ++id)
@@ -82,7 +76,7 @@ bool ChangerSetupDialog::OnInitDialog() {
     OnTypeChanged();
 
     std::vector<std::string> servers;
-    const int16_t count = FindBackupServers(*this, servers);
+    const int16_t count = job.FindServers(servers);
     for (const std::string& name : servers)
         serverList.AddString(name);
     if (count > 0) {
@@ -91,7 +85,7 @@ bool ChangerSetupDialog::OnInitDialog() {
         tbkit::SetupDialog(GetSafeHwnd());
         return true;
     }
-    ShowMessage(win::MB_ICONSTOP | win::MB_OK, string_id::noBackupServers);
+    prompter.Stop(string_id::noBackupServers);
     EndDialog(0);
     return false;
 }
@@ -105,18 +99,19 @@ void ChangerSetupDialog::FillTypeList() {
 void ChangerSetupDialog::OnServerChanged() {
     const int selected = serverList.GetCurSel();
     if (selected == win::CB_ERR) {
-        serverName.clear();
-        homePath.clear();
+        job.ForgetServer();
         return;
     }
     std::string name;
     ComboItemText(serverList, selected, name);
-    if (name == serverName)
+    if (name == State().serverName)
         return;
-    if (record)
-        RecordServer(*record, name);
-    ChooseServer(*this, *this, name);
-    // The editor offered ids of the previous server's table; start it afresh on this one.
+    job.ChooseServer(name);
+    ShowLoadedServer();
+}
+
+void ChangerSetupDialog::ShowLoadedServer() {
+    // The editor offered ids of the previous table; it starts afresh on this one.
     ResetEditor();
     InvalidateRect(nullptr, true);
     UpdateWindow();

@@ -2,35 +2,27 @@
 // its checks, Clear removes every changer, Config installs the table on the server.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/batch/response_record.h"
-#include "setup/install/config_run.h"
 #include "setup/install/module_copy.h"
-#include "setup/install/restore_run.h"
-#include "setup/model/changer_entry.h"
-#include "setup/model/string_ids.h"
 #include "setup/ui/control_ids.h"
 
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/window.h"
 
 void ChangerSetupDialog::OnAdd() {
-    ReadRows();
-    if (const uint16_t refusal = AddRefusal(*this)) {
-        ShowMessage(win::MB_ICONSTOP | win::MB_OK, refusal);
-        return;
+    const std::array<DriveRow, driveRowCount> rows = ReadRows();
+    for (int row = 0; row < driveRowCount; ++row) {
+        job.SetGroupName(row, rows[row].groupName);
+        job.SetSlots(row, rows[row].beginSlot, rows[row].endSlot);
     }
-    if (record)
-        RecordChanger(*record, *this);
-    EnterChanger(*this);
+    if (job.Add() != 0)
+        return;
     scsiList.InvalidateRect(nullptr, true);
     scsiList.UpdateWindow();
     ResetEditor();
 }
 
 void ChangerSetupDialog::OnClear() {
-    devices.RemoveChangers();
-    if (record)
-        RecordClear(*record);
+    job.Clear();
     scsiList.InvalidateRect(nullptr, true);
     scsiList.UpdateWindow();
     if (IsTypeSelected()) {
@@ -41,30 +33,36 @@ void ChangerSetupDialog::OnClear() {
 
 void ChangerSetupDialog::OnConfig() {
     if (IsTypeSelected()) {
-        if (ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, string_id::pendingChanger) ==
-            win::IDNO)
+        if (!job.ConfirmPendingChanger())
             return;
     } else {
         typeList.SetCurSel(0);
         OnTypeChanged();
     }
+    const uint32_t loads = job.Loads();
     const win::HCURSOR previousCursor = ShowBusyCursor();
     SetCommandControlsEnabled(false);
-    if (RunConfig(*this, *this) == 0)
-        EndDialog(1);
+    const bool configured = job.Config() == 0;
     SetCommandControlsEnabled(true);
     RestoreBusyCursor(previousCursor);
+    if (configured) {
+        EndDialog(1);
+        return;
+    }
+    if (job.Loads() != loads)
+        ShowLoadedServer();
 }
 
 void ChangerSetupDialog::OnRestore() {
+    const uint32_t loads = job.Loads();
     const win::HCURSOR previousCursor = ShowBusyCursor();
     SetCommandControlsEnabled(false);
-    const bool restored = RunRestore(*this, *this) == 0;
+    job.Restore();
     SetCommandControlsEnabled(true);
     RestoreBusyCursor(previousCursor);
     // The table shown is the one the server now has.
-    if (restored)
-        OnServerChanged();
+    if (job.Loads() != loads)
+        ShowLoadedServer();
 }
 
 void ChangerSetupDialog::SetCommandControlsEnabled(bool enabled) {

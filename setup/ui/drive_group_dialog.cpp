@@ -1,6 +1,7 @@
 // The Tape Drive Configuration dialog.
 #include "setup/ui/drive_group_dialog.h"
 
+#include "setup/model/editor_rules.h"
 #include "setup/model/string_ids.h"
 #include "setup/ui/dialog_common.h"
 
@@ -30,9 +31,8 @@ const win::MessageMap DriveGroupDialog::messageMap = {
     win::CommandRangeEntry<D>(win::BN_CLICKED, firstBoxId, firstBoxId + 7, &D::OnScsiIdClicked),
 };
 
-DriveGroupDialog::DriveGroupDialog(std::string groupName, win::Wnd* parent)
-    : win::Dialog(driveGroupTemplate, parent != nullptr ? parent->GetSafeHwnd() : nullptr),
-      groupName(std::move(groupName)) {}
+DriveGroupDialog::DriveGroupDialog(std::string groupName, win::HWND parent)
+    : win::Dialog(driveGroupTemplate, parent), groupName(std::move(groupName)) {}
 
 DriveGroupDialog::~DriveGroupDialog() = default;
 
@@ -58,9 +58,7 @@ void DriveGroupDialog::OnScsiIdClicked(int controlId) {
             win::SendMessage(box, win::BM_SETCHECK, 0);
             return;
         }
-        const uint16_t question = id == 6   ? string_id::scsiIdSixQuestion
-                                  : id == 7 ? string_id::scsiIdSevenQuestion
-                                            : uint16_t{0};
+        const uint16_t question = AdapterIdQuestion(id);
         if (question != 0 &&
             ShowMessage(win::MB_ICONQUESTION | win::MB_YESNO, question) == win::IDNO) {
             idChecked[id] = 0;

@@ -11,7 +11,7 @@
 
 class DriveGroupDialog : public win::Dialog {
 public:
-    DriveGroupDialog(std::string groupName, win::Wnd* parent);
+    DriveGroupDialog(std::string groupName, win::HWND parent);
     ~DriveGroupDialog() override;
 
     bool OnInitDialog() override;

@@ -242,8 +242,11 @@ void ScsiListBox::DrawSlotRange(win::DRAWITEMSTRUCT* record, int16_t beginSlot, 
         text = win::LoadString(string_id::slots) + " " + range;
     }
     const win::RECT& item = record->rcItem;
+    // In a ChangerAndDrive row the range may take the bottom line from where the group name
+    // begins: drawn after the name and right-aligned, it covers a long name's end rather than
+    // lose its own start ("slots -32768 - -32768" needs 101 pixels of the ANSI font).
     if (kind == DeviceKind::ChangerAndDrive)
-        DrawRowText(record->hDC, text, {item.left + 197, item.top, item.right - 2, item.bottom - 2},
+        DrawRowText(record->hDC, text, {item.left + 114, item.top, item.right - 2, item.bottom - 2},
                     win::DT_SINGLELINE | win::DT_BOTTOM | win::DT_RIGHT, TextFont::AnsiVariable);
     else
         DrawRowText(record->hDC, text, {item.left + 59, item.top, item.right - 2, item.bottom - 2},

@@ -121,6 +121,11 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1081, " (after Config)"},
     {1082, " (after restore)"},
     {1083, "Restoring puts the server back as it was before the last Config:"},
+    {1090, "UNLOAD AUTOLDR5 was not added to KSTOP.NCF !\nIt has no UNLOAD MEDIASVC line to put it "
+           "before.  Add UNLOAD AUTOLDR5 by hand before the tape server's unload, or the changer "
+           "driver stays loaded when Keelvane is brought down."},
+    {1091, "KSTOP.NCF has no UNLOAD MEDIASVC line: it does not change, and UNLOAD AUTOLDR5 must be "
+           "added to it by hand."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -314,7 +319,7 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     std::set<std::pair<uint16_t, uint16_t>> expected;
     for (uint16_t id : {1001, 2001, 3001, 4001})
         expected.insert({win::RT_DIALOG, id});
-    for (uint16_t block = (1001 >> 4) + 1; block <= (1083 >> 4) + 1; ++block)
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1091 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

@@ -113,6 +113,28 @@ protected:
         EXPECT_EQ(test_support::driverModule, Sys(server, "KEELVANE\\NLM\\AUTOLDR5.NLM"));
     }
 
+    // The preview lines a run over the install world must have printed, given the server's files
+    // before and after it: the diff of each file, the stop script's line, the modules.
+    static Strings ExpectedPreview(const std::string& server, const Files& before,
+                                   const Files& after) {
+        const std::string prefix = server + ": preview: ";
+        Strings expected;
+        const auto section = [&](const std::string& path, const std::string& name) {
+            for (const std::string& line : UnifiedDiff(before.at(path), after.at(path),
+                                                       name + " (now)", name + " (after Config)"))
+                expected.push_back(prefix + line);
+        };
+        section("SYS/KEELVANE/NLM/mediasvc.cfg", server + "/SYS:\\KEELVANE\\NLM\\mediasvc.cfg");
+        expected.push_back(prefix);
+        expected.push_back(prefix + "KSTOP.NCF gains the line UNLOAD AUTOLDR5.");
+        section("SYS/SYSTEM/kstop.ncf", server + "/SYS:\\SYSTEM\\kstop.ncf");
+        expected.push_back(prefix);
+        expected.push_back(prefix + "Modules copied to the server:");
+        expected.push_back(prefix + "  AUTOLDR5.NLM  (new file)");
+        expected.push_back(prefix + "  AUTOLDR5.MSG  (new file)");
+        return expected;
+    }
+
     NetworkFixture net;
 };
 
@@ -512,25 +534,51 @@ TEST_F(UnattendedTest, RecordModeRefusesAFileItCouldNotWriteBeforeTheDialog) {
     }
 }
 
-// The preview lists what Config would change, server by server, and writes nothing.
+// /P prints the one preview, the dialog's, and nothing of its own: the lines are those of the
+// files a run then writes, no question of the run is asked, and nothing is written.
 TEST_F(UnattendedTest, APreviewListsTheChangesAndWritesNothing) {
     Build({"SALES"});
     const Files before = ServerFiles("SALES");
-    const BatchRun run = Run(vlsJob, {"/P"});
-    EXPECT_EQ(0, run.status) << Show(run);
+    const BatchRun previewed = Run(vlsJob, {"/P"});
+    EXPECT_EQ(0, previewed.status) << Show(previewed);
     EXPECT_EQ(before, ServerFiles("SALES"));
-    for (const char* line :
-         {"SALES: would copy SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg to "
-          "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.hsi",
-          "SALES:   [NLM2] GROUP=VLSA (was CHGA)", "SALES:   [NLM2] CHANGERTYPE=2 (was 13)",
-          "SALES:   [NLM5] GROUP= (new)",
-          "SALES: would copy module SALES/SYS:\\KEELVANE\\NLM\\AUTOLDR5.NLM",
-          "SALES: would write SALES/SYS:\\SYSTEM\\kstop.ncf in upper case, adding UNLOAD AUTOLDR5 "
-          "before UNLOAD MEDIASVC",
-          "SALES: previewed, nothing written"})
-        EXPECT_TRUE(HasLine(run, line)) << line << "\n" << Show(run);
-    EXPECT_FALSE(HasLine(run, "SALES:   [NLM] NLM1=standard group-TAPES scsiid-01 (was "
-                              "standard group-TAPES scsiid-01)"));
+    EXPECT_EQ((Strings{"SALES: previewed, nothing written"}), previewed.lines) << Show(previewed);
+
+    ASSERT_EQ(0, Run(vlsJob).status);
+    EXPECT_EQ(ExpectedPreview("SALES", before, ServerFiles("SALES")), previewed.preview);
+}
+
+// A stop script without the tape server's unload line: the configuration and the modules are
+// done and the run succeeds; the script stays byte for byte, and the preview and a message of
+// its own tell the administrator to add the line by hand.
+TEST_F(UnattendedTest, AStopScriptWithoutTheTapeServersLineIsLeftToTheAdministrator) {
+    Build({"SALES"});
+    const std::string script = "rem kstop.ncf\r\nrem then unload mediasvc\r\nunload kvdb\r\n";
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile), script);
+    for (const char* mode : {"/P", ""}) {
+        SCOPED_TRACE(mode);
+        const BatchRun run = Run(vlsJob, *mode ? Strings{mode} : Strings{});
+        EXPECT_EQ(0, run.status) << Show(run);
+        EXPECT_NE(run.preview.end(),
+                  std::find(run.preview.begin(), run.preview.end(),
+                            "SALES: preview: KSTOP.NCF has no UNLOAD MEDIASVC line: it does not "
+                            "change, and UNLOAD AUTOLDR5 must be added to it by hand."));
+        EXPECT_EQ(script, Sys("SALES", test_support::stopScriptFile));
+    }
+    const BatchRun run = Run(vlsJob);
+    EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
+                       "SALES: 1038 Changer Setup Succeeded ! Down the server, install the "
+                       "hardware, and restart Keelvane to activate changer option. -> ok",
+                       "SALES: 1090 UNLOAD AUTOLDR5 was not added to KSTOP.NCF ! It has no "
+                       "UNLOAD MEDIASVC line to put it before.  Add UNLOAD AUTOLDR5 by hand "
+                       "before the tape server's unload, or the changer driver stays loaded when "
+                       "Keelvane is brought down. -> ok",
+                       "SALES: configured"}),
+              run.lines);
+    EXPECT_EQ(0u, Sys("SALES", test_support::configFile).value_or("").find(vlsConfiguration));
+    EXPECT_EQ(test_support::driverModule, Sys("SALES", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(script, Sys("SALES", test_support::stopScriptFile));
+    EXPECT_EQ(script, Sys("SALES", test_support::stopScriptBackup));
 }
 
 // Record on one server by hand (ENG, where the dialog starts: the first in its sorted list), play
@@ -581,6 +629,10 @@ TEST_F(UnattendedTest, TheDrivesOfAGroupWithoutIdsAreRecordedAndPlayedBack) {
                                "click 2004\n"
                                "click 2006\n"
                                "click 1\n"
+                               "select 1002 Compaq Turbo DAT AutoLoader\n"
+                               "select 1004 2\n"
+                               "type 1018 DAT\n"
+                               "click 1022\n"
                                "click 1025\n"
                                "click 1\n"
                                "answer yes Are you sure\n"
@@ -648,21 +700,7 @@ TEST_F(UnattendedTest, ThePreviewPrintedIsWhatTheRunWrites) {
     const BatchRun run = Run(vlsJob);
     ASSERT_EQ(0, run.status) << Show(run);
     const Files after = ServerFiles("SALES");
-    Strings expected;
-    const auto section = [&](const std::string& path, const std::string& name) {
-        for (const std::string& line : UnifiedDiff(before.at(path), after.at(path), name + " (now)",
-                                                   name + " (after Config)"))
-            expected.push_back("SALES: preview: " + line);
-    };
-    section("SYS/KEELVANE/NLM/mediasvc.cfg", "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg");
-    expected.push_back("SALES: preview: ");
-    expected.push_back("SALES: preview: KSTOP.NCF gains the line UNLOAD AUTOLDR5.");
-    section("SYS/SYSTEM/kstop.ncf", "SALES/SYS:\\SYSTEM\\kstop.ncf");
-    expected.push_back("SALES: preview: ");
-    expected.push_back("SALES: preview: Modules copied to the server:");
-    expected.push_back("SALES: preview:   AUTOLDR5.NLM  (new file)");
-    expected.push_back("SALES: preview:   AUTOLDR5.MSG  (new file)");
-    EXPECT_EQ(expected, run.preview);
+    EXPECT_EQ(ExpectedPreview("SALES", before, after), run.preview);
     EXPECT_FALSE(before.count("SYS/KEELVANE/NLM/AUTOLDR5.NLM"));
     EXPECT_TRUE(after.count("SYS/KEELVANE/NLM/AUTOLDR5.NLM"));
 }

@@ -83,12 +83,9 @@ std::string SectionText(std::mt19937& random, const std::string& name) {
 
 } // namespace
 
-int AnsweringPrompter::ShowMessage(win::UINT style, uint16_t textId) {
+bool AnsweringPrompter::Ask(uint16_t textId) {
     messages.push_back(textId);
-    if ((style & win::MB_YESNO) == 0)
-        return win::IDOK;
-    const bool yes = atRandom ? Chance(random, 0.7) : answerYes;
-    return yes ? win::IDYES : win::IDNO;
+    return atRandom ? Chance(random, 0.7) : answerYes;
 }
 
 std::array<int16_t, scsiIdCount>

@@ -17,7 +17,10 @@ namespace config_test {
 // ids at random, and records the messages asked.
 class AnsweringPrompter : public Prompter {
 public:
-    int ShowMessage(win::UINT style, uint16_t textId) override;
+    void Stop(uint16_t textId) override { messages.push_back(textId); }
+    void Inform(uint16_t textId) override { messages.push_back(textId); }
+    void Warn(uint16_t textId) override { messages.push_back(textId); }
+    bool Ask(uint16_t textId) override;
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,
                 const std::array<bool, scsiIdCount>& heldIds) override;

@@ -1,8 +1,9 @@
 // Reading and writing mediasvc.cfg through a mapped drive on a throw-away network.
 #include "setup/config/configuration.h"
 
+#include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"
-#include "setup/ui/changer_setup_dialog.h"
+#include "setup/ui/dialog_prompter.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 
@@ -45,7 +46,7 @@ const char* const configFile = "KEELVANE\\NLM\\mediasvc.cfg";
 
 class ConfigurationTest : public ::testing::Test {
 protected:
-    ConfigurationTest() : dialog(nullptr) {
+    ConfigurationTest() {
         net.Server("SALES")
             .Volume("SYS")
             .File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE")
@@ -57,9 +58,9 @@ protected:
             .Drive('F', "SALES/SYS:\\")
             .Drive('Z', "SALES/SYS:\\PUBLIC")
             .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
-        dialog.LoadFileAndKeyNames();
-        dialog.serverName = "SALES";
-        dialog.homePath = "SALES/SYS:\\KEELVANE";
+        state.LoadFileAndKeyNames();
+        state.serverName = "SALES";
+        state.homePath = "SALES/SYS:\\KEELVANE";
     }
 
     void Start(const std::string& file) {
@@ -70,25 +71,26 @@ protected:
     // Reads the file into an emptied table, answering the boxes with script.
     std::vector<std::string> Load(const std::string& script = "") {
         win::automation::StartScript(script);
-        dialog.devices.ResetAll();
-        LoadConfiguration(dialog, dialog);
+        state.devices.ResetAll();
+        LoadConfiguration(state, prompter);
         return win::automation::FinishScript();
     }
 
     int16_t Write() {
-        EXPECT_EQ(0, MapHomeDrive(dialog));
-        int16_t result = WriteConfiguration(dialog);
-        ReleaseTemporaryDrive(dialog);
+        EXPECT_EQ(0, MapHomeDrive(state));
+        int16_t result = WriteConfiguration(state);
+        ReleaseTemporaryDrive(state);
         return result;
     }
 
     std::string File() const { return net.ReadFile("SALES", "SYS", configFile).value_or("<none>"); }
 
-    const ScsiDevice& Entry(int id) const { return dialog.devices[id]; }
+    const ScsiDevice& Entry(int id) const { return state.devices[id]; }
 
     NetworkFixture net;
     test_support::ProgramEnvironment program;
-    ChangerSetupDialog dialog;
+    SetupState state;
+    DialogPrompter prompter;
 };
 
 void ExpectDrive(const ScsiDevice& entry, DeviceKind kind, const std::string& group) {
@@ -121,7 +123,7 @@ TEST_F(ConfigurationTest, ReadsTheExampleFile) {
     ExpectDrive(Entry(5), DeviceKind::ChangerDrive, "CHGB");
     EXPECT_EQ(31, Entry(5).beginSlot);
     EXPECT_EQ(60, Entry(5).endSlot);
-    EXPECT_EQ(5, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(5, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, ReleasesTheMappingAndRestoresTheDrive) {
@@ -132,8 +134,8 @@ TEST_F(ConfigurationTest, ReleasesTheMappingAndRestoresTheDrive) {
     std::string after;
     ASSERT_TRUE(win::GetCurrentDirectory(after, 256));
     EXPECT_EQ(before, after);
-    EXPECT_EQ(win::DriveKind::Free, win::DriveAt(dialog.mappedDrive).kind);
-    EXPECT_EQ('x', dialog.configPath[0]); // Z and Y are search drives: X is the first free one
+    EXPECT_EQ(win::DriveKind::Free, win::DriveAt(state.mappedDrive).kind);
+    EXPECT_EQ('x', state.configPath[0]); // Z and Y are search drives: X is the first free one
 }
 
 TEST_F(ConfigurationTest, LinesEndAtTheFirstEmptyKey) {
@@ -144,7 +146,7 @@ TEST_F(ConfigurationTest, LinesEndAtTheFirstEmptyKey) {
     ExpectDrive(Entry(1), DeviceKind::StandardDrive, "B");
     ExpectDrive(Entry(2), DeviceKind::StackerDrive, "C");
     EXPECT_EQ(DeviceKind::None, Entry(4).kind);
-    EXPECT_EQ(3, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(3, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, LinesThatDoNotParseAreSkipped) {
@@ -161,7 +163,7 @@ TEST_F(ConfigurationTest, LinesThatDoNotParseAreSkipped) {
         EXPECT_EQ(DeviceKind::None, Entry(id).kind) << id;
     ExpectDrive(Entry(6), DeviceKind::StackerDrive, "S");
     ExpectDrive(Entry(7), DeviceKind::StandardDrive, "W");
-    EXPECT_EQ(2, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(2, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, IdTextsCountEachCharacter) {
@@ -173,7 +175,7 @@ TEST_F(ConfigurationTest, IdTextsCountEachCharacter) {
     ExpectDrive(Entry(5), DeviceKind::StackerDrive, "B");
     ExpectDrive(Entry(6), DeviceKind::StandardDrive, "C");
     // 1, x (as 0), 2; 5 named twice is one drive; 6, and 8 names no entry and is passed over.
-    EXPECT_EQ(5, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(5, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, StandardLineWithoutIdsAskedNoIsSkipped) {
@@ -185,7 +187,7 @@ TEST_F(ConfigurationTest, StandardLineWithoutIdsAskedNoIsSkipped) {
               transcript[0]);
     for (int id = 0; id < scsiIdCount; ++id)
         EXPECT_EQ(DeviceKind::None, Entry(id).kind);
-    EXPECT_EQ(0, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(0, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, StandardLineWithoutIdsTakesTheTickedBoxes) {
@@ -201,7 +203,7 @@ TEST_F(ConfigurationTest, StandardLineWithoutIdsTakesTheTickedBoxes) {
         transcript);
     ExpectDrive(Entry(2), DeviceKind::StandardDrive, "TAPES");
     ExpectDrive(Entry(3), DeviceKind::StandardDrive, "TAPES");
-    EXPECT_EQ(2, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(2, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, SlotFormsAndTypeCodes) {
@@ -254,7 +256,7 @@ TEST_F(ConfigurationTest, DriveAtItsChangersId) {
     EXPECT_EQ(2, Entry(2).changerScsiId);
     EXPECT_EQ(19, Entry(2).typeIndex);
     EXPECT_EQ(1, Entry(2).driveCount);
-    EXPECT_EQ(1, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(1, state.devices.scsiIdsInUse);
 
     // Without a model the same section is a changer with its drive at one id.
     Start("[NLM]\r\nNLM1=autoldr5 section-A\r\n"
@@ -263,7 +265,22 @@ TEST_F(ConfigurationTest, DriveAtItsChangersId) {
     EXPECT_EQ(DeviceKind::ChangerAndDrive, Entry(2).kind);
     EXPECT_EQ(1, Entry(2).drivesShareChangerId);
     EXPECT_EQ(1, Entry(2).driveCount);
-    EXPECT_EQ(1, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(1, state.devices.scsiIdsInUse);
+}
+
+TEST_F(ConfigurationTest, DriveAwayFromTheIdOfAModelWhoseDrivesShareIt) {
+    // The model's drives answer at the changer's id, but this one is at an id of its own: it is
+    // a drive of the changer there, and the changer keeps its row.
+    Start("[NLM]\r\nNLM1=autoldr5 section-A\r\n"
+          "[A]\r\nGROUP=G\r\nSCSIID=4\r\nCHANGER=3\r\nCSLOTS=ALL\r\nCHANGERTYPE=15\r\n");
+    Load();
+    EXPECT_EQ(DeviceKind::Changer, Entry(3).kind);
+    EXPECT_EQ("Hewlett Packard C1553A", Entry(3).typeName);
+    EXPECT_EQ(1, Entry(3).drivesShareChangerId);
+    EXPECT_EQ(DeviceKind::ChangerDrive, Entry(4).kind);
+    EXPECT_EQ(3, Entry(4).changerScsiId);
+    EXPECT_EQ(9, Entry(4).pictureIndex);
+    EXPECT_EQ(2, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, MissingKeysReadAsEmpty) {
@@ -286,7 +303,7 @@ TEST_F(ConfigurationTest, IdsOutsideTheBusAreSkipped) {
     Load();
     for (int id = 0; id < scsiIdCount; ++id)
         EXPECT_EQ(DeviceKind::None, Entry(id).kind) << id;
-    EXPECT_EQ(0, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(0, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, AnIdClaimedAgainStaysWithTheEntryReadFirst) {
@@ -302,7 +319,7 @@ TEST_F(ConfigurationTest, AnIdClaimedAgainStaysWithTheEntryReadFirst) {
     ExpectDrive(Entry(3), DeviceKind::StandardDrive, "A");
     ExpectDrive(Entry(2), DeviceKind::StandardDrive, "T");
     EXPECT_EQ(DeviceKind::None, Entry(4).kind);
-    EXPECT_EQ(2, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(2, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, TwoSectionsOfOneChanger) {
@@ -312,29 +329,29 @@ TEST_F(ConfigurationTest, TwoSectionsOfOneChanger) {
     Load();
     EXPECT_EQ(2, Entry(3).driveCount);
     EXPECT_EQ(0, Entry(3).cleaningTape); // the last section read decides
-    EXPECT_EQ(3, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(3, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, MissingFileReadsAsEmptyTable) {
     net.Start();
     EXPECT_TRUE(Load().empty());
-    EXPECT_EQ(0, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(0, state.devices.scsiIdsInUse);
     EXPECT_FALSE(net.ReadFile("SALES", "SYS", configFile)); // reading never writes
 }
 
 TEST_F(ConfigurationTest, FailedMappingShowsMessage1030) {
     Start(exampleFile);
-    dialog.homePath = "SALES/SYS:\\NOWHERE";
+    state.homePath = "SALES/SYS:\\NOWHERE";
     std::vector<std::string> transcript = Load("answer ok Error constructing network path !\n");
     EXPECT_EQ(std::vector<std::string>{"message 0x10 Error constructing network path ! -> ok"},
               transcript);
-    EXPECT_EQ(0, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ(0, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, WritesTheExampleTableInOrder) {
     Start("");
     Load();
-    ScsiDeviceTable& table = dialog.devices;
+    ScsiDeviceTable& table = state.devices;
     for (int id : {0, 1}) {
         table[id].kind = DeviceKind::StandardDrive;
         table[id].groupName = "TAPES";
@@ -365,7 +382,7 @@ TEST_F(ConfigurationTest, ReadAndWrittenBackTheFileStaysTheSame) {
 
 TEST_F(ConfigurationTest, EmptyTableEmptiesEveryLineAndSection) {
     Start("[NLM]\r\nNLM1=standard group-OLD scsiid-2\r\n[NLM1]\r\nGROUP=OLD\r\n");
-    dialog.devices.ResetAll();
+    state.devices.ResetAll();
     EXPECT_EQ(0, Write());
     std::string expected =
         "[NLM]\r\nNLM1=\r\nNLM2=\r\nNLM3=\r\nNLM4=\r\nNLM5=\r\nNLM6=\r\nNLM7=\r\n"
@@ -380,7 +397,7 @@ TEST_F(ConfigurationTest, EmptyTableEmptiesEveryLineAndSection) {
 
 TEST_F(ConfigurationTest, WrittenValuesOfSpecialTables) {
     Start("");
-    ScsiDeviceTable& table = dialog.devices;
+    ScsiDeviceTable& table = state.devices;
     // A standard and a stacker drive of one group keep their drivers: a line each.
     table[2].kind = DeviceKind::StandardDrive;
     table[2].groupName = "NAME";
@@ -421,8 +438,8 @@ TEST_F(ConfigurationTest, SlotRangeFromAFileWithoutSlotsRoundTrips) {
 
 TEST_F(ConfigurationTest, FailedWriteIsReported) {
     Start(exampleFile);
-    ASSERT_EQ(0, MapHomeDrive(dialog));
-    ReleaseTemporaryDrive(dialog); // the letter in configPath now names no drive
-    EXPECT_EQ(-1, WriteConfiguration(dialog));
+    ASSERT_EQ(0, MapHomeDrive(state));
+    ReleaseTemporaryDrive(state); // the letter in configPath now names no drive
+    EXPECT_EQ(-1, WriteConfiguration(state));
     EXPECT_EQ(exampleFile, File());
 }

@@ -188,20 +188,35 @@ TEST_F(ServerFilesTest, InsertChangerUnloadPutsTheLineBeforeTheTapeServersOnly) 
     }
 }
 
+// A script the line is not added to is written back byte for byte, and the edit says why.
 TEST_F(ServerFilesTest, InsertChangerUnloadLeavesOtherScriptsAlone) {
     auto block = [](const std::string& tail) { return std::string(255 - tail.size(), ';') + tail; };
-    // The changer already unloaded, anywhere, in any case: byte for byte.
-    for (const std::string& script : {std::string("UNLOAD AUTOLDR5\r\nunload mediasvc\r\n"),
-                                      std::string("unload mediasvc\r\n unload autoldr5\r\n"),
-                                      block("\r\nUNLOAD AUTOLDR5\r\n") + "unload mediasvc\r\n",
-                                      block("\r\nunload") + " autoldr5\r\nunload mediasvc\n"}) {
-        SCOPED_TRACE(script);
-        EXPECT_EQ(script, Edited(script));
+    const struct {
+        std::string script;
+        StopScriptEdit found;
+    } cases[] = {
+        // The changer already unloaded, anywhere, in any case.
+        {"UNLOAD AUTOLDR5\r\nunload mediasvc\r\n", StopScriptEdit::HasUnload},
+        {"unload mediasvc\r\n unload autoldr5\r\n", StopScriptEdit::HasUnload},
+        {block("\r\nUNLOAD AUTOLDR5\r\n") + "unload mediasvc\r\n", StopScriptEdit::HasUnload},
+        {block("\r\nunload") + " autoldr5\r\nunload mediasvc\n", StopScriptEdit::HasUnload},
+        // No tape server line to put it before: a remark or another module does not count.
+        {"unload kvdb\r\n", StopScriptEdit::NoTapeServer},
+        {"rem unload mediasvc\n", StopScriptEdit::NoTapeServer},
+        {"rem kstop\r\n; unload mediasvc by hand\r\nunload kvdb\r\n", StopScriptEdit::NoTapeServer},
+        {"unload mediasvcx\n", StopScriptEdit::NoTapeServer},
+        {"load mediasvc\r\n", StopScriptEdit::NoTapeServer},
+        {std::string("\xe9t\xe9 unload\0kvdb\r\n", 16), StopScriptEdit::NoTapeServer},
+        {"", StopScriptEdit::NoTapeServer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Put("kstop.hsi", c.script);
+        StopScriptEdit found = StopScriptEdit::AddsUnload;
+        EXPECT_EQ(0, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf", &found));
+        EXPECT_EQ(c.script, Get("kstop.ncf"));
+        EXPECT_EQ(c.found, found);
     }
-    // No tape server line (a remark does not count): copied in upper case.
-    EXPECT_EQ("UNLOAD KVDB\r\n", Edited("unload kvdb\r\n"));
-    EXPECT_EQ("REM UNLOAD MEDIASVC\n", Edited("rem unload mediasvc\n"));
-    EXPECT_EQ("UNLOAD MEDIASVCX\n", Edited("unload mediasvcx\n"));
 }
 
 TEST_F(ServerFilesTest, InsertChangerUnloadTwiceAddsTheLineOnce) {

@@ -68,9 +68,9 @@ public:
         for (size_t i = 0; i < commandControls.size(); ++i)
             s.enabled[i] = win::IsWindowEnabled(GetDlgItem(commandControls[i]));
         s.cursor = win::GetCursor();
-        s.typeIndex = typeIndex;
+        s.typeIndex = State().typeIndex;
         s.typeSelected = typeList.GetCurSel();
-        s.serverName = serverName;
+        s.serverName = State().serverName;
         snapshots.push_back(s);
         if (change)
             change(*this, snapshots.size() - 1);
@@ -194,15 +194,31 @@ TEST_F(ConfigRunTest, WithoutAServerNothingChanges) {
     ExpectRefused("answer ok No server\n",
                   {"message 0x10 No server selected !\\nA server must be selected to configure. "
                    "-> ok"},
-                  [](ConfigProbe& dialog) { dialog.serverName.clear(); });
+                  [](ConfigProbe& dialog) { dialog.Job().ForgetServer(); });
     ExpectServerUnchanged();
 }
 
+// The home file gone after start-up: the server read again has no home directory (its load
+// cannot reach one either), and Config refuses.
 TEST_F(ConfigRunTest, WithoutAHomeDirectoryNothingChanges) {
     Start();
-    ExpectRefused("answer ok Unable to access\n",
-                  {"message 0x10 Unable to access Keelvane's home directory ! -> ok"},
-                  [](ConfigProbe& dialog) { dialog.homePath.clear(); });
+    const std::vector<int> freeBefore = FreeDrives();
+    ConfigRun run =
+        RunDialog(std::string("close\nanswer ok Error constructing\nanswer no\n") +
+                      "click 1025\nanswer ok Unable to access\n" + snapshot + closeDialog,
+                  [this](ConfigProbe& dialog, size_t index) {
+                      if (index != 0)
+                          return;
+                      std::filesystem::remove(net.HostPath("SALES", "SYS", "PUBLIC\\KEELVANE.HOM"));
+                      dialog.Job().ReloadServer();
+                  });
+    EXPECT_EQ(2, run.result);
+    EXPECT_EQ((Strings{"message 0x10 Error constructing network path ! -> ok",
+                       "message 0x10 Unable to access Keelvane's home directory ! -> ok"}),
+              Messages(run.transcript));
+    ASSERT_EQ(3u, run.snapshots.size());
+    ExpectControlsEnabled(run.snapshots[1]);
+    EXPECT_EQ(freeBefore, FreeDrives());
     ExpectServerUnchanged();
 }
 
@@ -222,6 +238,35 @@ TEST_F(ConfigRunTest, AnActiveBackupServerChangesNothing) {
     ExpectControlsEnabled(run.snapshots.at(0));
     EXPECT_EQ(freeBefore, FreeDrives());
     ExpectServerUnchanged();
+}
+
+// No changer to install, after Clear or on a server that has none: message 1014 before the
+// preview, and nothing changes on the server; the editor can still describe one.
+TEST_F(ConfigRunTest, WithoutAChangerNothingChanges) {
+    const std::string noChangers = "message 0x10 No changers to configure !\\nSelect changer and "
+                                   "its devices to configure. -> ok";
+    InstallWorld world;
+    world.Build(net);
+    Start(world, false);
+    for (const bool standardOnly : {false, true}) {
+        SCOPED_TRACE(standardOnly ? "standard drives only" : "cleared");
+        const std::string configuration = standardOnly
+                                              ? "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n"
+                                              : test_support::groupAndChangerConfiguration;
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                    configuration);
+        const std::vector<int> freeBefore = FreeDrives();
+        ConfigRun run = RunDialog(std::string(standardOnly ? "" : "click 1023\n") +
+                                  "click 1025\nanswer ok No changers\n" + snapshot + closeDialog);
+        EXPECT_EQ(2, run.result);
+        EXPECT_EQ(Strings{noChangers}, Messages(run.transcript));
+        ExpectControlsEnabled(run.snapshots.at(0));
+        EXPECT_EQ(freeBefore, FreeDrives());
+        EXPECT_EQ(configuration, Sys(test_support::configFile));
+        EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
+        EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
+        EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
+    }
 }
 
 TEST_F(ConfigRunTest, NoToTheConfirmationChangesNothing) {
@@ -319,6 +364,43 @@ TEST_F(ConfigRunTest, AFailedStopScriptEditRestoresTheScript) {
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
 }
 
+// A backup that cannot be made (a folder holds its name) stops the run with its message, and
+// leaves no first state behind: that is kept only with the backup it goes with.
+TEST_F(ConfigRunTest, AFailedBackupKeepsNoFirstState) {
+    const struct {
+        const char* backup;
+        const char* firstState;
+        std::string answer;
+        std::string message;
+        Strings boxes; // the wait box of the module copy, when the home phase is done
+    } cases[] = {
+        {test_support::configBackup,
+         "KEELVANE\\NLM\\mediasvc.hs0",
+         "answer ok Error making a copy of configuration\n",
+         "message 0x10 Error making a copy of configuration file !\\nOperation cancelled. -> ok",
+         {}},
+        {test_support::stopScriptBackup,
+         "SYSTEM\\kstop.hs0",
+         "answer ok Error making a copy of KSTOP\n",
+         "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok",
+         {"dialog 3001 open", "dialog 3001 destroyed"}},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backup);
+        for (const char* name : {"KEELVANE\\NLM\\mediasvc.hs0", "SYSTEM\\kstop.hs0",
+                                 test_support::configBackup, test_support::stopScriptBackup})
+            std::filesystem::remove_all(net.HostPath("SALES", "SYS", name));
+        std::filesystem::create_directories(net.HostPath("SALES", "SYS", c.backup) + "/held");
+        Strings messages = {confirmLine};
+        messages.insert(messages.end(), c.boxes.begin(), c.boxes.end());
+        messages.push_back(c.message);
+        ExpectRefused("click 1\nanswer yes Are you sure\n" + c.answer, messages);
+        EXPECT_FALSE(Sys(c.firstState));
+        EXPECT_TRUE(std::filesystem::is_directory(net.HostPath("SALES", "SYS", c.backup)));
+    }
+}
+
 TEST_F(ConfigRunTest, APendingChangerAnsweredNoEndsAtOnce) {
     Start();
     ConfigRun run = RunDialog(std::string("select 1002 ADIC 1200 DAT\n") + "click 1025\n" +
@@ -373,9 +455,9 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
               Messages(run.transcript));
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
     // Each file is put in place once, whole: mediasvc.cfg too, in one replace for all its keys.
-    // The first run keeps the first state (.hs0) before the backup of the state before it.
-    EXPECT_EQ((Strings{"mediasvc.hs0", "mediasvc.hsi", "mediasvc.cfg", "AUTOLDR5.NLM",
-                       "AUTOLDR5.MSG", "kstop.hs0", "kstop.hsi", "kstop.ncf"}),
+    // The first run keeps the first state (.hs0) once the backup of the state before it is made.
+    EXPECT_EQ((Strings{"mediasvc.hsi", "mediasvc.hs0", "mediasvc.cfg", "AUTOLDR5.NLM",
+                       "AUTOLDR5.MSG", "kstop.hsi", "kstop.hs0", "kstop.ncf"}),
               order);
 
     EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
@@ -403,6 +485,33 @@ TEST_F(ConfigRunTest, ASecondRunAddsTheUnloadLineOnce) {
     EXPECT_EQ(afterFirst, Sys(test_support::configBackup));
     EXPECT_EQ(test_support::installedConfiguration, Sys("KEELVANE\\NLM\\mediasvc.hs0"));
     EXPECT_EQ(stopScript, Sys("SYSTEM\\kstop.hs0"));
+}
+
+// A stop script the unload line has no place in (its only mention of the tape server's unload
+// a remark, or none at all) is left byte for byte; the run succeeds for the configuration and
+// the modules, and after its success message a message of its own says what is left to do.
+TEST_F(ConfigRunTest, AStopScriptWithoutTheTapeServersLineIsLeftAndTheAdministratorTold) {
+    const std::string byHandLine =
+        "message 0x30 UNLOAD AUTOLDR5 was not added to KSTOP.NCF !\\nIt has no UNLOAD MEDIASVC "
+        "line to put it before.  Add UNLOAD AUTOLDR5 by hand before the tape server's unload, or "
+        "the changer driver stays loaded when Keelvane is brought down. -> ok";
+    Start();
+    for (const std::string script :
+         {"rem kstop.ncf\r\nrem unload mediasvc first\r\nunload kvdb\r\n",
+          "unload kvsched\nunload kvdb\n"}) {
+        SCOPED_TRACE(script);
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile),
+                                    script);
+        ConfigRun run = RunDialog(std::string(confirm) + "answer ok Changer Setup Succeeded\n" +
+                                  "answer ok UNLOAD AUTOLDR5 was not added\n");
+        EXPECT_EQ(1, run.result);
+        EXPECT_EQ((Strings{confirmLine, "dialog 3001 open", "dialog 3001 destroyed", succeededLine,
+                           byHandLine}),
+                  Messages(run.transcript));
+        EXPECT_EQ(script, Sys(test_support::stopScriptFile));
+        EXPECT_EQ(script, Sys(test_support::stopScriptBackup));
+        EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    }
 }
 
 // While the run works the seven command controls are disabled and the busy cursor shows: seen

@@ -94,6 +94,10 @@ bool Unusable(Kind kind) {
 }
 
 const char* const confirm = "click 1025\nclick 1\nanswer yes Are you sure\n";
+// A changer whose drive answers at its id (2), added in the dialog: Config has one to install
+// where the server's own configuration gave none.
+const char* const addChanger =
+    "select 1002 Compaq Turbo DAT AutoLoader\nselect 1004 2\ntype 1018 DAT\nclick 1022\n";
 const char* const closeWithYes = "close\nanswer yes\n";
 const char* const succeeded = "answer ok Changer Setup Succeeded\n";
 const std::string setupFailedLine = "message 0x2010 Changer Setup Failed !\\nPlease contact "
@@ -209,15 +213,16 @@ TEST_F(HostileFiles, TheHomeFileOffersTheServerOnlyWhenItCanBeRead) {
                 });
 }
 
-// A configuration that is there but cannot be read says so, and Config then changes nothing.
+// A configuration that is there but cannot be read says so, and Config (with a changer added,
+// since none could be read) then changes nothing.
 TEST_F(HostileFiles, TheConfigurationIsReadOrRefusedWithItsOwnMessage) {
     ForEachKind(
         [](World& world) { return world.Sys(test_support::configFile); },
         [](Kind kind) {
             return Unusable(kind)
                        ? std::string("answer ok Cannot read the tape server configuration file\n") +
-                             confirm + "answer ok Error making a copy of configuration file\n" +
-                             closeWithYes
+                             addChanger + confirm +
+                             "answer ok Error making a copy of configuration file\n" + closeWithYes
                        : std::string(closeWithYes);
         },
         [](Kind kind, const ProgramRun& run, World& world) {
@@ -264,27 +269,31 @@ TEST_F(HostileFiles, AModuleIsCopiedOnlyWhenItIsAFile) {
 }
 
 TEST_F(HostileFiles, TheStopScriptIsEditedOnlyWhenItIsAFile) {
-    ForEachKind([](World& world) { return world.Sys(test_support::stopScriptFile); },
-                [](Kind kind) {
-                    return std::string(confirm) +
-                           (Unusable(kind)
-                                ? std::string("answer ok Error making a copy of KSTOP.NCF\n") +
-                                      closeWithYes
-                                : std::string(succeeded));
-                },
-                [](Kind kind, const ProgramRun& run, World& world) {
-                    const std::string backup = world.Sys(test_support::stopScriptBackup);
-                    if (Unusable(kind)) {
-                        EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
-                        EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
-                    } else {
-                        EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
-                        EXPECT_EQ(kind == Kind::Empty     ? ""
-                                  : kind == Kind::Garbage ? garbage
-                                                          : nulBytes,
-                                  test_support::ReadHostFile(backup).value_or("?"));
-                    }
-                });
+    ForEachKind(
+        [](World& world) { return world.Sys(test_support::stopScriptFile); },
+        [](Kind kind) {
+            return std::string(confirm) +
+                   (Unusable(kind)
+                        ? std::string("answer ok Error making a copy of KSTOP.NCF\n") + closeWithYes
+                        // No tape server line to put the unload line before.
+                        : std::string(succeeded) + "answer ok UNLOAD AUTOLDR5 was not added\n");
+        },
+        [](Kind kind, const ProgramRun& run, World& world) {
+            const std::string backup = world.Sys(test_support::stopScriptBackup);
+            if (Unusable(kind)) {
+                EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
+                EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
+            } else {
+                EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+                const std::string script = kind == Kind::Empty     ? ""
+                                           : kind == Kind::Garbage ? garbage
+                                                                   : nulBytes;
+                EXPECT_EQ(script, test_support::ReadHostFile(backup).value_or("?"));
+                EXPECT_EQ(script,
+                          test_support::ReadHostFile(world.Sys(test_support::stopScriptFile))
+                              .value_or("?"));
+            }
+        });
 }
 
 // A volume folder that is a link out of the server's folder is no volume: a home directory on it
@@ -296,7 +305,7 @@ TEST_F(HostileFiles, AVolumeThatLeadsOutOfTheServerIsRefused) {
     const auto before = outside.Snapshot();
     ProgramRun run = test_support::RunSetup(
         world.net.Write(),
-        std::string("answer ok Error constructing network path\n") + confirm +
+        std::string("answer ok Error constructing network path\n") + addChanger + confirm +
             "answer ok Error constructing network path\n" + closeWithYes,
         world.net.Root() + "/disk", {}, "", 20);
     EXPECT_EQ(0, run.status) << run.errors;

@@ -2,10 +2,11 @@
 // the mapped drive, which is the home NLM directory, under the wait box.
 #include "setup/install/module_copy.h"
 
+#include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"
 #include "setup/shell/changer_setup_app.h"
-#include "setup/ui/changer_setup_dialog.h"
 #include "setup/ui/copy_progress_dialog.h"
+#include "setup/ui/dialog_prompter.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_environment.h"
 
@@ -28,12 +29,12 @@ using Strings = std::vector<std::string>;
 
 class ModuleCopyTest : public ::testing::Test {
 protected:
-    ModuleCopyTest() : dialog(nullptr) {
+    ModuleCopyTest() {
         test_support::InstallWorld().Build(net);
         net.Start();
-        dialog.LoadFileAndKeyNames();
-        dialog.serverName = "SALES";
-        dialog.homePath = "SALES/SYS:\\KEELVANE";
+        state.LoadFileAndKeyNames();
+        state.serverName = "SALES";
+        state.homePath = "SALES/SYS:\\KEELVANE";
         sourceDirectory = "A:\\";
         setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
     }
@@ -48,20 +49,21 @@ protected:
 
     NetworkFixture net;
     test_support::ProgramEnvironment program;
-    ChangerSetupDialog dialog;
+    SetupState state;
+    DialogPrompter prompter;
 };
 
 } // namespace
 
 TEST_F(ModuleCopyTest, CopiesTheSectionToTheHomeNlmDirectoryUnderTheWaitBox) {
-    ASSERT_EQ(0, MapHomeDrive(dialog));
-    ASSERT_EQ(24, dialog.mappedDrive); // Z: and Y: are in use: x:\ is the destination
+    ASSERT_EQ(0, MapHomeDrive(state));
+    ASSERT_EQ(24, state.mappedDrive); // Z: and Y: are in use: x:\ is the destination
     tbkit::ClearCallLog();
     win::automation::StartTranscript();
-    EXPECT_EQ(1, CopyModules(dialog, dialog));
+    EXPECT_EQ(1, CopyModules(state, prompter));
     EXPECT_EQ((Strings{"dialog 3001 open", "dialog 3001 destroyed"}),
               win::automation::FinishScript());
-    ReleaseTemporaryDrive(dialog);
+    ReleaseTemporaryDrive(state);
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(test_support::driverMessages, Sys("KEELVANE\\NLM\\AUTOLDR5.MSG"));
     EXPECT_FALSE(Sys("SYSTEM\\AUTOLDR5.NLM"));
@@ -77,18 +79,18 @@ TEST_F(ModuleCopyTest, TheInformationFileAndTheModulesMayComeFromDifferentFolder
     for (const char* name : {"AUTOLDR5.NLM", "AUTOLDR5.MSG"})
         std::filesystem::rename(disk + name, disk + "NLMS/" + name);
     setupkit::SetSymbolValue("STF_SRCDIR", "A:\\NLMS\\");
-    ASSERT_EQ(0, MapHomeDrive(dialog));
-    EXPECT_EQ(1, CopyModules(dialog, dialog));
-    ReleaseTemporaryDrive(dialog);
+    ASSERT_EQ(0, MapHomeDrive(state));
+    EXPECT_EQ(1, CopyModules(state, prompter));
+    ReleaseTemporaryDrive(state);
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
 }
 
 TEST_F(ModuleCopyTest, TheCopyListIsEmptyAfterTheCopy) {
-    ASSERT_EQ(0, MapHomeDrive(dialog));
-    ASSERT_EQ(1, CopyModules(dialog, dialog));
+    ASSERT_EQ(0, MapHomeDrive(state));
+    ASSERT_EQ(1, CopyModules(state, prompter));
     std::filesystem::remove(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(0, RunCopyList());
-    ReleaseTemporaryDrive(dialog);
+    ReleaseTemporaryDrive(state);
     EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
 }
 

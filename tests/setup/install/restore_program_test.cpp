@@ -19,9 +19,11 @@ using Strings = std::vector<std::string>;
 
 const char* const config = "click 1025\nclick 1\nanswer yes Are you sure\n"
                            "answer ok Changer Setup Succeeded\n";
-// Clear, then Config: the server's changers removed.
-const char* const clearAndConfig = "click 1023\nclick 1025\nclick 1\nanswer yes Are you sure\n"
-                                   "answer ok Changer Setup Succeeded\n";
+// Clear, another changer, then Config: the server's changers replaced.
+const char* const clearAndConfig =
+    "click 1023\nselect 1002 Compaq Turbo DAT AutoLoader\nselect 1004 2\ntype 1018 DAT\n"
+    "click 1022\nclick 1025\nclick 1\nanswer yes Are you sure\n"
+    "answer ok Changer Setup Succeeded\n";
 const char* const closeDialog = "close\nanswer yes\n";
 const char* const firstConfig = "KEELVANE\\NLM\\mediasvc.hs0";
 const char* const firstScript = "SYSTEM\\kstop.hs0";
@@ -103,6 +105,29 @@ TEST_F(RestoreProgramTest, TheSystemMenuRestoresTheStateBeforeTheLastConfig) {
     // No temporary file is left beside them.
     EXPECT_EQ("AUTOLDR5.MSG AUTOLDR5.NLM mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
               net.Listing("SALES", "SYS", test_support::nlmFolder));
+}
+
+// A Config after a restore in the same run of the program writes the restored table, not the one
+// shown before the restore: the file is what a Config makes of the restored file on its own,
+// and the backup is the restored file.
+TEST_F(RestoreProgramTest, AConfigAfterARestoreKeepsTheRestoredFile) {
+    NetworkFixture untouched;
+    test_support::InstallWorld().Build(untouched);
+    untouched.CurrentDrive('A');
+    ASSERT_EQ(0,
+              test_support::RunSetup(untouched.Write(), config, untouched.Root() + "/disk").status);
+    const std::optional<std::string> restoredTable =
+        untouched.ReadFile("SALES", "SYS", test_support::configFile);
+
+    ASSERT_EQ(0, Run(clearAndConfig).status);
+    ASSERT_NE(restoredTable, Sys(test_support::configFile));
+    ProgramRun run = Run(
+        std::string("sysmenu p\nclick 1\nanswer ok Previous configuration restored\n") + config);
+    EXPECT_EQ(0, run.status) << run.errors;
+    EXPECT_TRUE(Has(run.transcript, "dialog 1001 end 1"));
+    EXPECT_EQ(restoredTable, Sys(test_support::configFile));
+    EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configBackup));
+    EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
 }
 
 // Two runs in a row: the backup holds the state before the second, the first state stays, and

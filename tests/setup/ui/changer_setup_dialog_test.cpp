@@ -30,15 +30,15 @@ bool Contains(const Strings& lines, const std::string& line) {
 
 TEST_F(ChangerSetupDialogTest, NewDialogHoldsTheInitialValues) {
     ChangerSetupDialog dialog(nullptr);
-    EXPECT_EQ("", dialog.serverName);
-    EXPECT_EQ("", dialog.homePath);
-    EXPECT_EQ(0, dialog.mappedDrive);
-    EXPECT_EQ(0, dialog.devices.scsiIdsInUse);
+    EXPECT_EQ("", dialog.State().serverName);
+    EXPECT_EQ("", dialog.State().homePath);
+    EXPECT_EQ(0, dialog.State().mappedDrive);
+    EXPECT_EQ(0, dialog.State().devices.scsiIdsInUse);
     for (int id = 0; id < scsiIdCount; ++id) {
-        EXPECT_EQ(DeviceKind::None, dialog.devices[id].kind);
-        EXPECT_EQ(255, dialog.devices[id].changerScsiId);
+        EXPECT_EQ(DeviceKind::None, dialog.State().devices[id].kind);
+        EXPECT_EQ(255, dialog.State().devices[id].changerScsiId);
     }
-    for (const DriveRow& row : dialog.driveRows) {
+    for (const DriveRow& row : dialog.State().driveRows) {
         EXPECT_EQ(255, row.scsiId);
         EXPECT_EQ(1, row.beginSlot);
         EXPECT_EQ(-1, row.endSlot);
@@ -88,6 +88,28 @@ TEST_F(ChangerSetupDialogTest, TheSameServerAgainReloadsNothing) {
     EXPECT_EQ(1, again.devices.scsiIdsInUse);
     EXPECT_EQ("NEW", again.devices[2].groupName);
     EXPECT_EQ(DeviceKind::None, again.devices[3].kind);
+}
+
+// The restore puts ENG's previous configuration back, and the list shows it at once: the same
+// server is read again, though its name has not changed.
+TEST_F(ChangerSetupDialogTest, TheListShowsTheRestoredTable) {
+    net.Server("ENG").Volume("SYS").File("KEELVANE\\NLM\\mediasvc.hsi",
+                                         test_support::salesConfiguration);
+    net.Start();
+    DialogRun run = RunDialog(std::string(snapshot) + "select 1002 Exabyte 480\n" +
+                              "sysmenu p\nclick 1\nanswer ok Previous configuration restored\n" +
+                              snapshot + closeDialog);
+    ASSERT_EQ(3u, run.states.size());
+    EXPECT_EQ(0, run.states[0].devices.scsiIdsInUse);
+    const DialogState& restored = run.states[1];
+    EXPECT_EQ("ENG", restored.serverName);
+    EXPECT_EQ(5, restored.devices.scsiIdsInUse);
+    EXPECT_EQ(DeviceKind::Changer, restored.devices[3].kind);
+    EXPECT_EQ("TAPES", restored.devices[0].groupName);
+    // The editor starts afresh on the table read: 3 is the restored changer's id.
+    EXPECT_EQ(0, restored.typeIndex);
+    EXPECT_EQ(test_support::salesConfiguration,
+              net.ReadFile("ENG", "SYS", "KEELVANE\\NLM\\mediasvc.cfg"));
 }
 
 TEST_F(ChangerSetupDialogTest, AnotherServerResetsTheEditor) {

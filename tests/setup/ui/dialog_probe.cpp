@@ -49,18 +49,16 @@ DialogState ProbedDialog::Capture() {
         r.begin = Field(beginSlotFields[row]);
         r.end = Field(endSlotFields[row]);
     }
-    state.typeIndex = typeIndex;
-    state.cleaningTape = cleaningTape;
-    state.changerScsiId = changerScsiId;
-    state.driveCount = driveCount;
-    state.serverName = serverName;
-    state.homePath = homePath;
-    state.devices = devices;
+    const SetupState& job = State();
+    state.typeIndex = job.typeIndex;
+    state.cleaningTape = job.cleaningTape;
+    state.changerScsiId = job.changerScsiId;
+    state.driveCount = job.driveCount;
+    state.serverName = job.serverName;
+    state.homePath = job.homePath;
+    state.devices = job.devices;
     state.scsiListCount = scsiList.GetCount();
-    const std::array<DriveRow, driveRowCount> kept = driveRows;
-    ReadRows();
-    state.readRows = driveRows;
-    driveRows = kept;
+    state.readRows = ReadRows();
     return state;
 }
 

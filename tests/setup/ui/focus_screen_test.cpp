@@ -47,6 +47,8 @@ protected:
 };
 
 TEST_F(ConfigFocus, ADeclinedConfigLeavesTheFocusOnConfig) {
+    // The dialog starts on ENG: give it a changer, so that Config has one to install.
+    Server("ENG", "SYS:\\KEELVANE", test_support::groupAndChangerConfiguration);
     net.Start();
     ChangerSetupDialog dialog(nullptr);
     win::HWND focusAfter = nullptr;

@@ -169,6 +169,8 @@ protected:
     void SetUp() override {
         net.Start();
         ASSERT_TRUE(dialog.Create());
+        // The list draws whatever table it is given: this one, filled by each test.
+        dialog.scsiList.table = &devices;
     }
     void TearDown() override { dialog.DestroyWindow(); }
 
@@ -177,7 +179,7 @@ protected:
     win::BitmapImage Draw(const ScsiDevice& device, int scsiId = 3,
                           win::UINT action = win::ODA_DRAWENTIRE, win::UINT state = 0,
                           win::HFONT font = nullptr) {
-        dialog.devices[scsiId] = device;
+        devices[scsiId] = device;
         win::HDC dc = win::CreateImageDC(imageWidth, imageHeight);
         if (font)
             win::SelectObject(dc, font);
@@ -202,6 +204,7 @@ protected:
     }
 
     ChangerSetupDialog dialog{nullptr};
+    ScsiDeviceTable devices;
 };
 
 constexpr win::UINT top = win::DT_SINGLELINE;
@@ -217,7 +220,7 @@ constexpr Place driveSlots{59, 0, -2, -2};
 constexpr Place sharedName{91, 2, -25, 0};
 constexpr Place sharedCleaning{174, 2, -2, -2};
 constexpr Place sharedGroup{114, 2, -4, -2};
-constexpr Place sharedSlots{197, 0, -2, -2};
+constexpr Place sharedSlots{114, 0, -2, -2};
 
 } // namespace
 
@@ -533,7 +536,6 @@ TEST_F(ScsiListBoxTest, ListOutsideTheDialogDrawsNothing) {
 
 TEST_F(ScsiListBoxTest, TheDialogsListShowsTheTableRowByRow) {
     // The table of the dialog's SALES world, as the reader leaves it.
-    ScsiDeviceTable& devices = dialog.devices;
     for (int id : {0, 1}) {
         devices[id] = Device(DeviceKind::StandardDrive);
         devices[id].groupName = "TAPES";
@@ -600,6 +602,68 @@ TEST_F(ScsiListBoxTest, TheDialogsListShowsTheTableRowByRow) {
             break;
         default:
             expected.Tile(0, id).Icon(1001);
+        }
+        EXPECT_TRUE(SameImage(Band(expected.Image(), row), Band(list, row)));
+    }
+}
+
+// The longest slot texts each kind of row can hold (16-bit slot numbers, as a configuration
+// file may give them, and the longest an Add gives) are drawn whole on the dialog's list: each
+// row equals a reference whose slot text has the whole row to its left.
+TEST_F(ScsiListBoxTest, TheLongestSlotTextsFitTheirRows) {
+    const struct {
+        DeviceKind kind;
+        int16_t begin, end;
+        std::string text;
+    } cases[] = {
+        {DeviceKind::ChangerDrive, -32768, -32768, "slots -32768 - -32768"},
+        {DeviceKind::ChangerDrive, 100, 116, "slots 100 - 116"}, // Exabyte 120i
+        {DeviceKind::ChangerAndDrive, -32768, -32768, "slots -32768 - -32768"},
+        {DeviceKind::ChangerAndDrive, -32768, 32767, "slots -32768 - 32767"},
+        {DeviceKind::ChangerAndDrive, 10, 12, "slots 10 - 12"}, // twelve slots, drive at the id
+        {DeviceKind::ChangerAndDrive, 1, -1, "All Slots"},
+    };
+    // The fixture's table, which the list draws.
+    for (int id = 0; id < 6; ++id) {
+        ScsiDevice& d = devices[id];
+        d = Device(cases[id].kind);
+        d.changerScsiId = static_cast<uint8_t>(cases[id].kind == DeviceKind::ChangerDrive ? 7 : id);
+        d.changerNumber = 1;
+        d.typeName = "Tower";
+        d.pictureIndex = 5;
+        d.groupName = "G" + std::to_string(id);
+        d.groupNumber = 2;
+        d.beginSlot = cases[id].begin;
+        d.endSlot = cases[id].end;
+    }
+    devices[7] = Device(DeviceKind::Changer);
+    devices[7].changerNumber = 1;
+    devices[7].typeName = "Tower";
+    devices[7].pictureIndex = 5;
+    dialog.scsiList.Invalidate();
+    dialog.scsiList.UpdateWindow();
+    const win::BitmapImage list = win::CaptureWindow(dialog.scsiList.GetSafeHwnd());
+    ASSERT_EQ(288, list.height);
+    for (int id = 0; id < 6; ++id) {
+        SCOPED_TRACE(cases[id].text);
+        RECT row{0, 36 * id, list.width, 36 * id + 36};
+        Reference expected(row, list.width, list.height);
+        const std::string group = "G" + std::to_string(id);
+        if (cases[id].kind == DeviceKind::ChangerDrive) {
+            expected.Tile(1, id)
+                .Flag(2)
+                .Text(group, driveGroup, top, Font::Control)
+                .Text(cases[id].text, {59, 0, 0, -2}, bottom, Font::Ansi)
+                .Icon(1017);
+        } else {
+            expected.Tile(1, id)
+                .Text("Tower", sharedName, top, Font::Control)
+                .Text("clean: no", sharedCleaning, topRight, Font::Ansi)
+                .Bitmap(2002, 91, 36 - 12)
+                .Text(group, sharedGroup, bottom, Font::Control)
+                .Text(cases[id].text, {0, 0, -2, -2}, bottomRight, Font::Ansi)
+                .Icon(1008)
+                .Icon(1017, 56);
         }
         EXPECT_TRUE(SameImage(Band(expected.Image(), row), Band(list, row)));
     }

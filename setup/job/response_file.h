@@ -50,16 +50,3 @@ struct ResponseFile {
     // The ids ticked in the drive group dialog, by group name: "01" for ids 0 and 1.
     std::map<std::string, std::string> groupDrives;
 };
-
-// Reads and checks the whole file, every value whole (a Servers list of any length). False with
-// error "FILE:LINE: reason" when it cannot be used, FILE being shownName (the name the user
-// gave) or else path; line 0 with the reason when it cannot be read at all. A UTF-8 byte order
-// mark is passed over; a NUL byte in a line is refused.
-bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error,
-                      const std::string& shownName = "");
-
-// Writes the file anew. False when a write fails.
-bool WriteResponseFile(const std::string& path, const ResponseFile& file);
-
-// The answers' key names in [Answers], by string number.
-const std::map<uint16_t, std::string>& AnswerKeys();

@@ -1,20 +1,18 @@
 // Keeping an interactive run as a response file.
-#include "setup/batch/response_record.h"
+#include "setup/job/response_record.h"
 
+#include "setup/job/answer_keys.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/string_ids.h"
-
-#include "platform/win/user/message_box.h"
 
 void RecordServer(ResponseFile& record, const std::string& server) {
     record = ResponseFile();
     record.servers = {server};
 }
 
-void RecordAnswer(ResponseFile& record, uint16_t textId, int button) {
+void RecordAnswer(ResponseFile& record, uint16_t textId, bool yes) {
     if (AnswerKeys().count(textId) == 0)
         return;
-    const bool yes = button == win::IDYES;
     const bool sticky = textId == string_id::scsiIdSixQuestion ||
                         textId == string_id::scsiIdSevenQuestion ||
                         textId == string_id::otherDrivesQuestion;

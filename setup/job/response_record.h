@@ -2,7 +2,7 @@
 // dialog calls these at the points where the administrator's work on a server changes.
 #pragma once
 
-#include "setup/batch/response_file.h"
+#include "setup/job/response_file.h"
 #include "setup/model/setup_state.h"
 
 #include <array>
@@ -12,10 +12,10 @@
 // A new server was chosen: the record starts afresh on it (its load may ask questions).
 void RecordServer(ResponseFile& record, const std::string& server);
 
-// The administrator's answer (IDYES or IDNO) to a question that a response file can answer.
+// The administrator's answer (true for Yes) to a question that a response file can answer.
 // A Yes to 1035, 1036 or 1051 stays once given: a played-back run asks them only where a Yes
 // was needed.
-void RecordAnswer(ResponseFile& record, uint16_t textId, int button);
+void RecordAnswer(ResponseFile& record, uint16_t textId, bool yes);
 
 // The ids ticked for a standard group without ids.
 void RecordDriveIds(ResponseFile& record, const std::string& groupName,

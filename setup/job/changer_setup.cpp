@@ -1,0 +1,247 @@
+// The whole job: each call is one step of the administrator's work, made by the one function of
+// the rooms below that makes it.
+#include "setup/job/changer_setup.h"
+
+#include "setup/install/change_preview.h"
+#include "setup/install/config_run.h"
+#include "setup/install/restore_run.h"
+#include "setup/install/server_choice.h"
+#include "setup/job/response_file.h"
+#include "setup/job/response_record.h"
+#include "setup/model/changer_entry.h"
+#include "setup/model/changer_type.h"
+#include "setup/model/editor_rules.h"
+#include "setup/model/string_ids.h"
+#include "setup/server/server_discovery.h"
+
+#include <algorithm>
+
+// The prompter the runs below are given: the caller's, with what the job needs to know of the
+// answers kept on the way (the record, whether a run went past its confirmation, the last stop).
+class ChangerSetup::Asker : public Prompter {
+public:
+    Asker(Prompter& outer, ResponseFile*& record) : outer(outer), record(record) {}
+
+    void Stop(uint16_t textId) override {
+        lastStop = textId;
+        outer.Stop(textId);
+    }
+    void Inform(uint16_t textId) override { outer.Inform(textId); }
+    void Warn(uint16_t textId) override { outer.Warn(textId); }
+    bool Ask(uint16_t textId) override {
+        const bool yes = outer.Ask(textId);
+        if (record)
+            RecordAnswer(*record, textId, yes);
+        if (yes && textId == string_id::confirmConfig)
+            pastConfirmation = true;
+        return yes;
+    }
+    std::array<int16_t, scsiIdCount>
+    AskDriveIds(const std::string& groupName,
+                const std::array<bool, scsiIdCount>& heldIds) override {
+        const std::array<int16_t, scsiIdCount> ticked = outer.AskDriveIds(groupName, heldIds);
+        if (record)
+            RecordDriveIds(*record, groupName, ticked);
+        return ticked;
+    }
+    bool ShowPreview(const ConfigPreview& preview) override {
+        const bool go = outer.ShowPreview(preview);
+        // A restore changes the server once its preview is accepted; a Config after 1052.
+        if (go && preview.restore)
+            pastConfirmation = true;
+        return go;
+    }
+    void ShowWaitBox() override { outer.ShowWaitBox(); }
+    void HideWaitBox() override { outer.HideWaitBox(); }
+
+    Prompter& outer;
+    ResponseFile*& record;
+    bool pastConfirmation = false;
+    uint16_t lastStop = 0;
+};
+
+ChangerSetup::ChangerSetup(Prompter& prompter) : asker(std::make_unique<Asker>(prompter, record)) {
+    state.LoadFileAndKeyNames();
+}
+
+ChangerSetup::~ChangerSetup() = default;
+
+void ChangerSetup::RecordInto(ResponseFile* file) {
+    record = file;
+}
+
+int16_t ChangerSetup::FindServers(std::vector<std::string>& names) {
+    return FindBackupServers(*asker, names);
+}
+
+void ChangerSetup::ChooseServer(const std::string& name) {
+    if (record)
+        RecordServer(*record, name);
+    state.serverName = name;
+    Load();
+}
+
+void ChangerSetup::ReloadServer() {
+    if (!state.serverName.empty())
+        Load();
+}
+
+void ChangerSetup::ForgetServer() {
+    state.serverName.clear();
+    state.homePath.clear();
+}
+
+void ChangerSetup::Load() {
+    ::ChooseServer(state, *asker, state.serverName);
+    // The editor offered ids of the table before; it starts afresh on this one.
+    ResetEditor();
+    ++loads;
+}
+
+void ChangerSetup::SelectType(int16_t typeIndex) {
+    ResetEditor();
+    if (typeIndex <= 0 || typeIndex > modelCount)
+        return;
+    const ChangerType& type = changerTypes[typeIndex];
+    state.typeIndex = typeIndex;
+    state.driveCount = type.maxDrives;
+    for (int row = 0; row < driveRowCount; ++row)
+        state.driveRows[row] = DefaultSlotRange(typeIndex, row);
+}
+
+void ChangerSetup::SetCleaning(bool cleaning) {
+    state.cleaningTape = cleaning ? 1 : 0;
+}
+
+void ChangerSetup::SetDriveCount(int16_t count) {
+    state.driveCount = count;
+}
+
+std::vector<uint8_t> ChangerSetup::OfferedChangerIds() const {
+    return ::OfferedChangerIds(state);
+}
+
+std::vector<uint8_t> ChangerSetup::OfferedDriveIds() const {
+    return ::OfferedDriveIds(state);
+}
+
+namespace {
+
+bool Offers(const std::vector<uint8_t>& ids, uint8_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+IdChoice ChangerSetup::ChooseChangerId(uint8_t id) {
+    if (!Offers(OfferedChangerIds(), id))
+        return IdChoice::NotOffered;
+    if (!ConfirmAdapterId(*asker, id))
+        return IdChoice::Declined;
+    state.changerScsiId = id;
+    const bool shared = changerTypes[state.typeIndex].drivesShareChangerId == 1;
+    for (int row = 0; row < state.driveCount && row < driveRowCount; ++row) {
+        DriveRow& drive = state.driveRows[row];
+        if (shared)
+            drive.scsiId = id;
+        else if (drive.scsiId == id)
+            drive.scsiId = noScsiId;
+    }
+    return IdChoice::Taken;
+}
+
+IdChoice ChangerSetup::ChooseDriveId(int row, uint8_t id) {
+    if (row < 0 || row >= driveRowCount || !Offers(OfferedDriveIds(), id))
+        return IdChoice::NotOffered;
+    if (!ConfirmAdapterId(*asker, id))
+        return IdChoice::Declined;
+    state.driveRows[row].scsiId = id;
+    return IdChoice::Taken;
+}
+
+void ChangerSetup::ClearDriveId(int row) {
+    if (row >= 0 && row < driveRowCount)
+        state.driveRows[row].scsiId = noScsiId;
+}
+
+void ChangerSetup::SetGroupName(int row, const std::string& name) {
+    if (row >= 0 && row < driveRowCount)
+        state.driveRows[row].groupName = name.substr(0, groupNameLength);
+}
+
+void ChangerSetup::SetSlots(int row, int16_t beginSlot, int16_t endSlot) {
+    if (row < 0 || row >= driveRowCount || changerTypes[state.typeIndex].maxDrives <= 1)
+        return;
+    state.driveRows[row].beginSlot = beginSlot;
+    state.driveRows[row].endSlot = endSlot;
+}
+
+void ChangerSetup::ResetEditor() {
+    ResetEditorValues(state);
+    state.driveRows.fill(DriveRow());
+}
+
+uint16_t ChangerSetup::Add() {
+    // Rows past the drive count describe nothing.
+    for (int row = std::max<int>(state.driveCount, 0); row < driveRowCount; ++row)
+        state.driveRows[row] = DriveRow();
+    if (const uint16_t refusal = AddRefusal(state)) {
+        asker->Stop(refusal);
+        return refusal;
+    }
+    if (record)
+        RecordChanger(*record, state);
+    EnterChanger(state);
+    ResetEditor();
+    return 0;
+}
+
+void ChangerSetup::Clear() {
+    state.devices.RemoveChangers();
+    if (record)
+        RecordClear(*record);
+}
+
+bool ChangerSetup::ConfirmPendingChanger() {
+    return !IsChangerPending() || asker->Ask(string_id::pendingChanger);
+}
+
+bool ChangerSetup::Preview(ConfigPreview& preview) {
+    if (CheckServerReady(state, *asker, string_id::backupServerActive) != 0)
+        return false;
+    preview = PreviewConfigRun(state);
+    return true;
+}
+
+int16_t ChangerSetup::Config() {
+    asker->pastConfirmation = false;
+    asker->lastStop = 0;
+    const int16_t result = RunConfig(state, *asker);
+    ReloadAfterRun();
+    return result;
+}
+
+int16_t ChangerSetup::Restore() {
+    asker->pastConfirmation = false;
+    asker->lastStop = 0;
+    const int16_t result = RunRestore(state, *asker);
+    ReloadAfterRun();
+    return result;
+}
+
+namespace {
+
+// The stops of a run that come before its first change of the configuration: the home folder
+// not reached, the backup copy not made, the server's lock held by another program. The table
+// then still is the server's (and a load would only repeat the message).
+bool StoppedBeforeChange(uint16_t stop) {
+    return stop == string_id::homePathFailed || stop == string_id::configBackupFailed ||
+           stop == string_id::serverBeingConfigured;
+}
+
+} // namespace
+
+void ChangerSetup::ReloadAfterRun() {
+    if (asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop))
+        ReloadServer();
+}
