@@ -176,6 +176,20 @@ std::vector<std::string> CopyListFiles() {
     return files;
 }
 
+std::vector<CopyListLook> LookAtCopyList() {
+    std::vector<CopyListLook> looks;
+    auto read = [](const std::optional<std::string>& host) -> std::optional<std::string> {
+        if (!host)
+            return std::nullopt;
+        return win::ReadOutsideFile(*host, win::kModuleFileLimit).content;
+    };
+    for (const CopyEntry& entry : State().copyList)
+        looks.push_back({entry.destinationDirectory + entry.name,
+                         read(win::ResolvePath(entry.sourceDirectory + entry.name)),
+                         read(win::ResolvePath(entry.destinationDirectory + entry.name))});
+    return looks;
+}
+
 int16_t FCopyListHasFile(const std::string& name) {
     for (const CopyEntry& entry : State().copyList) {
         if (EqualsNoCase(entry.name, name))

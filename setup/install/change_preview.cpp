@@ -5,6 +5,7 @@
 #include "setup/config/server_files.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/setup_state.h"
+#include "setup/model/sha256.h"
 #include "setup/server/drive_mapping.h"
 
 #include "platform/setupkit/install.h"
@@ -24,8 +25,17 @@ void PreviewHome(SetupState& state, ConfigPreview& preview) {
         return;
     preview.configKnown = true;
     QueueModules(state);
-    for (const std::string& file : setupkit::CopyListFiles())
-        preview.modules.push_back({FileNameOf(file), ServerFileExists(file)});
+    for (const setupkit::CopyListLook& look : setupkit::LookAtCopyList()) {
+        ModuleChange module;
+        module.name = FileNameOf(look.destination);
+        module.replaces = ServerFileExists(look.destination);
+        if (look.source)
+            module.sourceDigest = Sha256Hex(*look.source);
+        if (look.present)
+            module.presentDigest = Sha256Hex(*look.present);
+        module.same = look.source && look.present && *look.source == *look.present;
+        preview.modules.push_back(module);
+    }
     ClearCopyList();
 }
 

@@ -45,6 +45,7 @@ public:
         return ticked;
     }
     bool ShowPreview(const ConfigPreview& preview) override {
+        lastPreview = preview;
         const bool go = outer.ShowPreview(preview);
         // A restore changes the server once its preview is accepted; a Config after 1052.
         if (go && preview.restore)
@@ -58,6 +59,7 @@ public:
     ResponseFile*& record;
     bool pastConfirmation = false;
     uint16_t lastStop = 0;
+    ConfigPreview lastPreview;
 };
 
 ChangerSetup::ChangerSetup(Prompter& prompter) : asker(std::make_unique<Asker>(prompter, record)) {
@@ -216,6 +218,7 @@ bool ChangerSetup::Preview(ConfigPreview& preview) {
 int16_t ChangerSetup::Config() {
     asker->pastConfirmation = false;
     asker->lastStop = 0;
+    asker->lastPreview = ConfigPreview();
     const int16_t result = RunConfig(state, *asker);
     ReloadAfterRun();
     return result;
@@ -224,6 +227,7 @@ int16_t ChangerSetup::Config() {
 int16_t ChangerSetup::Restore() {
     asker->pastConfirmation = false;
     asker->lastStop = 0;
+    asker->lastPreview = ConfigPreview();
     const int16_t result = RunRestore(state, *asker);
     ReloadAfterRun();
     return result;
@@ -241,7 +245,15 @@ bool StoppedBeforeChange(uint16_t stop) {
 
 } // namespace
 
+bool ChangerSetup::RunReachedServer() const {
+    return asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop);
+}
+
+const ConfigPreview& ChangerSetup::LastPreview() const {
+    return asker->lastPreview;
+}
+
 void ChangerSetup::ReloadAfterRun() {
-    if (asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop))
+    if (RunReachedServer())
         ReloadServer();
 }

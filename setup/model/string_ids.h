@@ -77,5 +77,8 @@ inline constexpr uint16_t previewAfterRestore = 1082;
 inline constexpr uint16_t previewRestoreHeading = 1083;
 inline constexpr uint16_t addUnloadByHand = 1090;
 inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
+inline constexpr uint16_t previewSameModule = 1115;
+inline constexpr uint16_t configUnchanged = 1116;
+inline constexpr uint16_t previewNothingChanges = 1117;
 
 } // namespace string_id
