@@ -34,9 +34,22 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
+namespace {
+
+FILE*& TextStream() {
+    static FILE* stream = stdout;
+    return stream;
+}
+
+} // namespace
+
 void PrintLine(const std::string& text) {
-    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), TextStream());
+    std::fflush(TextStream());
+}
+
+void PrintTextOnStandardError() {
+    TextStream() = stderr;
 }
 
 void ResponsePrompter::Print(const std::string& text) const {
@@ -44,6 +57,10 @@ void ResponsePrompter::Print(const std::string& text) const {
 }
 
 bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
+    if (previews) {
+        previews->push_back({server, PreviewLines(preview)});
+        return true;
+    }
     for (const std::string& line : PreviewLines(preview))
         Print("preview: " + line);
     return true;

@@ -84,7 +84,11 @@ bool ChangerSetupApp::InitInstance() {
     }
     if (mode.kind == RunMode::Kind::Unattended) {
         // The frame stays hidden: nothing of this run is shown.
-        exitStatus = RunResponseFile(file, mode.preview, mode.file);
+        RunOptions options;
+        options.preview = mode.preview;
+        options.report = mode.json ? RunOptions::Report::Json : RunOptions::Report::Text;
+        options.shownName = mode.file;
+        exitStatus = RunResponseFile(file, options);
         return true;
     }
     if (mode.kind == RunMode::Kind::Restore) {

@@ -41,6 +41,8 @@ RunMode ParseCommandLine(const std::vector<std::string>& words) {
         const bool named = Is(word, 'R') || Is(word, 'W') || Is(word, 'U') || Is(word, 'S');
         if (Is(word, 'P')) {
             mode.preview = true;
+        } else if (word == "--json") {
+            mode.json = true;
         } else if (named) {
             bool& given = Is(word, 'R')   ? run
                           : Is(word, 'W') ? record
@@ -72,6 +74,10 @@ RunMode ParseCommandLine(const std::vector<std::string>& words) {
     }
     if (mode.preview && !run) {
         mode.error = "/P previews a response file: use it with /R FILE";
+        return mode;
+    }
+    if (mode.json && !run) {
+        mode.error = "--json reports on a response file's run: use it with /R FILE";
         return mode;
     }
     mode.kind = run       ? RunMode::Kind::Unattended

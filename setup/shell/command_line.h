@@ -1,5 +1,6 @@
 // The program's modes, chosen by its command line: the dialog (the default), "/R FILE" the
-// unattended run of a response file, "/R FILE /P" its preview, "/W FILE" the dialog recording
+// unattended run of a response file, "/R FILE /P" its preview ("--json" with either: a report
+// for a machine on standard output), "/W FILE" the dialog recording
 // a response file, "/U SERVER" the restore of a server's previous configuration without a
 // window; "-R" and lower case alike. "/S FOLDER" belongs to the setup frame and is passed over
 // here. Anything else (an unknown option, a word no option takes) makes the command line one
@@ -14,6 +15,7 @@ struct RunMode {
     Kind kind = Kind::Dialog;
     std::string file; // the response file as given; with Restore, the server
     bool preview = false;
+    bool json = false;
     std::string error; // not empty: the command line cannot be used, and why
 };
 

@@ -24,7 +24,13 @@ constexpr UsageRow usageRows[] = {
      "the help file's topic Unattended Setup. FILE is a path of the shell (absolute, or from "
      "the current folder; quoted when it holds blanks) or of the workstation (A:\\JOB.INI)"},
     {Section::Option, "/P",
-     "with /R: print, per server, what Config would change, and write nothing"},
+     "with /R: print what Config would change, and write nothing; servers whose changes are "
+     "the same are told once, as one group"},
+    {Section::Option, "--json",
+     "with /R: print one JSON object per server on standard output (server, outcome "
+     "configured, unchanged, refused or stopped, the message that stopped it, each file "
+     "changed with its text before and after or a module's digests, the backups kept), and "
+     "the messages on standard error"},
     {Section::Option, "/W FILE",
      "the dialog as usual; when Config succeeds, write the response file FILE that repeats "
      "it (named as for /R, and refused before the dialog starts when it could not be "
@@ -102,10 +108,11 @@ std::string UsageText() {
     std::string synopsis = "Usage: setup";
     for (const UsageRow& row : usageRows)
         if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
-            row.term != "/R FILE" && row.term != "/P" && row.term != "/U SERVER")
+            row.term != "/R FILE" && row.term != "/P" && row.term != "--json" &&
+            row.term != "/U SERVER")
             synopsis += " [" + std::string(row.term) + "]";
     std::string text = synopsis +
-                       "\n       setup /R FILE [/P] [/S FOLDER]\n       setup /U SERVER\n"
+                       "\n       setup /R FILE [/P] [--json] [/S FOLDER]\n       setup /U SERVER\n"
                        "       setup --help\n\n";
     text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"

@@ -1,5 +1,6 @@
 // The built program's unattended runs (/R FILE, /R FILE /P) and record mode (/W FILE), each a
 // separate process on a throw-away network of servers that carry the backup server.
+#include "setup/model/sha256.h"
 #include "setup/model/unified_diff.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
@@ -565,6 +566,10 @@ TEST_F(UnattendedTest, AStopScriptWithoutTheTapeServersLineIsLeftToTheAdministra
                             "change, and UNLOAD AUTOLDR5 must be added to it by hand."));
         EXPECT_EQ(script, Sys("SALES", test_support::stopScriptFile));
     }
+    // The loop's run configured the server: with its configuration as it was, Config has its
+    // work again.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                test_support::installedConfiguration);
     const BatchRun run = Run(vlsJob);
     EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
                        "SALES: 1038 Changer Setup Succeeded ! Down the server, install the "
@@ -715,4 +720,129 @@ TEST_F(UnattendedTest, PreviewModePrintsTheSamePreview) {
     const BatchRun run = Run(vlsJob);
     EXPECT_EQ(run.preview, previewed.preview);
     EXPECT_FALSE(run.preview.empty());
+}
+
+// The same job a second time finds every file as it would write it: nothing is written, not a
+// backup, and the server is told apart from one that changed.
+TEST_F(UnattendedTest, ASecondRunOfTheSameJobWritesNothing) {
+    Build({"SALES", "ENG"});
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG");
+    const BatchRun first = Run(job);
+    ASSERT_EQ(0, first.status) << Show(first);
+    // A module put back as it was before on ENG: only that copy is left to make there.
+    test_support::WriteHostFile(net.HostPath("ENG", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"),
+                                "an older driver");
+    const Files sales = ServerFiles("SALES");
+    const std::string salesConfig = net.HostPath("SALES", "SYS", test_support::configFile);
+    struct stat before {};
+    ASSERT_EQ(0, ::stat(salesConfig.c_str(), &before));
+    const BatchRun again = Run(job);
+    EXPECT_EQ(0, again.status) << Show(again);
+    ASSERT_GE(again.lines.size(), 2u);
+    EXPECT_EQ((Strings{"SALES: unchanged", "ENG: configured"}),
+              Strings(again.lines.end() - 2, again.lines.end()));
+    EXPECT_TRUE(HasLine(again, "SALES: 1116 The server has this configuration already ! Nothing "
+                               "was written: no backup, no copy, no change. -> ok"));
+    EXPECT_FALSE(HasLine(again, "SALES: " + std::string(confirmText) + " -> yes"));
+    EXPECT_TRUE(HasLine(again, "ENG: " + std::string(confirmText) + " -> yes"));
+    EXPECT_EQ(sales, ServerFiles("SALES"));
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(salesConfig.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(test_support::driverModule, Sys("ENG", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_TRUE(
+        std::count(again.preview.begin(), again.preview.end(),
+                   "SALES: preview: Nothing changes on the server: Config writes nothing."));
+    EXPECT_TRUE(
+        std::count(again.preview.begin(), again.preview.end(),
+                   "ENG: preview:   AUTOLDR5.MSG  (the same file is on the server already)"));
+}
+
+// With --json, standard output holds one JSON object per server and nothing else; the messages
+// go to standard error.
+TEST_F(UnattendedTest, TheJsonReportGivesEachServersOutcomeFilesAndBackups) {
+    Build({"SALES", "ENG"});
+    net.Semaphore("ENG", "K50State", 2, 1); // ENG's backup server runs
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,NOSUCH");
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const ProgramRun run =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI", "--json"});
+    EXPECT_EQ(1, run.status) << run.errors;
+    std::istringstream stream(run.output);
+    Strings objects;
+    for (std::string line; std::getline(stream, line);)
+        objects.push_back(line);
+    ASSERT_EQ(3u, objects.size()) << run.output;
+    const std::string cfg = "SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.cfg";
+    for (const std::string& part :
+         {std::string("{\"server\":\"SALES\",\"outcome\":\"configured\",\"preview\":false,"
+                      "\"message\":null,\"reason\":\"configured\",\"files\":[{\"path\":\"") +
+              cfg + "\",\"before\":\"[NLM]\\r\\nNLM1=standard group-TAPES scsiid-01\\r\\n",
+          std::string("{\"path\":\"SALES/SYS:\\\\SYSTEM\\\\kstop.ncf\",\"before\":\""),
+          std::string("{\"path\":\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\AUTOLDR5.NLM\","
+                      "\"before_digest\":null,\"after_digest\":\"sha256:") +
+              Sha256Hex(test_support::driverModule) + "\"}",
+          std::string(
+              "\"backups\":[\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hsi\","
+              "\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hs0\","
+              "\"SALES/SYS:\\\\SYSTEM\\\\kstop.hsi\",\"SALES/SYS:\\\\SYSTEM\\\\kstop.hs0\"]}")})
+        EXPECT_NE(std::string::npos, objects[0].find(part)) << part << "\n" << objects[0];
+    EXPECT_EQ("{\"server\":\"ENG\",\"outcome\":\"refused\",\"preview\":false,\"message\":"
+              "{\"number\":1024,\"text\":\"Cannot install changer option while Keelvane is "
+              "activated !\\nDeactivate Keelvane before continuing with the installation.\"},"
+              "\"reason\":\"message 1024\",\"files\":[],\"backups\":[]}",
+              objects[1]);
+    EXPECT_EQ("{\"server\":\"NOSUCH\",\"outcome\":\"refused\",\"preview\":false,\"message\":null,"
+              "\"reason\":\"not a server that carries the backup server\",\"files\":[],"
+              "\"backups\":[]}",
+              objects[2]);
+    EXPECT_NE(std::string::npos, run.errors.find("SALES: configured\n")) << run.errors;
+
+    // Previewed again: nothing to change, nothing written.
+    job.replace(job.find("Servers=SALES,ENG,NOSUCH"), 24, "Servers=SALES");
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const Files before = ServerFiles("SALES");
+    const ProgramRun previewed =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI", "/P", "--json"});
+    EXPECT_EQ(0, previewed.status) << previewed.errors;
+    EXPECT_EQ("{\"server\":\"SALES\",\"outcome\":\"unchanged\",\"preview\":true,\"message\":null,"
+              "\"reason\":\"unchanged\",\"files\":[],\"backups\":[]}\n",
+              previewed.output);
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// Previewed over many servers, the servers whose changes are the same are told once.
+TEST_F(UnattendedTest, APreviewOfManyServersTellsEachDistinctChangeOnce) {
+    Build({"SALES", "ENG", "ACCT"});
+    test_support::WriteHostFile(net.HostPath("ENG", "SYS", test_support::configFile),
+                                "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n");
+    const BatchRun one = Run(vlsJob, {"/P"});
+    ASSERT_EQ(0, one.status) << Show(one);
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,ACCT");
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const ProgramRun run =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI", "/P"});
+    EXPECT_EQ(0, run.status) << run.errors;
+    std::istringstream stream(run.output);
+    Strings lines;
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    Strings expected = {"2 servers: the same change (SALES, ACCT)"};
+    for (const std::string& line : one.preview)
+        expected.push_back(line.substr(std::string("SALES: ").size()));
+    const auto group = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(lines.end(), group) << run.output;
+    EXPECT_EQ(expected,
+              Strings(group, group + std::min<ptrdiff_t>(expected.size(), lines.end() - group)));
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(),
+                        "ENG: preview: --- ENG/SYS:\\KEELVANE\\NLM\\mediasvc.cfg (now)"))
+        << run.output;
+    EXPECT_EQ((Strings{"SALES: previewed, nothing written", "ENG: previewed, nothing written",
+                       "ACCT: previewed, nothing written"}),
+              Strings(lines.end() - 3, lines.end()));
 }

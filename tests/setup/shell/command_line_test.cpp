@@ -14,6 +14,7 @@ TEST(CommandLine, ChoosesTheMode) {
         Kind kind;
         const char* file;
         bool preview;
+        bool json = false;
     } cases[] = {
         {{}, Kind::Dialog, "", false},
         {{"/S", "A:\\"}, Kind::Dialog, "", false},
@@ -25,6 +26,8 @@ TEST(CommandLine, ChoosesTheMode) {
         {{"/R", "JOB.INI", "/S", "A:\\DISK"}, Kind::Unattended, "JOB.INI", false},
         {{"/W", "REC.INI"}, Kind::Record, "REC.INI", false},
         {{"/u", "SALES"}, Kind::Restore, "SALES", false},
+        {{"/R", "JOB.INI", "--json"}, Kind::Unattended, "JOB.INI", false, true},
+        {{"--json", "/R", "JOB.INI", "/P"}, Kind::Unattended, "JOB.INI", true, true},
     };
     for (const auto& c : cases) {
         const RunMode mode = ParseCommandLine(c.words);
@@ -33,6 +36,7 @@ TEST(CommandLine, ChoosesTheMode) {
         EXPECT_EQ(c.kind, mode.kind);
         EXPECT_EQ(c.file, mode.file);
         EXPECT_EQ(c.preview, mode.preview);
+        EXPECT_EQ(c.json, mode.json);
     }
 }
 
@@ -61,6 +65,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {{"/R", "A", "/R", "B"}, "give one of /R FILE, /W FILE and /U SERVER, once"},
         {{"/P"}, "/P previews a response file: use it with /R FILE"},
         {{"/W", "REC.INI", "/P"}, "/P previews a response file: use it with /R FILE"},
+        {{"--json"}, "--json reports on a response file's run: use it with /R FILE"},
+        {{"/U", "SALES", "--json"}, "--json reports on a response file's run: use it with /R FILE"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.error, ParseCommandLine(c.words).error) << testing::PrintToString(c.words);
