@@ -169,13 +169,6 @@ int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string
     return 1;
 }
 
-std::vector<std::string> CopyListFiles() {
-    std::vector<std::string> files;
-    for (const CopyEntry& entry : State().copyList)
-        files.push_back(entry.destinationDirectory + entry.name);
-    return files;
-}
-
 std::vector<CopyListLook> LookAtCopyList() {
     std::vector<CopyListLook> looks;
     auto read = [](const std::optional<std::string>& host) -> std::optional<std::string> {

@@ -44,6 +44,13 @@ expect_recap() { # log, what each of the listed hosts shows, hosts...
     done
 }
 
+# Waits (at most a minute, on a busy machine) until nwsem says it holds its semaphore.
+wait_holding() {
+    for _ in $(seq 600); do grep -q holding "$1" && return; sleep 0.1; done
+    echo "FAIL: nwsem did not hold its semaphore: $(cat "$1")"
+    exit 1
+}
+
 hosts() { for ((n = $1; n <= $2; n++)); do printf 'SRV%02d ' "$n"; done; }
 
 play() { # fleet, log, playbook, extra options...
@@ -91,7 +98,7 @@ locked=$work/locked
 bash "$source_dir/tests/ansible/make_fleet" "$source_dir" "$locked" 20 "$program"
 "$build_dir/bin/nwsem" "$locked/NET.CFG" SRV05 KVSetup.Config 0 >"$work/holder.out" 2>&1 &
 holders+=($!)
-for _ in $(seq 100); do grep -q holding "$work/holder.out" && break; sleep 0.05; done
+wait_holding "$work/holder.out"
 play "$locked" "$work/locked.log" play.yml
 [ $? -ne 0 ] || fail "a locked server did not fail the play"
 expect_recap "$work/locked.log" "changed=0 failed=1" SRV05
@@ -104,7 +111,7 @@ rollout=$work/rollout
 bash "$source_dir/tests/ansible/make_fleet" "$source_dir" "$rollout" 20 "$program"
 "$build_dir/bin/nwsem" "$rollout/NET.CFG" SRV07 K50State 2 >"$work/rollout-holder.out" 2>&1 &
 holders+=($!)
-for _ in $(seq 100); do grep -q holding "$work/rollout-holder.out" && break; sleep 0.05; done
+wait_holding "$work/rollout-holder.out"
 untouched=$(cd "$rollout/network" && find SRV1[1-9] SRV20 -type f -print0 | sort -z | xargs -0 sha256sum)
 play "$rollout" "$work/rollout.log" rollout.yml
 [ $? -ne 0 ] || fail "the rollout did not stop"
