@@ -22,7 +22,7 @@ if(fuzzing_available)
         BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz
         CMAKE_GENERATOR Ninja
         CMAKE_ARGS -DCMAKE_CXX_COMPILER=${CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
-                   -DPROJECT_ROOT=${CMAKE_SOURCE_DIR}
+                   -DPROJECT_ROOT=${CMAKE_SOURCE_DIR} -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
         INSTALL_COMMAND ""
         BUILD_ALWAYS ON)
     file(GLOB fuzzer_descriptions CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cmake)

@@ -1,5 +1,5 @@
 add_fuzzer(response_file SECONDS 5
-    SOURCES setup/batch/response_reader.cpp setup/job/answer_keys.cpp setup/model/changer_type.cpp
+    SOURCES setup/batch/response_reader.cpp setup/job/answer_keys.cpp setup/job/response_keys.cpp setup/model/changer_type.cpp
             setup/model/editor_rules.cpp
             platform/win/kernel/profile.cpp platform/win/kernel/profile_document.cpp
             platform/win/kernel/profile_listing.cpp platform/win/kernel/crash_hook.cpp

@@ -1,6 +1,7 @@
 // The NetWare client over a network of folders.
 #include "platform/netware/client.h"
 
+#include "platform/netware/lease_renewer.h"
 #include "platform/netware/network_path.h"
 #include "platform/netware/semaphore_file.h"
 #include "platform/netware/workstation_file.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -33,12 +35,14 @@ struct Server {
 struct HeldSemaphore {
     uint16_t connection = 0;
     std::string name;
+    std::string folder;
 };
 
 struct Client {
     bool started = false;
     // Why there is no workstation file, said once when the program first asks for the network.
     std::string missingFile;
+    WorkstationFileProblem problem;
     std::vector<Server> servers;
     int defaultServer = -1;
     std::map<uint32_t, HeldSemaphore> semaphores;
@@ -194,7 +198,11 @@ std::optional<std::string> ResolveVolume(const std::string& serverName, const st
 void Forget(Client& client) {
     client.servers.clear();
     client.defaultServer = -1;
+    for (const auto& [handle, held] : client.semaphores)
+        StopRenewing(held.folder, held.name);
     client.semaphores.clear();
+    client.problem = {};
+    SetSemaphoreLease(kDefaultLeaseSeconds);
 }
 
 struct StartupError {
@@ -312,35 +320,46 @@ void Startup() {
     bool wasNamed = named && *named;
     fs::path path = wasNamed ? fs::path(named) : fs::path("NET.CFG");
     std::error_code code;
+    const std::string fullPath = fs::absolute(path, code).lexically_normal().string();
     if (!wasNamed && !fs::exists(path, code)) {
         client.missingFile = std::string(named ? "NET_CFG is empty" : "NET_CFG is not set") +
                              " and the current folder has no NET.CFG";
+        client.problem = {true, fullPath, client.missingFile};
         return;
     }
-    auto complain = [&](const std::string& where, const std::string& message) {
-        std::cerr << "netware: " << where << ": " << message
+    const win::HostRead read = win::ReadOutsideFile(path.string(), win::kTextFileLimit);
+    // One line on standard error, and the same reason kept for the program to show.
+    auto complain = [&](int line, const std::string& reason, const std::string& prefix = "") {
+        const std::string where = path.string() + (line > 0 ? ":" + std::to_string(line) : "");
+        std::cerr << "netware: " << where << ": " << prefix << reason
                   << "; the workstation has no network connection\n";
+        std::string sentence = (line > 0 ? "Line " + std::to_string(line) + ": " : "") + reason;
+        if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
+            sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+        if (!sentence.empty() && sentence.back() != '.')
+            sentence += '.';
+        client.problem = {read.failure == win::HostReadFailure::Missing, fullPath, sentence};
     };
-    win::HostRead read = win::ReadOutsideFile(path.string(), win::kTextFileLimit);
     if (!read.content) {
-        complain(path.string(), "cannot read the workstation file: " +
-                                    win::DescribeReadFailure(read, win::kTextFileLimit));
+        complain(0, win::DescribeReadFailure(read, win::kTextFileLimit),
+                 "cannot read the workstation file: ");
         return;
     }
     const std::string& text = *read.content;
     WorkstationFileError parseError;
     std::optional<WorkstationFile> file = ParseWorkstationFile(text, parseError);
     if (!file) {
-        complain(path.string() + ":" + std::to_string(parseError.line), parseError.message);
+        complain(parseError.line, parseError.message);
         return;
     }
     StartupError startupError;
     fs::path base = fs::absolute(path, code).parent_path();
     std::optional<Workstation> workstation = Prepare(*file, base, startupError);
     if (!workstation) {
-        complain(path.string() + ":" + std::to_string(startupError.line), startupError.message);
+        complain(startupError.line, startupError.message);
         return;
     }
+    SetSemaphoreLease(file->semaphoreLease);
     client.servers = std::move(workstation->servers);
     client.defaultServer = workstation->defaultServer;
     for (const auto& [drive, info] : workstation->drives)
@@ -464,6 +483,12 @@ uint16_t FromSemaphoreResult(SemaphoreResult result) {
         return SUCCESSFUL;
     case SemaphoreResult::Full:
         return SEMAPHORE_OVERFLOW;
+    case SemaphoreResult::Damaged:
+        return SEMAPHORE_STATE_DAMAGED;
+    case SemaphoreResult::ReadOnly:
+        return NO_WRITE_PRIVILEGES;
+    case SemaphoreResult::IoError:
+        return SERVER_IO_FAILURE;
     default:
         return INVALID_SEMAPHORE;
     }
@@ -486,7 +511,8 @@ uint16_t OpenSemaphore(uint16_t connection, const std::string& name, int16_t ini
     if (result != SemaphoreResult::Done)
         return FromSemaphoreResult(result);
     uint32_t handle = client.nextSemaphoreHandle++;
-    client.semaphores[handle] = {connection, name};
+    client.semaphores[handle] = {connection, name, server->folder.string()};
+    RenewWhileHeld(server->folder.string(), name);
     *semaphoreHandle = handle;
     if (openCount)
         *openCount = state.openCount;
@@ -516,8 +542,57 @@ uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle) {
     if (found.failure != SUCCESSFUL)
         return found.failure;
     std::string name = found.held->second.name;
+    StopRenewing(found.held->second.folder, name);
     client.semaphores.erase(found.held);
     return FromSemaphoreResult(CloseServerSemaphore(found.server->folder.string(), name));
+}
+
+namespace {
+
+std::string LocalTime(long long seconds) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    char text[64];
+    if (!::localtime_r(&time, &parts) ||
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %Z", &parts) == 0)
+        return std::to_string(seconds);
+    return text;
+}
+
+} // namespace
+
+uint16_t GetSemaphoreHolders(uint16_t connection, uint32_t semaphoreHandle,
+                             std::vector<SemaphoreHolderInfo>& holders) {
+    holders.clear();
+    const HeldOnServer found = FindHeldSemaphore(Started(), connection, semaphoreHandle);
+    if (found.failure != SUCCESSFUL)
+        return found.failure;
+    SemaphoreRecord state;
+    SemaphoreResult result =
+        ExamineServerSemaphore(found.server->folder.string(), found.held->second.name, state);
+    if (result != SemaphoreResult::Done)
+        return FromSemaphoreResult(result);
+    const SemaphoreHolder self = ThisHolder();
+    std::vector<SemaphoreHolder> others;
+    for (const SemaphoreHolder& holder : state.holders) {
+        if (!SameHolder(holder, self))
+            others.push_back(holder);
+    }
+    std::stable_sort(others.begin(), others.end(),
+                     [](const auto& a, const auto& b) { return a.since < b.since; });
+    for (const SemaphoreHolder& holder : others) {
+        SemaphoreHolderInfo info;
+        info.thisWorkstation = holder.host.empty() || holder.host == self.host;
+        info.workstation = holder.host.empty() ? self.host : holder.host;
+        info.process = holder.process;
+        info.since = holder.since > 0 ? LocalTime(holder.since) : "";
+        holders.push_back(std::move(info));
+    }
+    return SUCCESSFUL;
+}
+
+WorkstationFileProblem GetWorkstationFileProblem() {
+    return Started().problem;
 }
 
 uint16_t GetDriveStatus(uint16_t drive, uint16_t pathFormat, uint16_t* status, uint16_t* connection,

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace netware {
 
@@ -29,10 +30,13 @@ inline constexpr uint16_t INVALID_DRIVE = 0x883C;  // a free letter, or one out 
 inline constexpr uint16_t DRIVE_IN_USE = 0x883D;   // mapping a letter already in use
 inline constexpr uint16_t UNKNOWN_SERVER = 0x8847; // no server of that name
 inline constexpr uint16_t BAD_DIRECTORY_HANDLE = 0x899B;
-inline constexpr uint16_t INVALID_PATH = 0x899C;       // no such volume or directory
-inline constexpr uint16_t NO_SUCH_OBJECT = 0x89FC;     // the bindery scan is at its end
-inline constexpr uint16_t INVALID_SEMAPHORE = 0x89FF;  // bad name or handle, damaged state file
-inline constexpr uint16_t SEMAPHORE_OVERFLOW = 0x8901; // 65535 holders already
+inline constexpr uint16_t INVALID_PATH = 0x899C;            // no such volume or directory
+inline constexpr uint16_t NO_SUCH_OBJECT = 0x89FC;          // the bindery scan is at its end
+inline constexpr uint16_t INVALID_SEMAPHORE = 0x89FF;       // bad name or handle
+inline constexpr uint16_t SEMAPHORE_OVERFLOW = 0x8901;      // 65535 holders already
+inline constexpr uint16_t SEMAPHORE_STATE_DAMAGED = 0x89FE; // the server's semaphore file
+inline constexpr uint16_t NO_WRITE_PRIVILEGES = 0x8994;     // the server folder is read-only
+inline constexpr uint16_t SERVER_IO_FAILURE = 0x8983;       // its semaphores cannot be reached
 
 // Bindery object types in the byte order the client takes them.
 inline constexpr uint16_t OT_FILE_SERVER = 0x0400;
@@ -84,8 +88,32 @@ uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t
                           uint16_t* openCount);
 // Leaves the semaphore; the last holder to leave removes it from the server. A process that
 // ends without leaving holds it no more, as the network drops the semaphores of a station that
-// is gone.
+// is gone: at once for a process of this workstation, after its lease for one elsewhere (while
+// the client holds a semaphore open, it renews its holds at a third of the lease, the
+// workstation file's SemaphoreLease).
 uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle);
+
+// A holder of a semaphore that this process does not hold itself, as the server knows it.
+struct SemaphoreHolderInfo {
+    std::string workstation; // its host name
+    long long process = 0;
+    bool thisWorkstation = false;
+    std::string since; // when it took the semaphore, in this workstation's local time
+};
+// The other known holders of an open semaphore, the earliest first. Holders the server counts
+// without a record of them are not listed.
+uint16_t GetSemaphoreHolders(uint16_t connection, uint32_t semaphoreHandle,
+                             std::vector<SemaphoreHolderInfo>& holders);
+
+// Why the workstation has no network, when the workstation file is the cause: empty when it was
+// read. The text names the file (or where it was looked for) and what is wrong; where names
+// the file's full path.
+struct WorkstationFileProblem {
+    bool missing = false; // no file at all, rather than one that cannot be used
+    std::string where;
+    std::string reason;
+};
+WorkstationFileProblem GetWorkstationFileProblem();
 
 // 0 when drive (1 = A) is in use, local or mapped; INVALID_DRIVE when it is free. pathFormat
 // must be 0. Optional outs: status (DRIVE_STATUS_LOCAL or DRIVE_STATUS_NETWARE), the

@@ -66,14 +66,19 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     return read.content;
 }
 
+bool IsReadOnlyError(int error) {
+    return error == EROFS || error == EACCES || error == EPERM;
+}
+
 // Writes a temporary file beside the target and renames it into place, so a reader never sees
 // half a file. Not synced: the file stands in for the server's memory, which a restart clears,
 // and every holder it names is gone after a crash of this machine.
-bool ReplaceWhole(const std::string& folder, const std::string& path, const std::string& text) {
+SemaphoreResult ReplaceWhole(const std::string& folder, const std::string& path,
+                             const std::string& text) {
     std::string temporary = folder + "/" + kSemaphoreFileName + ".XXXXXX";
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return false;
+        return IsReadOnlyError(errno) ? SemaphoreResult::ReadOnly : SemaphoreResult::IoError;
     bool ok = ::fchmod(fd, 0644) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         ssize_t count = ::write(fd, text.data() + done, text.size() - done);
@@ -84,9 +89,12 @@ bool ReplaceWhole(const std::string& folder, const std::string& path, const std:
     }
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    const int error = errno;
     if (!ok)
         ::unlink(temporary.c_str());
-    return ok;
+    return ok                       ? SemaphoreResult::Done
+           : IsReadOnlyError(error) ? SemaphoreResult::ReadOnly
+                                    : SemaphoreResult::IoError;
 }
 
 SemaphoreRecord* Find(std::vector<SemaphoreRecord>& records, std::string_view name) {
@@ -97,36 +105,12 @@ SemaphoreRecord* Find(std::vector<SemaphoreRecord>& records, std::string_view na
     return nullptr;
 }
 
-// The start time of a running process, from the system's process table; nothing when the
-// process does not run.
-std::optional<unsigned long long> StartTimeOf(long long process) {
-    std::optional<std::string> stat = ReadWhole("/proc/" + std::to_string(process) + "/stat");
-    if (!stat || stat->empty())
-        return std::nullopt;
-    // After the command name in parentheses, which may hold anything: field 22 is the start.
-    size_t close = stat->rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::string_view rest = std::string_view(*stat).substr(close + 1);
-    for (int field = 3; field < 22; ++field) {
-        rest = win::TrimBlanks(rest);
-        size_t blank = rest.find(' ');
-        if (blank == std::string_view::npos)
-            return std::nullopt;
-        rest.remove_prefix(blank);
-    }
-    rest = win::TrimBlanks(rest);
-    std::optional<long long> start = ParseNumber<long long>(rest.substr(0, rest.find(' ')));
-    if (!start || *start < 0)
-        return std::nullopt;
-    return static_cast<unsigned long long>(*start);
-}
-
-// A holder that no longer runs no longer holds; a semaphore without holders goes.
+// A holder that no longer holds no longer counts; a semaphore without holders goes.
 void DropGoneHolders(std::vector<SemaphoreRecord>& records) {
+    const long long now = SecondsNow();
     for (SemaphoreRecord& record : records) {
         for (size_t i = record.holders.size(); i-- > 0;) {
-            if (!HolderRuns(record.holders[i])) {
+            if (HolderGone(record.holders[i], now)) {
                 record.holders.erase(record.holders.begin() + static_cast<ptrdiff_t>(i));
                 --record.openCount;
             }
@@ -157,10 +141,12 @@ SemaphoreResult WithSemaphores(const std::string& folder, std::string_view name,
     SemaphoreResult result = edit(*records);
     if (result != SemaphoreResult::Done || change == Change::ReadOnly)
         return result;
-    if (records->empty())
-        return ::unlink(path.c_str()) == 0 || errno == ENOENT ? result : SemaphoreResult::IoError;
-    return ReplaceWhole(folder, path, FormatSemaphoreFile(*records)) ? result
-                                                                     : SemaphoreResult::IoError;
+    if (records->empty()) {
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+            return result;
+        return IsReadOnlyError(errno) ? SemaphoreResult::ReadOnly : SemaphoreResult::IoError;
+    }
+    return ReplaceWhole(folder, path, FormatSemaphoreFile(*records));
 }
 
 } // namespace
@@ -202,17 +188,11 @@ std::optional<std::vector<SemaphoreRecord>> ParseSemaphoreFile(std::string_view 
                 section.record.value = *number;
             section.hasValue = section.hasValue || !inDuplicate;
         } else if (EqualNoCase(key, "Holder")) {
-            std::string_view holder = win::TrimBlanks(value);
-            size_t blank = holder.find_first_of(" \t");
-            std::optional<long long> process = ParseNumber<long long>(holder.substr(0, blank));
-            std::optional<long long> start = blank == std::string_view::npos
-                                                 ? std::nullopt
-                                                 : ParseNumber<long long>(holder.substr(blank + 1));
-            if (!process || !start || *process <= 0 || *start < 0)
+            std::optional<SemaphoreHolder> holder = ParseHolderLine(value);
+            if (!holder)
                 return std::nullopt;
             if (!inDuplicate)
-                section.record.holders.push_back(
-                    {*process, static_cast<unsigned long long>(*start)});
+                section.record.holders.push_back(std::move(*holder));
         } else if (EqualNoCase(key, "OpenCount")) {
             std::optional<uint16_t> number = ParseNumber<uint16_t>(value);
             if (!number)
@@ -242,20 +222,9 @@ std::string FormatSemaphoreFile(const std::vector<SemaphoreRecord>& records) {
         text += "Value=" + std::to_string(record.value) + "\r\n";
         text += "OpenCount=" + std::to_string(record.openCount) + "\r\n";
         for (const SemaphoreHolder& holder : record.holders)
-            text += "Holder=" + std::to_string(holder.process) + " " +
-                    std::to_string(holder.startTime) + "\r\n";
+            text += "Holder=" + FormatHolderLine(holder) + "\r\n";
     }
     return text;
-}
-
-SemaphoreHolder ThisHolder() {
-    const long long process = ::getpid();
-    return {process, StartTimeOf(process).value_or(0)};
-}
-
-bool HolderRuns(const SemaphoreHolder& holder) {
-    std::optional<unsigned long long> start = StartTimeOf(holder.process);
-    return start && *start == holder.startTime;
 }
 
 bool IsValidSemaphoreName(std::string_view name) {
@@ -303,7 +272,10 @@ SemaphoreResult CloseServerSemaphore(const std::string& serverFolder, std::strin
         SemaphoreRecord* record = Find(records, name);
         if (!record)
             return SemaphoreResult::NotFound;
-        auto mine = std::find(record->holders.begin(), record->holders.end(), ThisHolder());
+        const SemaphoreHolder self = ThisHolder();
+        auto mine =
+            std::find_if(record->holders.begin(), record->holders.end(),
+                         [&](const SemaphoreHolder& holder) { return SameHolder(holder, self); });
         if (mine != record->holders.end())
             record->holders.erase(mine);
         else if (record->holders.size() == record->openCount)
@@ -311,6 +283,24 @@ SemaphoreResult CloseServerSemaphore(const std::string& serverFolder, std::strin
         if (--record->openCount == 0)
             records.erase(records.begin() + (record - records.data()));
         return SemaphoreResult::Done;
+    });
+}
+
+SemaphoreResult RenewServerSemaphore(const std::string& serverFolder, std::string_view name) {
+    return WithSemaphores(serverFolder, name, Change::Write, [&](auto& records) {
+        SemaphoreRecord* record = Find(records, name);
+        if (!record)
+            return SemaphoreResult::NotFound;
+        const SemaphoreHolder self = ThisHolder();
+        bool found = false;
+        for (SemaphoreHolder& holder : record->holders) {
+            if (SameHolder(holder, self)) {
+                holder.renewed = self.renewed;
+                holder.lease = self.lease;
+                found = true;
+            }
+        }
+        return found ? SemaphoreResult::Done : SemaphoreResult::NotFound;
     });
 }
 

@@ -4,19 +4,22 @@
 //     [K50State]
 //     Value=2
 //     OpenCount=1
-//     Holder=4242 981234
+//     Holder=4242 981234 host=ws2 machine=5c1e...e0 pidns=4026531836 since=... renewed=... lease=60
 //
-// A holder line names a holding process of the workstation by its process id and start time; a
-// holder that no longer runs (killed, crashed) no longer counts, as a network drops the
-// semaphores of a station that is gone: it is dropped whenever the file is read. The open count
-// is the number of holders, those without a holder line (written by hand, or by a program on
-// another station) included.
+// A holder line names a holding process (semaphore_holder.h): one of this workstation is
+// judged by the process table, one elsewhere by its lease, which it renews while it holds. A
+// holder that no longer holds (killed, crashed, its workstation gone) no longer counts: it is
+// dropped whenever the file is read. The open count is the number of holders, those without a
+// holder line (written by hand, or kept by the server itself) included; those stay as they are.
 //
 // Every change is a read-modify-write under an exclusive lock on the server folder (flock), so
-// that separate processes on the workstation agree; the new text replaces the file atomically,
-// and the file goes when its last semaphore does. A damaged file (a value that is not a number
-// in range) is never rewritten: the operations fail on it until someone mends it.
+// that separate processes, and workstations that share the folder, agree; the new text replaces
+// the file atomically, and the file goes when its last semaphore does. A damaged file (a value
+// that is not a number in range) is never rewritten: the operations fail on it until someone
+// mends it.
 #pragma once
+
+#include "platform/netware/semaphore_holder.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,22 +31,12 @@ namespace netware {
 
 inline constexpr const char* kSemaphoreFileName = ".semaphores";
 
-struct SemaphoreHolder {
-    long long process = 0;
-    unsigned long long startTime = 0; // in the system's clock ticks since boot
-    bool operator==(const SemaphoreHolder&) const = default;
-};
-
 struct SemaphoreRecord {
     std::string name;
     int16_t value = 0;
     uint16_t openCount = 0;
     std::vector<SemaphoreHolder> holders; // the known ones among the open count
 };
-
-// This process as a holder; whether a holder still runs.
-SemaphoreHolder ThisHolder();
-bool HolderRuns(const SemaphoreHolder& holder);
 
 // The text of a semaphore file and back. Names are compared without regard to case, as in any
 // profile file; the first of two sections of the same name wins, and a section whose open count
@@ -55,7 +48,8 @@ std::string FormatSemaphoreFile(const std::vector<SemaphoreRecord>& records);
 // at either end.
 bool IsValidSemaphoreName(std::string_view name);
 
-enum class SemaphoreResult { Done, NotFound, BadName, Damaged, Full, IoError };
+// ReadOnly: the server folder cannot be written (a read-only folder or mount, no permission).
+enum class SemaphoreResult { Done, NotFound, BadName, Damaged, Full, ReadOnly, IoError };
 
 // Opens the semaphore of that name in the server folder for this process: creates it with
 // initialValue and open count 1, or raises the open count of the existing one (its value
@@ -67,5 +61,8 @@ SemaphoreResult ExamineServerSemaphore(const std::string& serverFolder, std::str
                                        SemaphoreRecord& state);
 // Lowers the open count, dropping this process's holder line; at 0 the semaphore is removed.
 SemaphoreResult CloseServerSemaphore(const std::string& serverFolder, std::string_view name);
+// Renews this process's holder line of the semaphore (its renewal time becomes now). NotFound
+// when the line is gone: the hold was lost, dropped by others once its lease ran out.
+SemaphoreResult RenewServerSemaphore(const std::string& serverFolder, std::string_view name);
 
 } // namespace netware

@@ -5,6 +5,7 @@
 #include "platform/win/kernel/blanks.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace netware {
 namespace {
@@ -133,7 +134,8 @@ private:
     }
 
     bool ParseWorkstationKey(std::string_view key, std::string_view value) {
-        static constexpr std::string_view keys[] = {"DefaultServer", "Attached", "CurrentDrive"};
+        static constexpr std::string_view keys[] = {"DefaultServer", "Attached", "CurrentDrive",
+                                                    "SemaphoreLease"};
         size_t which = std::size(keys);
         for (size_t i = 0; i < std::size(keys); ++i) {
             if (EqualNoCase(key, keys[i]))
@@ -141,7 +143,8 @@ private:
         }
         if (which == std::size(keys))
             return Fail("unknown key " + Quoted(key) +
-                        " in [Workstation]; expected DefaultServer, Attached or CurrentDrive");
+                        " in [Workstation]; expected DefaultServer, Attached, CurrentDrive or "
+                        "SemaphoreLease");
         if (keyLines[which] != 0)
             return Fail("key " + std::string(keys[which]) + " given twice");
         keyLines[which] = lineNumber;
@@ -157,6 +160,15 @@ private:
                 value =
                     comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
             }
+        } else if (which == 3) {
+            long long seconds = 0;
+            auto [end, failed] =
+                std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (value.empty() || failed != std::errc() || end != value.data() + value.size() ||
+                seconds < 1 || seconds > 86400)
+                return Fail("SemaphoreLease must be a number of seconds from 1 to 86400, found " +
+                            Quoted(value));
+            file.semaphoreLease = seconds;
         } else {
             file.currentDrive = DriveFromText(value);
             file.currentDriveLine = lineNumber;
@@ -279,7 +291,7 @@ private:
     WorkstationFile file;
     Section section = Section::None;
     bool seen[3] = {};
-    int keyLines[3] = {};
+    int keyLines[4] = {};
     std::vector<std::string> attachedNames;
     int lineNumber = 0;
 };

@@ -5,6 +5,7 @@
 //     DefaultServer=SALES        ; absent or empty: no default connection
 //     Attached=SALES,ENG         ; servers with a connection; the default one always is
 //     CurrentDrive=A             ; optional
+//     SemaphoreLease=60          ; seconds; optional, 60 when absent
 //     [Servers]
 //     SALES=network/SALES        ; bindery order is the order of these lines
 //     [Drives]
@@ -49,6 +50,7 @@ struct WorkstationFile {
     std::vector<std::string> attached; // as [Servers] spells them, the default one included
     int currentDrive = 0;              // 0: not given
     int currentDriveLine = 0;
+    long long semaphoreLease = 60;   // seconds, 1 to 86400
     std::vector<ServerLine> servers; // in file order
     std::vector<DriveLine> drives;   // in file order
 };

@@ -57,6 +57,7 @@ public:
 
 struct FrameState {
     std::unique_ptr<SetupFrame> frame;
+    bool started = false; // with a frame, or without one where no window can be shown
     bool installStarted = false;
 };
 
@@ -90,10 +91,14 @@ int16_t InitializeFrame(const std::string& commandLine) {
         // program's own record of the start-up folder does.
         win::OemToAnsi(source);
     }
-    auto frame = std::make_unique<SetupFrame>();
-    if (!frame->Create("", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU))
-        return -1;
-    state.frame = std::move(frame);
+    // A run that shows nothing has no window system: the frame would never be seen.
+    if (win::HasWindowSystem()) {
+        auto frame = std::make_unique<SetupFrame>();
+        if (!frame->Create("", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU))
+            return -1;
+        state.frame = std::move(frame);
+    }
+    state.started = true;
     SetSymbolValue("STF_SRCDIR", WithBackslash(source));
     return 1;
 }
@@ -104,7 +109,7 @@ win::HWND HwndFrame() {
 }
 
 win::HINSTANCE HinstFrame() {
-    return State().frame ? frameInstance : 0;
+    return State().started ? frameInstance : 0;
 }
 
 void TerminateFrame() {
@@ -114,12 +119,13 @@ void TerminateFrame() {
         win::DestroyWindow(state.frame->GetSafeHwnd());
         state.frame.reset();
     }
+    state.started = false;
 }
 
 int16_t FInitializeInstall(win::HINSTANCE instance, win::HWND frame) {
     win::RecordPlatformCall("FInitializeInstall");
     FrameState& state = State();
-    if (!state.frame || instance != frameInstance || frame != state.frame->GetSafeHwnd())
+    if (!state.started || instance != frameInstance || frame != HwndFrame())
         return 0;
     state.installStarted = true;
     return 1;

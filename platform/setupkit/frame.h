@@ -15,7 +15,9 @@ namespace setupkit {
 // the source folder (symbol STF_SRCDIR, with a trailing backslash); otherwise it is the current
 // folder at start-up, converted from the run time's OEM text to ANSI like every path the
 // program passes. Other words are ignored. 1 on success; 0 when the source folder does not
-// exist, -1 when no window can be made.
+// exist, -1 when no window can be made. In a run without a window system (one that shows no
+// window) no frame is built: the toolkit starts all the same, HwndFrame is null and HinstFrame
+// the frame's instance.
 int16_t InitializeFrame(const std::string& commandLine);
 win::HWND HwndFrame();
 win::HINSTANCE HinstFrame();

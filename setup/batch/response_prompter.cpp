@@ -1,6 +1,8 @@
 // Printed messages and answers from the response file.
 #include "setup/batch/response_prompter.h"
 
+#include "setup/model/message_inserts.h"
+
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/text.h"
 
@@ -68,15 +70,19 @@ bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
 
 namespace {
 
-std::string MessageText(uint16_t textId) {
-    return std::to_string(textId) + " " + OneLine(win::LoadString(textId));
+std::string MessageText(uint16_t textId, const std::vector<std::string>& inserts = {}) {
+    return std::to_string(textId) + " " + OneLine(InsertIntoText(win::LoadString(textId), inserts));
 }
 
 } // namespace
 
 void ResponsePrompter::Stop(uint16_t textId) {
+    StopWith(textId, {});
+}
+
+void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
     lastStop = textId;
-    Print(MessageText(textId) + " -> ok");
+    Print(MessageText(textId, inserts) + " -> ok");
 }
 
 void ResponsePrompter::Inform(uint16_t textId) {

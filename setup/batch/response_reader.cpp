@@ -3,6 +3,8 @@
 #include "setup/batch/response_reader.h"
 
 #include "setup/job/answer_keys.h"
+#include "setup/job/response_keys.h"
+
 #include "setup/model/changer_type.h"
 #include "setup/model/editor_rules.h"
 #include "setup/model/scsi_device_table.h"
@@ -74,14 +76,7 @@ std::string NearestTypeNames(const std::string& name) {
 
 // The keys a changer section may hold.
 std::vector<std::string> ChangerKeys() {
-    std::vector<std::string> keys = {"Type", "ScsiId", "Cleaning", "Drives"};
-    for (int row = 1; row <= driveRowCount; ++row) {
-        const std::string drive = "Drive" + std::to_string(row);
-        keys.push_back(drive + "ScsiId");
-        keys.push_back(drive + "Group");
-        keys.push_back(drive + "Slots");
-    }
-    return keys;
+    return KeysOfSection("Changer");
 }
 
 class Reader {
@@ -148,6 +143,9 @@ bool Reader::CheckForm() {
     std::set<std::string> changerKeys;
     for (const std::string& key : ChangerKeys())
         changerKeys.insert(Upper(key));
+    std::set<std::string> setupKeys;
+    for (const std::string& key : KeysOfSection("Setup"))
+        setupKeys.insert(Upper(key));
     const std::set<std::string> answerKeys = [] {
         std::set<std::string> names;
         for (const auto& [id, name] : AnswerKeys())
@@ -188,7 +186,7 @@ bool Reader::CheckForm() {
             return Fail(line.number, "key " + line.name + " outside a section");
         if (!keys.insert(section + "\n" + name).second)
             return Fail(line.number, "key " + line.name + " given twice");
-        const bool known = section == "SETUP"         ? name == "SERVERS" || name == "CLEAR"
+        const bool known = section == "SETUP"         ? setupKeys.count(name) != 0
                            : section == "ANSWERS"     ? answerKeys.count(name) != 0
                            : section == "GROUPDRIVES" ? true
                                                       : changerKeys.count(name) != 0;

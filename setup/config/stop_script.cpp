@@ -140,7 +140,15 @@ int16_t PreviewChangerUnload(const std::string& source, std::string& before, std
 
 int16_t ReadWholeFile(const std::string& path, std::string& text) {
     try {
-        text = ReadScript(path);
+        // In one read of its whole length (and whatever it grew by meanwhile).
+        win::File in(path, win::File::modeRead);
+        std::string whole(static_cast<size_t>(in.GetLength()), '\0');
+        whole.resize(in.Read(whole.data(), static_cast<unsigned>(whole.size())));
+        char more[scriptBlockSize];
+        while (const unsigned count = in.Read(more, scriptBlockSize))
+            whole.append(more, count);
+        in.Close();
+        text = std::move(whole);
         return 0;
     } catch (const win::FileError&) {
         return -1;

@@ -74,10 +74,8 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     // Held until the run returns, from before the first change on the server; a killed program
     // holds it no more.
     ConfigLock lock;
-    if (lock.Take(state.serverName) != 0) {
-        prompter.Stop(string_id::serverBeingConfigured);
+    if (lock.Take(state.serverName, prompter) != 0)
         return -1;
-    }
     StopScriptEdit edit = StopScriptEdit::AddsUnload;
     if (!RunHomePhase(state, prompter) || !RunSystemPhase(state, prompter, edit))
         return -1;

@@ -11,8 +11,9 @@ enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity) and the preview: when it
 // shows that nothing would change, message 1116 (and 1090 when the stop script lacks the tape
-// server's line), nothing written and 0. Otherwise the confirmation 1052, the
-// server's configuration lock (message 1059 when another program holds it), the
+// server's line), nothing written and 0. Otherwise the confirmation 1052, the server's
+// configuration lock (its own message when another program holds it or it cannot be taken:
+// config_lock.h), the
 // home phase (configuration backup, configuration written, modules copied) and the system phase
 // (stop-script backup and edit) to the success message 1038, followed by 1090 when the stop
 // script has no tape server line to put the unload line before. 0 when the installation is done;

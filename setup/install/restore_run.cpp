@@ -85,10 +85,8 @@ int16_t RunRestore(SetupState& state, Prompter& prompter) {
         return -1;
     // The same lock as Config: a restore never meets a Config half-way on the server.
     ConfigLock lock;
-    if (lock.Take(state.serverName) != 0) {
-        prompter.Stop(string_id::serverBeingConfigured);
+    if (lock.Take(state.serverName, prompter) != 0)
         return -1;
-    }
     ConfigPreview preview;
     preview.restore = true;
     preview.configName = OnServer(HomeFolder(state), state.configPath);

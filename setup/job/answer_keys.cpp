@@ -1,15 +1,17 @@
 // The answers' key names.
 #include "setup/job/answer_keys.h"
 
-#include "setup/model/string_ids.h"
+#include "setup/job/response_keys.h"
 
 const std::map<uint16_t, std::string>& AnswerKeys() {
-    static const std::map<uint16_t, std::string> keys = {
-        {string_id::otherDrivesQuestion, "OtherDrives"},
-        {string_id::pendingChanger, "PendingChanger"},
-        {string_id::scsiIdSixQuestion, "ScsiId6"},
-        {string_id::scsiIdSevenQuestion, "ScsiId7"},
-        {string_id::confirmConfig, "Confirm"},
-    };
+    // From the table of every key, which the usage text lists too.
+    static const std::map<uint16_t, std::string> keys = [] {
+        std::map<uint16_t, std::string> names;
+        for (const ResponseKey& entry : ResponseKeys()) {
+            if (entry.answers != 0)
+                names[entry.answers] = entry.key;
+        }
+        return names;
+    }();
     return keys;
 }

@@ -26,6 +26,10 @@ public:
         lastStop = textId;
         outer.Stop(textId);
     }
+    void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override {
+        lastStop = textId;
+        outer.StopWith(textId, inserts);
+    }
     void Inform(uint16_t textId) override { outer.Inform(textId); }
     void Warn(uint16_t textId) override { outer.Warn(textId); }
     bool Ask(uint16_t textId) override {

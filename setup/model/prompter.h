@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Prompter {
 public:
@@ -22,6 +23,12 @@ public:
     virtual void Inform(uint16_t textId) = 0;
     virtual void Warn(uint16_t textId) = 0;
     virtual bool Ask(uint16_t textId) = 0;
+    // Stop with the text's "%s" filled in from inserts, in order (message_inserts.h). A
+    // prompter that shows no texts may leave it to Stop.
+    virtual void StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
+        (void)inserts;
+        Stop(textId);
+    }
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI
     // id, 1 for each id the administrator ticked. The ids marked held belong to other entries of

@@ -49,12 +49,12 @@ void Compress(std::array<uint32_t, 8>& state, const unsigned char* block) {
 std::string Sha256Hex(std::string_view data) {
     std::array<uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    size_t whole = data.size() / 64 * 64;
+    const size_t rest = data.size() % 64; // below 64, as the tail's use of it needs
+    const size_t whole = data.size() - rest;
     for (size_t i = 0; i < whole; i += 64)
         Compress(state, reinterpret_cast<const unsigned char*>(data.data() + i));
     // The rest, a 1 bit, zeros, and the length in bits, in one or two blocks.
     std::array<unsigned char, 128> tail{};
-    const size_t rest = data.size() - whole;
     for (size_t i = 0; i < rest; ++i)
         tail[i] = static_cast<unsigned char>(data[whole + i]);
     tail[rest] = 0x80;

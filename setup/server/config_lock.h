@@ -1,10 +1,13 @@
 // One Config per server at a time: a semaphore of this program's own on the server, held for the
-// length of a run. The client drops a holder that no longer runs, so a killed program never
-// leaves the server locked.
+// length of a run. The client drops a holder that no longer holds (a program killed on this
+// workstation at once, one elsewhere once its lease runs out), so a killed program never leaves
+// the server locked; while the lock is held, the client renews it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+class Prompter;
 
 class ConfigLock {
 public:
@@ -14,10 +17,13 @@ public:
     // Releases the lock if held.
     ~ConfigLock();
 
-    // Takes the lock on the named server: 0 when this program is now its only holder; -1 when
-    // another program holds it, or the server's semaphores cannot be reached (then nothing is
-    // held either).
-    int16_t Take(const std::string& serverName);
+    // Takes the lock on the named server: 0 when this program is now its only holder. -1, with
+    // nothing held, after its own stop message: another program holds it (1100 naming the
+    // workstation and since when, or 1059 when the server keeps no record of the holder), the
+    // workstation has no connection to the server (1103), the server's semaphore file is
+    // damaged (1101), its folder cannot be written (1102), or its semaphores cannot be reached
+    // (1104).
+    int16_t Take(const std::string& serverName, Prompter& prompter);
     void Release();
 
 private:

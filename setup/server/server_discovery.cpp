@@ -38,7 +38,15 @@ int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names) {
     int16_t count = 0;
     uint16_t connection = 0;
     if (netware::GetDefaultConnectionID(&connection) != 0) {
-        prompter.Stop(string_id::noDefaultConnection);
+        // When the workstation file is the cause, the message says what it is and where it was
+        // looked for, rather than leave the administrator to guess from 1023.
+        const netware::WorkstationFileProblem problem = netware::GetWorkstationFileProblem();
+        if (problem.where.empty())
+            prompter.Stop(string_id::noDefaultConnection);
+        else if (problem.missing)
+            prompter.StopWith(string_id::noWorkstationFile, {problem.where});
+        else
+            prompter.StopWith(string_id::workstationFileUnusable, {problem.where, problem.reason});
         return 0;
     }
     uint32_t objectId = 0xFFFFFFFF;

@@ -10,7 +10,8 @@ class Prompter;
 
 // Appends every file server of the default connection's bindery that has the home file to
 // names, in bindery order, and returns how many it added. Without a default connection it shows
-// message 1023 and returns 0.
+// message 1023 and returns 0; 1105 (where it looked) instead when there is no workstation file,
+// 1106 (the file and why) when it cannot be used.
 int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names);
 
 // True when SERVER/SYS:\PUBLIC\KEELVANE.HOM opens and a read gives at least one byte.

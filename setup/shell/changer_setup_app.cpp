@@ -43,7 +43,7 @@ std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::str
         std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
         return unattendedBadFile;
     }
-    const std::string usage = UsageText();
+    const std::string usage = UsageText(win::CommandName());
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

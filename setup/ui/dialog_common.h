@@ -5,10 +5,14 @@
 #include "platform/win/user/messages.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A message box owned by owner: caption string 1001, text string textId of the resource
 // library, the given style; returns the button pressed.
-int ShowResourceMessage(win::HWND owner, win::UINT style, uint16_t textId);
+// Each "%s" of the text is filled in from inserts, in order.
+int ShowResourceMessage(win::HWND owner, win::UINT style, uint16_t textId,
+                        const std::vector<std::string>& inserts = {});
 
 // For every control and the dialog itself: light grey text background, the stock light grey
 // brush.

@@ -13,7 +13,11 @@ DialogPrompter::DialogPrompter(win::HWND owner) : owner(owner) {}
 DialogPrompter::~DialogPrompter() = default;
 
 void DialogPrompter::Stop(uint16_t textId) {
-    ShowResourceMessage(owner, win::MB_ICONSTOP | win::MB_OK, textId);
+    StopWith(textId, {});
+}
+
+void DialogPrompter::StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    ShowResourceMessage(owner, win::MB_ICONSTOP | win::MB_OK, textId, inserts);
 }
 
 void DialogPrompter::Inform(uint16_t textId) {

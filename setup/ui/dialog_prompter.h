@@ -21,6 +21,7 @@ public:
     // Caption string 1001: a stop sign with OK, an information sign with OK, a question mark
     // with Yes and No.
     void Stop(uint16_t textId) override;
+    void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     void Inform(uint16_t textId) override;
     void Warn(uint16_t textId) override;
     bool Ask(uint16_t textId) override;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package, unpacked into a scratch root, and the same files installed by CMake under a
 # scratch prefix: each holds what the package promises, and the installed program runs from
-# there, finding its library and help file beside itself.
+# there, finding its library and help file beside itself. The package passes lintian and
+# desktop-file-validate, and the program started from the menu without a workstation file says
+# so in a message box.
 #     package_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 top=$1
@@ -23,27 +25,41 @@ dpkg-deb --field "${packages[0]}" Depends | grep -q libqt6widgets6 ||
 dpkg -x "${packages[0]}" "$scratch/root"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 
-expected_usage=$("$build/bin/setup" --help)
+# The usage text of the command under the name it is installed as.
+expected_usage=$(exec -a changer-setup "$build/bin/setup" --help)
+[ "$(head -1 <<<"$expected_usage")" != "$(exec -a setup "$build/bin/setup" --help | head -1)" ] ||
+    fail "the usage text does not name the command it was started as"
 for root in "$scratch/root/usr" "$scratch/prefix"; do
     for file in lib/changer-setup/setup lib/changer-setup/HALVUI.DLL lib/changer-setup/setup.hlp \
         lib/changer-setup/halvsys.ttf \
-        share/applications/changer-setup.desktop share/man/man1/setup.1 \
+        share/applications/changer-setup.desktop share/man/man1/changer-setup.1.gz \
+        share/doc/changer-setup/copyright share/doc/changer-setup/changelog.gz \
+        share/doc/changer-setup/examples/JOB.INI \
         share/icons/hicolor/32x32/apps/changer-setup.png \
         share/icons/hicolor/64x64/apps/changer-setup.png; do
         [ -s "$root/$file" ] || fail "$root/$file is missing"
     done
-    [ -L "$root/bin/setup" ] || fail "$root/bin/setup is not the link to the program"
-    grep -qx "Exec=setup" "$root/share/applications/changer-setup.desktop" ||
-        fail "the desktop entry does not start setup"
+    [ -L "$root/bin/changer-setup" ] || fail "$root/bin/changer-setup is not the link to the program"
+    [ ! -e "$root/bin/setup" ] || fail "$root/bin/setup: a name far too generic for PATH"
+    grep -qx "Exec=changer-setup" "$root/share/applications/changer-setup.desktop" ||
+        fail "the desktop entry does not start changer-setup"
     grep -qx "Icon=changer-setup" "$root/share/applications/changer-setup.desktop" ||
         fail "the desktop entry does not name the icon"
-    # The manual page is the usage text: every option, variable and status of it.
-    for word in '/S FOLDER' NET_CFG UI_SCRIPT UI_TRANSCRIPT UI_SCREENSHOT 255; do
-        grep -qF -- "$word" "$root/share/man/man1/setup.1" || fail "setup(1) lacks $word"
+    # The manual page is the usage text: every option, variable and status of it, the response
+    # file's keys and the files the program leaves on a server.
+    manual=$(zcat "$root/share/man/man1/changer-setup.1.gz")
+    for word in '/S FOLDER' NET_CFG UI_SCRIPT UI_TRANSCRIPT UI_SCREENSHOT 255 \
+        '[Setup] Servers' '[Answers] Confirm' 'Drive1..4Slots' '[GroupDrives] GROUP' \
+        mediasvc.hsi mediasvc.hs0 kstop.hs0 KVSetup.Config SemaphoreLease; do
+        grep -qF -- "$word" <<<"$manual" || fail "changer-setup(1) lacks $word"
     done
-    grep -q '^\.SH "EXIT STATUS"' "$root/share/man/man1/setup.1" || fail "setup(1) has no exit status"
+    for section in NAME SYNOPSIS '"EXIT STATUS"' '"RESPONSE FILE KEYS"' '"FILES"'; do
+        grep -q "^\.SH $section" <<<"$manual" || fail "changer-setup(1) has no section $section"
+    done
+    grep -q '^changer\\-setup \\- ' <<<"$manual" || fail "changer-setup(1) is not named changer-setup"
 
-    [ "$("$root/bin/setup" --help)" = "$expected_usage" ] || fail "$root/bin/setup --help differs"
+    [ "$("$root/bin/changer-setup" --help)" = "$expected_usage" ] ||
+        fail "$root/bin/changer-setup --help differs"
 
     # The whole job, from the command on PATH: Config on ENG of a demo copy.
     net_cfg=$("$top/tools/make-demo-scratch" "$scratch/demo-$(basename "$root")")
@@ -52,9 +68,23 @@ for root in "$scratch/root/usr" "$scratch/prefix"; do
     (cd "$(dirname "$net_cfg")/disk" &&
         env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$root/bin:$PATH" \
             NET_CFG="$net_cfg" UI_SCRIPT="$scratch/script" UI_TRANSCRIPT="$scratch/transcript" \
-            setup 2>"$scratch/errors") || status=$?
+            changer-setup 2>"$scratch/errors") || status=$?
     [ "$status" = 0 ] || { cat "$scratch/errors" "$scratch/transcript" >&2; fail "status $status"; }
     grep -q "UNLOAD AUTOLDR5" "$(dirname "$net_cfg")/network/ENG/SYS/SYSTEM/kstop.ncf" ||
         fail "the installed program did not change ENG's stop script"
+
+    # Started from the menu: in the home folder, with no workstation file there or named.
+    home=$scratch/home-$(basename "$root")
+    mkdir -p "$home"
+    printf 'answer ok No workstation file was found\nanswer ok You are currently not logged on\n' \
+        >"$scratch/menu.script"
+    status=0
+    (cd "$home" && env -u NET_CFG -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" \
+        PATH="$root/bin:$PATH" UI_SCRIPT="$scratch/menu.script" \
+        UI_TRANSCRIPT="$scratch/menu.transcript" changer-setup 2>"$scratch/menu.errors") || status=$?
+    [ "$status" = 0 ] || { cat "$scratch/menu.errors" "$scratch/menu.transcript" >&2; fail "from the menu: status $status"; }
+    grep -qF "Looked for $home/NET.CFG." "$scratch/menu.transcript" ||
+        { cat "$scratch/menu.transcript" >&2; fail "the message box does not say where it looked"; }
 done
+"$top/tests/packaging/check_package.sh" "${packages[0]}"
 echo "the package and the install hold the program, its library, help, desktop entry, icon and manual page"

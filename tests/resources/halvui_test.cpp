@@ -325,6 +325,8 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
         expected.insert({win::RT_DIALOG, id});
     for (uint16_t block = (1001 >> 4) + 1; block <= (1117 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
+    for (uint16_t block = (1100 >> 4) + 1; block <= (1106 >> 4) + 1; ++block)
+        expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});
         expected.insert({win::RT_GROUP_ICON, static_cast<uint16_t>(1000 + k)});

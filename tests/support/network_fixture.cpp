@@ -134,6 +134,11 @@ NetworkFixture& NetworkFixture::CurrentDrive(char letter) {
     return *this;
 }
 
+NetworkFixture& NetworkFixture::SemaphoreLease(int seconds) {
+    semaphoreLease = seconds;
+    return *this;
+}
+
 std::string NetworkFixture::Write() {
     std::string text = "[Workstation]\r\n";
     if (!defaultServer.empty())
@@ -146,6 +151,8 @@ std::string NetworkFixture::Write() {
     }
     if (currentDrive)
         text += std::string("CurrentDrive=") + currentDrive + "\r\n";
+    if (semaphoreLease)
+        text += "SemaphoreLease=" + std::to_string(semaphoreLease) + "\r\n";
     text += "[Servers]\r\n";
     for (const std::string& server : servers)
         text += server + "=network/" + server + "\r\n";

@@ -71,6 +71,8 @@ public:
     // A local drive: type "removable" or "fixed", a folder below the fixture's root (made here).
     NetworkFixture& LocalDrive(char letter, const std::string& type, const std::string& folder);
     NetworkFixture& CurrentDrive(char letter);
+    // The workstation's SemaphoreLease, in seconds (not written: the default).
+    NetworkFixture& SemaphoreLease(int seconds);
 
     // Writes NET.CFG into the root and returns its path.
     std::string Write();
@@ -98,6 +100,7 @@ private:
     std::vector<std::string> attached;
     std::vector<std::string> driveLines;
     char currentDrive = 0;
+    int semaphoreLease = 0;
     bool started = false;
     std::optional<std::string> savedNetCfg;
 };

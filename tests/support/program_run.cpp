@@ -37,7 +37,7 @@ std::string ProgramFolder() {
 ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder, const std::vector<std::string>& arguments,
                     const std::string& programPath, int timeoutSeconds,
-                    const std::vector<std::string>& changes) {
+                    const std::vector<std::string>& changes, std::atomic<int>* started) {
     TempFolder scratch("setup-run");
     const std::string& folder = scratch.Path();
     const std::string scriptPath = folder + "/script";
@@ -97,6 +97,8 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
         return run;
     }
     posix_spawn_file_actions_destroy(&actions);
+    if (started)
+        *started = pid;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;

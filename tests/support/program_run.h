@@ -1,6 +1,7 @@
 // Runs the built setup program on a throw-away network with an automation script.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@ struct ProgramRun {
 // Starts the program (bin/setup unless named) with NET_CFG = netCfg, the script in a file, the
 // offscreen platform and the given command line; the working folder is workingFolder. Waits at
 // most timeoutSeconds. environment changes the program's environment after that: "NAME=VALUE"
-// sets a variable, "NAME" alone removes it.
+// sets a variable, "NAME" alone removes it. started, when given, receives the process id once it
+// runs (for a test that kills it from another thread).
 ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
                     const std::string& workingFolder,
                     const std::vector<std::string>& arguments = {}, const std::string& program = "",
-                    int timeoutSeconds = 60, const std::vector<std::string>& environment = {});
+                    int timeoutSeconds = 60, const std::vector<std::string>& environment = {},
+                    std::atomic<int>* started = nullptr);
 
 // Starts the program with NET_CFG = netCfg and the given command line in workingFolder, with no
 // automation script, no display and no platform named: as an administrator's unattended run.

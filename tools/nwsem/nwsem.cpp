@@ -1,19 +1,23 @@
 // nwsem: holds a server semaphore until it is told to stop, the way a running backup server holds
 // its state semaphore.
 //
-//     nwsem NET_CFG_or_server_folder SERVER NAME VALUE
+//     nwsem [--lease SECONDS] NET_CFG_or_server_folder SERVER NAME VALUE
 //
 // Opens semaphore NAME on SERVER (creating it with VALUE, or joining the existing one), prints
-// "holding" once it holds it, and waits. SIGTERM, SIGINT or SIGHUP close it again (the open count
-// goes down; the last holder removes it) and end the program with status 0. Killed instead, it
-// leaves its holder line, which no longer counts once the process is gone. The first argument
-// is either a workstation file, whose [Servers] line names the server's folder, or the server's
-// folder itself.
+// "holding" once it holds it, and waits, renewing its holder line at a third of the lease.
+// SIGTERM, SIGINT or SIGHUP close it again (the open count goes down; the last holder removes it)
+// and end the program with status 0. Killed instead, it leaves its holder line, which no longer
+// counts once the process is gone (on this machine) or its lease has run out (elsewhere). The
+// first argument is either a workstation file, whose [Servers] line names the server's folder
+// and whose SemaphoreLease the lease, or the server's folder itself. --lease overrides the lease
+// (60 seconds otherwise). When its line is gone at a renewal (it was stopped for longer than the
+// lease and others dropped it), it says so and ends with status 1.
 #include "platform/netware/network_path.h"
 #include "platform/netware/semaphore_file.h"
 #include "platform/netware/workstation_file.h"
 #include "platform/win/kernel/host_files.h"
 
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -21,12 +25,15 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <time.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> ServerFolder(const fs::path& where, const std::string& server) {
+std::optional<std::string> ServerFolder(const fs::path& where, const std::string& server,
+                                        long long& lease) {
     std::error_code error;
     if (fs::is_directory(where, error))
         return where.string();
@@ -44,6 +51,7 @@ std::optional<std::string> ServerFolder(const fs::path& where, const std::string
                   << parseError.message << "\n";
         return std::nullopt;
     }
+    lease = file->semaphoreLease;
     for (const netware::ServerLine& line : file->servers) {
         if (netware::EqualNoCase(line.name, server))
             return (fs::absolute(where, error).parent_path() / line.folder).string();
@@ -62,6 +70,8 @@ const char* Describe(netware::SemaphoreResult result) {
         return "the semaphore has too many holders";
     case netware::SemaphoreResult::NotFound:
         return "the semaphore is gone";
+    case netware::SemaphoreResult::ReadOnly:
+        return "the server folder is read-only";
     default:
         return "the server folder cannot be locked, read or written";
     }
@@ -70,8 +80,20 @@ const char* Describe(netware::SemaphoreResult result) {
 } // namespace
 
 int main(int argc, char** argv) {
+    long long leaseOption = 0;
+    if (argc == 7 && std::string_view(argv[1]) == "--lease") {
+        std::string_view text = argv[2];
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), leaseOption);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+            leaseOption < 1 || leaseOption > 86400) {
+            std::cerr << "nwsem: --lease takes a number of seconds from 1 to 86400\n";
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 5) {
-        std::cerr << "usage: nwsem NET_CFG_or_server_folder SERVER NAME VALUE\n";
+        std::cerr << "usage: nwsem [--lease SECONDS] NET_CFG_or_server_folder SERVER NAME VALUE\n";
         return 2;
     }
     std::string name = argv[3];
@@ -84,9 +106,11 @@ int main(int argc, char** argv) {
                   << "\n";
         return 2;
     }
-    std::optional<std::string> folder = ServerFolder(argv[1], argv[2]);
+    long long lease = netware::kDefaultLeaseSeconds;
+    std::optional<std::string> folder = ServerFolder(argv[1], argv[2], lease);
     if (!folder)
         return 1;
+    netware::SetSemaphoreLease(leaseOption != 0 ? leaseOption : lease);
 
     // Blocked before the open, so a signal that comes early still finds the semaphore to close.
     sigset_t stops;
@@ -105,8 +129,21 @@ int main(int argc, char** argv) {
     std::printf("holding\n");
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&stops, &received);
+    // Renewed at a third of the lease until a stop signal comes.
+    const long long interval = netware::SemaphoreLease() * 1000 / 3;
+    const timespec renewal{static_cast<time_t>(interval / 1000), (interval % 1000) * 1000000};
+    while (sigtimedwait(&stops, nullptr, &renewal) < 0) {
+        if (errno != EAGAIN && errno != EINTR)
+            break;
+        if (errno == EINTR)
+            continue;
+        result = netware::RenewServerSemaphore(*folder, name);
+        if (result == netware::SemaphoreResult::NotFound) {
+            std::cerr << "nwsem: lost " << name << " on " << argv[2]
+                      << ": its holder line was dropped while it did not renew\n";
+            return 1;
+        }
+    }
     result = netware::CloseServerSemaphore(*folder, name);
     if (result != netware::SemaphoreResult::Done) {
         std::cerr << "nwsem: cannot close " << name << " on " << argv[2] << ": " << Describe(result)

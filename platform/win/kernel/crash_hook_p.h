@@ -1,9 +1,14 @@
-// A kill at a chosen write, for the tests that prove a killed program leaves every file whole.
+// A kill (or a pause) at a chosen write, for the tests that prove a killed program leaves every
+// file whole.
 //
 // When the environment variable SETUP_KILL_AT_WRITE holds a number n, the n-th step of the
 // file layer (each write of a file's bytes and each rename that puts a new file in place,
 // counted from 1 in the process) kills the process with SIGKILL: a write after half its bytes
 // reached the file, a rename before it happens. Unset, nothing is counted.
+//
+// SETUP_PAUSE_AT_WRITE=n:PATH makes the n-th step wait instead, for the tests of a run held
+// half-way while the program still runs: it creates PATH.waiting, then goes on once PATH is
+// there.
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,9 @@ constexpr int driveC = 3;
 
 struct DriveTable {
     std::array<DriveInfo, 26> drives;
+    // Each drive's root with its links followed, found when the drive is set (or, when it was not
+    // there then, at the first path that finds it): a path's resolution starts from it.
+    std::array<std::string, 26> realRoots;
     int current = driveC;
     uint16_t errorMode = 0;
     VolumeResolver resolver;
@@ -42,6 +45,7 @@ std::string NormalDirectory(const std::string& directory) {
 
 void StartUp(DriveTable& table) {
     table.drives = {};
+    table.realRoots = {};
     DriveInfo& c = table.drives[driveC - 1];
     c.kind = DriveKind::Fixed;
     c.hostRoot = "/";
@@ -75,8 +79,17 @@ std::string JoinHost(const std::string& directory, const std::string& name) {
 struct Located {
     int drive = 0; // 0 for a server's volume
     std::string root;
+    std::string realRoot; // root with its links followed, when already known
     std::vector<std::string> names;
 };
+
+// The root's host path with every link followed, when it is a folder.
+std::optional<std::string> RealRoot(const std::string& root) {
+    std::optional<std::string> real = detail::RealPath(root);
+    if (!real || !detail::IsDirectory(*real))
+        return std::nullopt;
+    return real;
+}
 
 std::optional<Located> Locate(const DosPath& path) {
     DriveTable& table = Table();
@@ -97,6 +110,12 @@ std::optional<Located> Locate(const DosPath& path) {
         if (info.kind == DriveKind::Free)
             return std::nullopt;
         out.root = info.hostRoot;
+        std::string& realRoot = table.realRoots[out.drive - 1];
+        if (realRoot.empty())
+            realRoot = RealRoot(info.hostRoot).value_or("");
+        if (realRoot.empty())
+            return std::nullopt;
+        out.realRoot = realRoot;
         if (!path.fromRoot)
             base = detail::SplitNames(info.currentDirectory);
     }
@@ -116,14 +135,15 @@ struct Resolved {
 // link is followed only when it stays inside root; one that leads out, or nowhere, refuses the
 // whole path, since what it names could not be checked.
 std::optional<Resolved> Walk(const Located& located, bool followLast) {
-    std::optional<std::string> root = detail::RealPath(located.root);
-    if (!root || !detail::IsDirectory(*root))
+    std::optional<std::string> root =
+        located.realRoot.empty() ? RealRoot(located.root) : located.realRoot;
+    if (!root)
         return std::nullopt;
     Resolved out;
     out.hostPath = *root;
     bool onHost = true;
     for (const std::string& name : located.names) {
-        std::optional<std::string> entry;
+        std::optional<detail::FoundEntry> entry;
         if (onHost)
             entry = detail::FindEntry(out.hostPath, name);
         if (!entry) {
@@ -132,16 +152,16 @@ std::optional<Resolved> Walk(const Located& located, bool followLast) {
             out.names.push_back(name);
             continue;
         }
-        std::string candidate = JoinHost(out.hostPath, *entry);
+        std::string candidate = JoinHost(out.hostPath, entry->name);
         const bool last = &name == &located.names.back();
-        if ((followLast || !last) && detail::IsSymlink(candidate)) {
+        if ((followLast || !last) && entry->link) {
             std::optional<std::string> target = detail::RealPath(candidate);
             if (!target || !Within(*root, *target))
                 return std::nullopt;
             candidate = *target;
         }
         out.hostPath = candidate;
-        out.names.push_back(*entry);
+        out.names.push_back(std::move(entry->name));
     }
     return out;
 }
@@ -173,11 +193,14 @@ void SetDrive(int drive, const DriveInfo& info) {
     DriveInfo& slot = Table().drives[drive - 1];
     slot = info;
     slot.currentDirectory = NormalDirectory(info.currentDirectory);
+    Table().realRoots[drive - 1] = RealRoot(info.hostRoot).value_or("");
 }
 
 void FreeDrive(int drive) {
-    if (InRange(drive))
+    if (InRange(drive)) {
         Table().drives[drive - 1] = DriveInfo{};
+        Table().realRoots[drive - 1].clear();
+    }
 }
 
 DriveInfo DriveAt(int drive) {

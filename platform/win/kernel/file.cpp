@@ -5,10 +5,14 @@
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/host_fs_p.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -134,10 +138,54 @@ FileError::Cause CauseOfTransfer(int error) {
     }
 }
 
+// Reads until count bytes came or the file ended.
+unsigned ReadFully(int fd, char* out, size_t count, const std::string& fileName) {
+    size_t total = 0;
+    while (total < count) {
+        ssize_t n = ::read(fd, out + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int error = errno;
+            throw FileError(CauseOfTransfer(error), fileName, error);
+        }
+        if (n == 0)
+            break;
+        total += static_cast<size_t>(n);
+    }
+    return static_cast<unsigned>(total);
+}
+
+void WriteFully(int fd, const char* in, size_t count, const std::string& fileName) {
+    detail::WriteStep(fd, in, count);
+    size_t total = 0;
+    while (total < count) {
+        ssize_t n = ::write(fd, in + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int error = errno;
+            throw FileError(CauseOfTransfer(error), fileName, error);
+        }
+        if (n == 0) // nothing taken and no error: the device is full
+            throw FileError(FileError::diskFull, fileName);
+        total += static_cast<size_t>(n);
+    }
+}
+
 } // namespace
 
 struct File::Pending {
     detail::Replacement replacement;
+    std::optional<FileError> failed; // a write that failed: the file is never put in place
+};
+
+// A regular file's bytes pass through here, so that the host sees large reads and writes
+// whatever sizes the program asks for (a copy in blocks of 256 bytes is a few calls a file).
+struct File::Block {
+    std::unique_ptr<char[]> bytes{new char[kFileBlockSize]};
+    size_t begin = 0, end = 0; // read ahead and not given yet
+    size_t waiting = 0;        // written by the program, not yet by the host
 };
 
 File::File() = default;
@@ -148,9 +196,7 @@ File::File(const std::string& path, unsigned flags) {
 
 File::~File() {
     Discard();
-    if (fd >= 0)
-        ::close(fd);
-    RemoveOpenFile(shareEntry);
+    CloseQuietly();
 }
 
 // Drops a replacement that was not closed: the old file stays.
@@ -159,17 +205,28 @@ void File::Discard() {
         return;
     detail::AbandonReplace(pending->replacement);
     pending.reset();
+    block.reset();
     fd = -1;
+}
+
+// Closes without a word: what waits in the block is still written, its failure lost.
+void File::CloseQuietly() {
+    if (fd >= 0) {
+        try {
+            WriteOut();
+        } catch (const FileError&) {
+        }
+        ::close(fd);
+    }
+    RemoveOpenFile(shareEntry);
+    block.reset();
+    fd = -1;
+    shareEntry = -1;
 }
 
 void File::Open(const std::string& path, unsigned flags) {
     Discard();
-    if (fd >= 0) {
-        ::close(fd);
-        RemoveOpenFile(shareEntry);
-        fd = -1;
-        shareEntry = -1;
-    }
+    CloseQuietly();
     fileName = path;
     unsigned mode = flags & accessMask;
     unsigned share = flags & shareMask;
@@ -240,6 +297,8 @@ void File::Open(const std::string& path, unsigned flags) {
     fd = handle;
     accessMode = mode;
     shareEntry = entry;
+    if (S_ISREG(info.st_mode))
+        block = std::make_unique<Block>();
 }
 
 void File::OpenReplacing(const std::string& path) {
@@ -255,6 +314,7 @@ void File::OpenReplacing(const std::string& path) {
     fd = next->replacement.fd;
     accessMode = modeWrite;
     pending = std::move(next);
+    block = std::make_unique<Block>();
 }
 
 unsigned File::Read(void* buffer, unsigned count) {
@@ -263,17 +323,23 @@ unsigned File::Read(void* buffer, unsigned count) {
     if (accessMode == modeWrite)
         throw FileError(FileError::accessDenied, fileName);
     char* out = static_cast<char*>(buffer);
+    if (!block)
+        return ReadFully(fd, out, count, fileName);
+    WriteOut();
     unsigned total = 0;
     while (total < count) {
-        ssize_t n = ::read(fd, out + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int error = errno;
-            throw FileError(CauseOfTransfer(error), fileName, error);
+        if (block->begin == block->end) {
+            // A read as large as a block goes straight to the caller's buffer.
+            if (count - total >= kFileBlockSize)
+                return total + ReadFully(fd, out + total, count - total, fileName);
+            block->begin = 0;
+            block->end = ReadFully(fd, block->bytes.get(), kFileBlockSize, fileName);
+            if (block->end == 0)
+                break;
         }
-        if (n == 0)
-            break;
+        const size_t n = std::min<size_t>(count - total, block->end - block->begin);
+        std::memcpy(out + total, block->bytes.get() + block->begin, n);
+        block->begin += n;
         total += static_cast<unsigned>(n);
     }
     return total;
@@ -285,24 +351,72 @@ void File::Write(const void* buffer, unsigned count) {
     if (accessMode == modeRead)
         throw FileError(FileError::accessDenied, fileName);
     const char* in = static_cast<const char*>(buffer);
-    detail::WriteStep(fd, in, count);
-    unsigned total = 0;
-    while (total < count) {
-        ssize_t n = ::write(fd, in + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int error = errno;
-            throw FileError(CauseOfTransfer(error), fileName, error);
-        }
-        if (n == 0) // nothing taken and no error: the device is full
-            throw FileError(FileError::diskFull, fileName);
-        total += static_cast<unsigned>(n);
+    if (!block) {
+        WriteFully(fd, in, count, fileName);
+        return;
     }
+    DropAhead();
+    if (block->waiting + count > kFileBlockSize)
+        WriteOut();
+    if (count >= kFileBlockSize) {
+        Put(in, count);
+        return;
+    }
+    std::memcpy(block->bytes.get() + block->waiting, in, count);
+    block->waiting += count;
+}
+
+void File::WriteOut() {
+    if (!block || block->waiting == 0)
+        return;
+    const size_t n = std::exchange(block->waiting, 0);
+    Put(block->bytes.get(), n);
+}
+
+void File::Put(const char* in, size_t count) {
+    try {
+        WriteFully(fd, in, count, fileName);
+    } catch (const FileError& error) {
+        if (pending)
+            pending->failed = error;
+        throw;
+    }
+}
+
+void File::DropAhead() {
+    if (block->begin < block->end)
+        ::lseek(fd, -static_cast<off_t>(block->end - block->begin), SEEK_CUR);
+    block->begin = block->end = 0;
+}
+
+unsigned long long File::GetLength() const {
+    struct stat info {};
+    if (fd < 0)
+        throw FileError(FileError::invalidFile, fileName);
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
+        throw FileError(FileError::hardIO, fileName, error);
+    }
+    unsigned long long length = static_cast<unsigned long long>(info.st_size);
+    if (block && block->waiting > 0) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at >= 0)
+            length = std::max(length, static_cast<unsigned long long>(at) + block->waiting);
+    }
+    return length;
 }
 
 void File::Close() {
     if (pending) {
+        try {
+            WriteOut();
+        } catch (const FileError&) {
+        }
+        if (std::optional<FileError> failed = pending->failed) {
+            Discard(); // part of it never reached the disk: the old file stays
+            throw *failed;
+        }
+        block.reset();
         std::unique_ptr<Pending> done = std::move(pending);
         fd = -1;
         if (int error = detail::FinishReplace(done->replacement); error != 0) {
@@ -316,15 +430,24 @@ void File::Close() {
     }
     if (fd < 0)
         return;
+    std::optional<FileError> unwritten;
+    try {
+        WriteOut();
+    } catch (const FileError& error) {
+        unwritten = error;
+    }
+    block.reset();
     int handle = fd;
     fd = -1;
     RemoveOpenFile(shareEntry);
     shareEntry = -1;
     // The descriptor is gone after close() whatever it answers, so EINTR is not retried.
-    if (::close(handle) != 0 && errno != EINTR) {
+    if (::close(handle) != 0 && errno != EINTR && !unwritten) {
         int error = errno;
         throw FileError(CauseOfTransfer(error), fileName, error);
     }
+    if (unwritten)
+        throw *unwritten;
 }
 
 } // namespace win

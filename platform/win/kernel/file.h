@@ -18,6 +18,9 @@ namespace win {
 // file, the configuration, the stop script and their backups) is text of a few kilobytes.
 inline constexpr size_t kLargestReadFile = size_t(1) << 20;
 
+// The block in which the file object reads and writes a regular file.
+inline constexpr size_t kFileBlockSize = size_t(128) << 10;
+
 class FileError {
 public:
     enum Cause {
@@ -84,21 +87,32 @@ public:
     // Reads up to count bytes; returns how many came, 0 at the end of the file.
     unsigned Read(void* buffer, unsigned count);
     // Writes all count bytes or throws: diskFull when the disk (or the file size allowed) is
-    // full, hardIO for a device error.
+    // full, hardIO for a device error. A regular file is read and written in large blocks
+    // whatever count the program asks for (kFileBlockSize): a write may wait in the object's
+    // block until the block fills or the file closes, so a full disk may be told by a later
+    // Write or by Close. A device is written at once.
     void Write(const void* buffer, unsigned count);
+    // The file's length in bytes, writes waiting in the block included.
+    unsigned long long GetLength() const;
     // Closes the file; closing a closed file does nothing. The file is closed even when this
     // throws. A replacing file is put in place here: diskFull, hardIO or accessDenied when that
-    // fails, and the old file stays.
+    // fails, and the old file stays; so it does after any write of it failed (that error again).
     void Close();
 
     bool IsOpen() const { return fd >= 0; }
 
 private:
     struct Pending; // the replacement of a file opened with modeReplace
+    struct Block;   // the bytes read ahead or waiting to be written
     void Discard();
     void OpenReplacing(const std::string& path);
+    void WriteOut(); // puts the bytes waiting in the block on the file; throws
+    void Put(const char* bytes, size_t count);
+    void DropAhead(); // gives back to the file what was read ahead, before a write
+    void CloseQuietly();
 
     int fd = -1;
+    std::unique_ptr<Block> block;
     std::unique_ptr<Pending> pending;
     unsigned accessMode = modeRead;
     int shareEntry = -1;

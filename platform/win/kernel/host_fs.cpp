@@ -109,6 +109,17 @@ int CreateTemporary(const std::string& directory, std::string& path) {
 } // namespace
 
 std::optional<std::string> RealPath(const std::string& hostPath) {
+    // The kernel names what a descriptor reached, links followed, in one call, where the C
+    // library's realpath reads every name of the path as a possible link.
+    const int fd = ::open(hostPath.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char reached[PATH_MAX + 1];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(self.c_str(), reached, PATH_MAX);
+    ::close(fd);
+    if (n > 0 && reached[0] == '/')
+        return std::string(reached, static_cast<size_t>(n));
     char* real = ::realpath(hostPath.c_str(), nullptr);
     if (!real)
         return std::nullopt;
@@ -122,11 +133,6 @@ bool IsDirectory(const std::string& hostPath) {
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsSymlink(const std::string& hostPath) {
-    struct stat info {};
-    return ::lstat(hostPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 std::string HostWorkingDirectory() {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
@@ -138,23 +144,32 @@ std::string HostWorkingDirectory() {
     }
 }
 
-std::optional<std::string> FindEntry(const std::string& directory, const std::string& name) {
+std::optional<FoundEntry> FindEntry(const std::string& directory, const std::string& name) {
     struct stat info {};
     std::string exact = directory == "/" ? "/" + name : directory + "/" + name;
     if (::lstat(exact.c_str(), &info) == 0)
-        return name;
+        return FoundEntry{name, S_ISLNK(info.st_mode)};
     DIR* listing = ::opendir(directory.c_str());
     if (!listing)
         return std::nullopt;
-    std::optional<std::string> best;
+    std::optional<FoundEntry> best;
+    unsigned char type = DT_UNKNOWN;
     while (const dirent* entry = ::readdir(listing)) {
         std::string_view candidate(entry->d_name);
         if (candidate == "." || candidate == ".." || !EqualNoCase(candidate, name))
             continue;
-        if (!best || candidate < *best)
-            best = std::string(candidate);
+        if (!best || candidate < best->name) {
+            best = FoundEntry{std::string(candidate), false};
+            type = entry->d_type;
+        }
     }
     ::closedir(listing);
+    if (best) {
+        // Most file systems say what an entry is in the listing; the others are asked.
+        const std::string path = directory == "/" ? "/" + best->name : directory + "/" + best->name;
+        best->link = type == DT_LNK || (type == DT_UNKNOWN && ::lstat(path.c_str(), &info) == 0 &&
+                                        S_ISLNK(info.st_mode));
+    }
     return best;
 }
 

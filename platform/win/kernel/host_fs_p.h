@@ -15,13 +15,19 @@ namespace win::detail {
 // The canonical path with every link followed, or nothing when a part is missing.
 std::optional<std::string> RealPath(const std::string& hostPath);
 bool IsDirectory(const std::string& hostPath); // follows links
-bool IsSymlink(const std::string& hostPath);
 // The host's working directory, or an empty text when it cannot be had.
 std::string HostWorkingDirectory();
 
+// An entry of a directory as the host spells it, and whether it is a link.
+struct FoundEntry {
+    std::string name;
+    bool link = false;
+};
+
 // The entry of directory named name: the name itself when it exists, else the first entry in
-// byte order that equals it without regard to ASCII case; nothing when there is none.
-std::optional<std::string> FindEntry(const std::string& directory, const std::string& name);
+// byte order that equals it without regard to ASCII case; nothing when there is none. One look
+// at the name (and a listing only when it is not there as given).
+std::optional<FoundEntry> FindEntry(const std::string& directory, const std::string& name);
 
 // The whole content of a regular file of at most limit bytes (see ReadOutsideFile).
 HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks);

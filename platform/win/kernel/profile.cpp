@@ -22,16 +22,19 @@ struct Stamp {
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    timespec changed{};
 
     bool operator==(const Stamp& other) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
         return exists == other.exists && device == other.device && inode == other.inode &&
-               size == other.size && modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
+               size == other.size && same(modified, other.modified) && same(changed, other.changed);
     }
 };
 
 Stamp StampOf(const struct stat& info) {
-    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 timespec Now() {
@@ -40,18 +43,22 @@ timespec Now() {
     return now;
 }
 
-// A file changed twice within one tick of the file system's clock (up to two seconds on some)
-// keeps its time, and may keep its size: the stamp alone answers only once the bytes were seen
-// that long after the file's time; until then they are compared too.
+// A file system that keeps times in nanoseconds gives a file changed after it was looked at a
+// new change time (the kernel takes a fine-grained one for a file whose times were asked for),
+// so the stamp alone tells two versions apart. One that keeps whole seconds (two, on some) can
+// give a file changed twice within a tick its old times and size: there the stamp answers only
+// once the bytes were seen that long after the file's time, and until then they are compared
+// too.
 bool Settled(const Stamp& stamp, const timespec& seen) {
-    return !stamp.exists || seen.tv_sec - stamp.modified.tv_sec > 2;
+    return !stamp.exists || stamp.modified.tv_nsec != 0 || stamp.changed.tv_nsec != 0 ||
+           seen.tv_sec - stamp.modified.tv_sec > 2;
 }
 
 struct Cache {
     bool valid = false;
     std::string hostPath;
     Stamp stamp;        // of the file the copy was read from (or last written)
-    std::string onDisk; // its bytes, while the stamp has not settled
+    std::string onDisk; // its bytes, kept only while the stamp has not settled
     timespec seen{};    // when they were last read or compared
     ProfileDocument document;
     bool holding = false;
@@ -112,6 +119,8 @@ bool Unchanged(Cache& cache) {
         text != cache.onDisk)
         return false;
     cache.seen = seen;
+    if (Settled(now, seen))
+        cache.onDisk.clear();
     return true;
 }
 
@@ -139,7 +148,8 @@ ProfileDocument* Load(const std::string& host) {
     cache.hostPath = host;
     cache.stamp = stamp;
     cache.seen = seen;
-    cache.onDisk = text;
+    if (!Settled(stamp, seen))
+        cache.onDisk = text;
     cache.document = ProfileDocument(std::move(text));
     return &cache.document;
 }
@@ -156,9 +166,13 @@ bool Store(Cache& cache) {
         cache = Cache();
         return true;
     }
+    // The file is the one just written: its stamp is trusted as any other, and its bytes kept
+    // only where the stamp alone cannot tell a later change.
     cache.stamp = StampOf(info);
     cache.seen = seen;
-    cache.onDisk = cache.document.Text();
+    cache.onDisk.clear();
+    if (!Settled(cache.stamp, seen))
+        cache.onDisk = cache.document.Text();
     cache.held = false;
     return true;
 }

@@ -6,8 +6,9 @@
 //
 // The functions keep one parsed copy of the last file used, with an index of its sections, so
 // that a run of calls on one file reads it once. Each call checks the copy against the file's
-// device, inode, size and modification time (and reads it again while that time is too recent
-// to tell two writes apart), so a change from outside is always seen. A caller may hold writes:
+// device, inode, size, change time and modification time (and, on a file system that keeps
+// whole seconds only, reads it again while that time is too recent to tell two writes apart),
+// so a change from outside is always seen. A caller may hold writes:
 // they then change the copy only, reads see them, and WritePrivateProfileString(nullptr,
 // nullptr, nullptr, file) puts them on the disk in one atomic replace. Unless held, each write
 // reaches the disk before it returns.

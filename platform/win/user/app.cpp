@@ -85,10 +85,29 @@ Startup& TheStartup() {
     std::_Exit(kNoDisplayStatus);
 }
 
+// Qt's note that XDG_RUNTIME_DIR is unset (as under cron or sudo) says nothing the user can act
+// on: the fallback folder it takes serves the program as well.
+bool IsRuntimeFolderNote(const QString& message) {
+    return message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
+QtMessageHandler& PassedMessages() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+void RunMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && IsRuntimeFolderNote(message))
+        return;
+    PassedMessages()(type, context, message);
+}
+
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     Startup& startup = TheStartup();
     if (type == QtFatalMsg)
         NoDisplay();
+    if (IsRuntimeFolderNote(message))
+        return;
     if (type == QtDebugMsg) {
         if (startup.previous)
             startup.previous(type, context, message);
@@ -106,7 +125,8 @@ void StartWindowSystem(int& argc, char** argv, std::optional<QApplication>& appl
     }
     startup.previous = qInstallMessageHandler(StartupMessages);
     application.emplace(argc, argv);
-    qInstallMessageHandler(startup.previous);
+    PassedMessages() = startup.previous;
+    qInstallMessageHandler(RunMessages);
     for (const std::string& note : startup.notes)
         startup.previous(QtWarningMsg, QMessageLogContext(), QString::fromStdString(note));
     startup.notes.clear();
@@ -146,6 +166,10 @@ void ExitProcess(int status) {
     std::exit(detail::CurrentPlayer().FinishProcess(status));
 }
 
+bool HasWindowSystem() {
+    return qApp != nullptr;
+}
+
 void EnsureWindowSystem() {
     if (qApp)
         return;
@@ -158,7 +182,21 @@ void EnsureWindowSystem() {
     SetUpLook();
 }
 
+namespace {
+
+std::string commandName = "setup";
+
+} // namespace
+
+std::string CommandName() {
+    return commandName;
+}
+
 int RunApplication(int argc, char** argv) {
+    if (argc > 0 && argv[0] && *argv[0]) {
+        const std::string path = argv[0];
+        commandName = path.substr(path.rfind('/') + 1);
+    }
     // A script that nothing would play leaves the program waiting for a user who is not there.
     if ((std::getenv("UI_SCRIPT") || std::getenv("UI_TRANSCRIPT")) && !detail::PlayerInstalled()) {
         std::fprintf(stderr, "error: UI_SCRIPT or UI_TRANSCRIPT is set, but this program's entry "
@@ -178,13 +216,18 @@ int RunApplication(int argc, char** argv) {
         arguments.push_back(AnsiFromUtf8(argv[i]));
     if (app)
         app->SetCommandLine(JoinCommandLine(arguments));
-    const bool windowless = std::getenv("UI_SCRIPT") || (app && !app->NeedsDisplay());
-    if (windowless && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
+    const bool script = std::getenv("UI_SCRIPT") != nullptr;
+    // A run that shows nothing starts no window system: a display that is gone cannot stop it,
+    // and it loads no fonts.
+    const bool headless = !script && app && !app->NeedsDisplay();
+    if (script && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
     std::optional<QApplication> application;
-    StartWindowSystem(qtArgc, argv, application);
-    SetUpLook();
+    if (!headless) {
+        StartWindowSystem(qtArgc, argv, application);
+        SetUpLook();
+    }
     if (!detail::CurrentPlayer().StartProcess())
         return detail::CurrentPlayer().FinishProcess(3);
     if (!app)
@@ -192,7 +235,8 @@ int RunApplication(int argc, char** argv) {
     if (!app->InitInstance())
         return detail::CurrentPlayer().FinishProcess(255); // the class library's failure status, -1
     // The run loop: with no main window it quits as soon as it starts.
-    QCoreApplication::processEvents();
+    if (qApp)
+        QCoreApplication::processEvents();
     int status = app->ExitInstance();
     return detail::CurrentPlayer().FinishProcess(status);
 }

@@ -30,7 +30,9 @@ public:
     // The program's start-up. Non-zero (true) on success.
     virtual bool InitInstance();
     // Whether this run shows windows, asked once the command line is set and before the window
-    // system starts: a run that shows none uses Qt's offscreen platform when there is no display.
+    // system starts. A run that shows none (and plays no UI_SCRIPT) starts no window system at
+    // all: no display is looked at, no font is loaded, and no window can be made (see
+    // HasWindowSystem).
     virtual bool NeedsDisplay() const { return true; }
     // The program's end; the result becomes the exit status.
     virtual int ExitInstance();
@@ -66,6 +68,15 @@ inline constexpr HINSTANCE kProgramInstance = 0x7FF0;
 // standard error with the ways out and ends with kNoDisplayStatus, instead of Qt's abort.
 int RunApplication(int argc, char** argv);
 inline constexpr int kNoDisplayStatus = 1;
+
+// Whether the window system has started. Without it (a run that needs no display) creating a
+// window or dialog fails, and a message box writes its caption and text on standard error and
+// returns 0, as a box that could not be created.
+bool HasWindowSystem();
+
+// The name the program was started by: the last part of its argv[0] ("changer-setup" through the
+// installed command, "setup" when run from the build), "setup" before RunApplication.
+std::string CommandName();
 
 // Creates the window system when it is not there yet (tests of dialogs call this first); with
 // no display it uses Qt's offscreen platform.

@@ -3,6 +3,7 @@
 #include "platform/win/user/dialog.h"
 
 #include "platform/win/gdi/gdi_p.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog_p.h"
 #include "platform/win/user/message_box.h"
@@ -366,7 +367,7 @@ bool Dialog::Build(HWND parent) {
 }
 
 int Dialog::DoModal() {
-    if (detail::CurrentPlayer().Aborted() || !Build(parentWindow))
+    if (!HasWindowSystem() || detail::CurrentPlayer().Aborted() || !Build(parentWindow))
         return -1;
     detail::DialogImpl* window = state->window;
     state->modal = true;
@@ -424,7 +425,7 @@ int Dialog::DoModal() {
 bool Dialog::Create(HWND parent) {
     if (parent)
         parentWindow = parent;
-    if (detail::CurrentPlayer().Aborted() || !Build(parentWindow))
+    if (!HasWindowSystem() || detail::CurrentPlayer().Aborted() || !Build(parentWindow))
         return false;
     detail::DialogImpl* window = state->window;
     state->modal = false;

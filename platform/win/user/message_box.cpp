@@ -1,6 +1,7 @@
 // Message boxes, drawn as a small dialog of the layer's own, and the beep.
 #include "platform/win/user/message_box.h"
 
+#include "platform/win/user/app.h"
 #include "platform/win/user/controls_p.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/look_p.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+
+#include <cstdio>
 
 namespace win {
 
@@ -194,6 +197,10 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     using namespace detail;
     if (CurrentPlayer().Aborted())
         return 0;
+    if (!HasWindowSystem()) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return 0;
+    }
     // Task-modal with no owner: every top-level window of the program waits for the box.
     std::vector<WindowImpl*> disabled;
     if (!FromHandle(owner) && (style & MB_TASKMODAL))

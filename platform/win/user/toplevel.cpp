@@ -2,6 +2,7 @@
 #include "platform/win/user/toplevel_p.h"
 
 #include "platform/win/gdi/gdi_p.h"
+#include "platform/win/user/app.h"
 #include "platform/win/user/look_p.h"
 
 #include <QApplication>
@@ -357,7 +358,7 @@ FrameWnd::~FrameWnd() {
 }
 
 bool FrameWnd::Create(const std::string& title, uint32_t style, const RECT* rect) {
-    if (hwnd)
+    if (hwnd || !HasWindowSystem())
         return false;
     auto* top = new detail::TopLevelImpl("FRAME", style & ~WS_VISIBLE, 0);
     top->SetText(title);

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -78,8 +82,15 @@ TEST(SemaphoreFileText, Parses) {
 }
 
 TEST(SemaphoreFileText, FormatReadsBack) {
+    // A line of the two numbers alone (this machine), and one of a holder elsewhere.
+    netware::SemaphoreHolder here;
+    here.process = 42;
+    here.startTime = 7;
+    netware::SemaphoreHolder there{43,         8,          "ws2",      "5c1e0aa9",
+                                   4026532451, 1766680000, 1766680040, 60};
+    const std::vector<netware::SemaphoreHolder> holders = {here, there};
     std::vector<SemaphoreRecord> records = {{"K50State", 2, 1, {}},
-                                            {"other [x", -32768, 65535, {{42, 7}, {43, 8}}}};
+                                            {"other [x", -32768, 65535, holders}};
     std::string text = netware::FormatSemaphoreFile(records);
     EXPECT_EQ(0u, text.find("[K50State]\r\nValue=2\r\nOpenCount=1\r\n"));
     auto back = netware::ParseSemaphoreFile(text);
@@ -88,7 +99,11 @@ TEST(SemaphoreFileText, FormatReadsBack) {
     EXPECT_EQ("other [x", (*back)[1].name);
     EXPECT_EQ(-32768, (*back)[1].value);
     EXPECT_EQ(65535, (*back)[1].openCount);
-    EXPECT_EQ((std::vector<netware::SemaphoreHolder>{{42, 7}, {43, 8}}), (*back)[1].holders);
+    EXPECT_EQ(holders, (*back)[1].holders);
+    EXPECT_NE(std::string::npos, text.find("Holder=42 7\r\nHolder=43 8 host=ws2 machine=5c1e0aa9 "
+                                           "pidns=4026532451 since=1766680000 renewed=1766680040 "
+                                           "lease=60\r\n"))
+        << text;
 }
 
 TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
@@ -96,10 +111,20 @@ TEST_F(SemaphoreFolder, OpenCreatesJoinsAndCloseRemovesAtZero) {
     ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
     EXPECT_EQ(0, state.value);
     EXPECT_EQ(1, state.openCount);
+    // The holder line names this process, its machine and its pid namespace, and its lease.
     const netware::SemaphoreHolder self = netware::ThisHolder();
-    EXPECT_EQ("[K50State]\r\nValue=0\r\nOpenCount=1\r\nHolder=" + std::to_string(self.process) +
-                  " " + std::to_string(self.startTime) + "\r\n",
-              FileText());
+    const std::string text = FileText();
+    EXPECT_EQ(0u, text.find("[K50State]\r\nValue=0\r\nOpenCount=1\r\nHolder=" +
+                            std::to_string(self.process) + " " + std::to_string(self.startTime) +
+                            " host=" + self.host + " machine=" + self.machine))
+        << text;
+    ASSERT_EQ(1u, state.holders.size());
+    EXPECT_TRUE(netware::SameHolder(self, state.holders[0]));
+    // The machine id as /etc/machine-id holds it, without its line break.
+    EXPECT_EQ(std::string::npos, self.machine.find_first_not_of("0123456789abcdef"))
+        << self.machine;
+    EXPECT_EQ(netware::kDefaultLeaseSeconds, state.holders[0].lease);
+    EXPECT_LE(self.since - state.holders[0].since, 1);
 
     // Joining keeps the value it was created with; the name is matched without regard to case.
     ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "k50state", 7, state));
@@ -227,6 +252,99 @@ TEST_F(SemaphoreFolder, AKilledHolderNoLongerCounts) {
     SemaphoreRecord state;
     EXPECT_EQ(SemaphoreResult::NotFound,
               netware::ExamineServerSemaphore(folder, "K50State", state));
+}
+
+// Who still holds: a process of this machine and pid namespace by the process table; a holder
+// elsewhere (another machine, or another pid namespace here, whatever process of its number runs
+// here) by its lease, its own or else the reader's. A count without a holder line stays.
+TEST_F(SemaphoreFolder, HoldersAreJudgedWhereTheyRun) {
+    const netware::SemaphoreHolder self = netware::ThisHolder();
+    const long long now = netware::SecondsNow();
+    auto elsewhere = [&](long long renewedAgo, long long lease) {
+        netware::SemaphoreHolder holder = self;
+        holder.host = "ws2";
+        holder.machine = "00000000000000000000000000000002";
+        holder.renewed = now - renewedAgo;
+        holder.lease = lease;
+        return holder;
+    };
+    netware::SemaphoreHolder gone;
+    gone.process = self.process;
+    gone.startTime = self.startTime + 1;
+    netware::SemaphoreHolder otherNamespace = elsewhere(61, 60);
+    otherNamespace.host = self.host;
+    otherNamespace.machine = self.machine;
+    otherNamespace.pidNamespace = self.pidNamespace + 1;
+    const struct {
+        const char* name;
+        netware::SemaphoreHolder holder;
+        bool holds;
+    } cases[] = {
+        {"this process", self, true},
+        {"a process of this machine that no longer runs", gone, false},
+        {"elsewhere, renewed now", elsewhere(0, 60), true},
+        {"elsewhere, within its lease", elsewhere(50, 60), true},
+        {"elsewhere, past its lease", elsewhere(61, 60), false},
+        {"elsewhere, past its own short lease", elsewhere(3, 2), false},
+        {"another pid namespace here, past its lease", otherNamespace, false},
+        {"elsewhere with no lease, within the reader's", elsewhere(30, 0), true},
+        {"elsewhere with no lease, past the reader's", elsewhere(61, 0), false},
+        {"elsewhere, a lease of a year counts a day", elsewhere(86401, 31536000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("[K50State]\r\nValue=2\r\nOpenCount=2\r\nHolder=" +
+                  netware::FormatHolderLine(c.holder) + "\r\n");
+        EXPECT_EQ(c.holds ? 2 : 1, Examine("K50State").openCount);
+        EXPECT_EQ(c.holds, !netware::HolderGone(c.holder, now));
+    }
+}
+
+// A folder that cannot be written says so: a read-only mount for root (in a mount namespace of a
+// child of its own), the mode bits for anyone else. Examining still works.
+TEST_F(SemaphoreFolder, AReadOnlyServerFolderIsToldApart) {
+    WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) != 0)
+                ::_exit(100);
+        } else if (::chmod(folder.c_str(), 0555) != 0) {
+            ::_exit(100);
+        }
+        SemaphoreRecord state;
+        const bool opened =
+            netware::OpenServerSemaphore(folder, "K50State", 0, state) == SemaphoreResult::ReadOnly;
+        const bool examined =
+            netware::ExamineServerSemaphore(folder, "K50State", state) == SemaphoreResult::Done;
+        ::_exit(opened && examined ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ::chmod(folder.c_str(), 0755);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 100)
+        GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ("[K50State]\r\nValue=2\r\nOpenCount=1\r\n", FileText());
+}
+
+// nwsem renews its line while it holds; a line gone at a renewal (dropped while it was stopped
+// for longer than its lease) ends it with its own word.
+TEST_F(SemaphoreFolder, HolderRenewsAndSaysWhenItLostItsLine) {
+    test_support::SemaphoreHolder holder(folder, "SALES", "K50State", 2, {}, 1);
+    ASSERT_TRUE(holder.Holding()) << holder.Output();
+    const long long since = Examine("K50State").holders.at(0).renewed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+    EXPECT_GT(Examine("K50State").holders.at(0).renewed, since);
+    EXPECT_EQ(1, Examine("K50State").holders.at(0).lease);
+    WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\n");
+    EXPECT_EQ(1, holder.Wait(5));
+    EXPECT_NE(std::string::npos, holder.Output().find("lost K50State")) << holder.Output();
 }
 
 TEST_F(SemaphoreFolder, HeldByAnotherProcessUntilItIsStopped) {

@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"[Workstation]\nAtached=SALES\n", 2, "unknown key \"Atached\""},
         MalformedCase{"[Workstation]\nCurrentDrive=A\ncurrentdrive=B\n", 3, "given twice"},
         MalformedCase{"[Workstation]\nCurrentDrive=AB\n", 2, "drive letter"},
+        MalformedCase{"[Workstation]\nSemaphoreLease=0\n", 2, "SemaphoreLease must be"},
+        MalformedCase{"[Workstation]\nSemaphoreLease=1m\n", 2, "SemaphoreLease must be"},
+        MalformedCase{"[Workstation]\nSemaphoreLease=86401\n", 2, "SemaphoreLease must be"},
         MalformedCase{"[Servers]\nSALES=s\n=t\n", 3, "without a key"},
         MalformedCase{"[Servers]\nMY SERVER=s\n", 2, "invalid server name"},
         MalformedCase{"[Servers]\nSALES/SYS=s\n", 2, "invalid server name"},
@@ -166,6 +169,14 @@ TEST(WorkstationFile, NulByteIsMalformed) {
     EXPECT_FALSE(ParseWorkstationFile(std::string_view("[Servers]\nSALES=s\0t\n", 20), error));
     EXPECT_EQ(2, error.line);
     EXPECT_NE(std::string::npos, error.message.find("NUL")) << error.message;
+}
+
+TEST(WorkstationFile, SemaphoreLeaseInSeconds) {
+    WorkstationFileError error;
+    EXPECT_EQ(60, ParseWorkstationFile("[Workstation]\n", error)->semaphoreLease);
+    auto file = ParseWorkstationFile("[Workstation]\nsemaphorelease = 3\n", error);
+    ASSERT_TRUE(file) << error.message;
+    EXPECT_EQ(3, file->semaphoreLease);
 }
 
 TEST(WorkstationFile, CurrentDriveCNeedsNoLine) {

@@ -697,6 +697,45 @@ TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
     EXPECT_EQ(before, ServerFiles("SALES"));
 }
 
+// A run that shows no window looks at no display and loads no font: a DISPLAY naming an X
+// server that is gone cannot stop it, fontconfig (given a configuration file that is not there,
+// which it would complain of) is never started, and with XDG_RUNTIME_DIR unset, as under cron
+// or sudo, nothing stray reaches standard error.
+TEST_F(UnattendedTest, ARunWithoutAWindowNeedsNoDisplayAndNoFonts) {
+    Build({"SALES"});
+    test_support::WriteHostFile(Disk() + "/JOB.INI", vlsJob);
+    int number = 90; // the first display number with no X server behind it
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const Strings environment = {"UI_SCRIPT",
+                                 "UI_TRANSCRIPT",
+                                 "QT_QPA_PLATFORM",
+                                 "XDG_RUNTIME_DIR",
+                                 "DISPLAY=:" + std::to_string(number),
+                                 "FONTCONFIG_FILE=" + net.Root() + "/no-fonts.conf"};
+    struct Case {
+        Strings arguments;
+        std::string outcome; // the last line of standard output
+    };
+    const Case cases[] = {
+        {{"/R", "JOB.INI", "/P"}, "SALES: previewed, nothing written"},
+        {{"/R", "JOB.INI"}, "SALES: configured"},
+        {{"/U", "SALES"}, "SALES: restored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const BatchRun run(
+            test_support::RunSetup(net.Write(), "", Disk(), c.arguments, "", 60, environment));
+        EXPECT_EQ(0, run.status) << Show(run);
+        EXPECT_EQ("", run.errors);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(c.outcome, run.lines.back());
+    }
+    // Restored: the files as they were before the Config.
+    EXPECT_EQ(test_support::installedConfiguration, Sys("SALES", test_support::configFile));
+    EXPECT_EQ(test_support::stopScript, Sys("SALES", test_support::stopScriptFile));
+}
+
 // The preview printed before the run is the run: its diffs are those of the files before and
 // after, line for line, and the modules it names are those copied.
 TEST_F(UnattendedTest, ThePreviewPrintedIsWhatTheRunWrites) {

@@ -18,6 +18,10 @@ namespace config_test {
 class AnsweringPrompter : public Prompter {
 public:
     void Stop(uint16_t textId) override { messages.push_back(textId); }
+    void StopWith(uint16_t textId, const std::vector<std::string>& given) override {
+        inserts = given;
+        Stop(textId);
+    }
     void Inform(uint16_t textId) override { messages.push_back(textId); }
     void Warn(uint16_t textId) override { messages.push_back(textId); }
     bool Ask(uint16_t textId) override;
@@ -41,6 +45,7 @@ public:
     bool answerYes = true;
     std::array<int16_t, scsiIdCount> ticks{};
     std::vector<uint16_t> messages;
+    std::vector<std::string> inserts; // of the last message with inserts
     std::vector<std::array<bool, scsiIdCount>> heldAsked;
 };
 

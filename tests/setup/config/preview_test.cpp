@@ -112,6 +112,16 @@ TEST(UnifiedDiff, AsDiffUPrintsIt) {
          {"--- old", "+++ new", "@@ -1,2 +1,2 @@", " a", "-b", "\\ No newline at end of file",
           "+b"}},
         {"k=1\r\n", "k=1\n", {"--- old", "+++ new", "@@ -1 +1 @@", "-k=1", "+k=1"}},
+        // The common head and tail end only where a line ends in both texts.
+        {"x\r", "x\r\n", {"--- old", "+++ new", "@@ -1 +1 @@", "-x", "+x"}},
+        {"a\r\nb\n", "a\rb\n", {"--- old", "+++ new", "@@ -1,2 +1,2 @@", "-a", "+a", " b"}},
+        {"A\nb",
+         "a\nb",
+         {"--- old", "+++ new", "@@ -1,2 +1,2 @@", "-A", "+a", " b",
+          "\\ No newline at end of file"}},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n",
+         "1\n2\n3\n4\n5\n6\n7\n8\n9\n1O\n11\n12\n",
+         {"--- old", "+++ new", "@@ -7,6 +7,6 @@", " 7", " 8", " 9", "-10", "+1O", " 11", " 12"}},
         // Two changes far apart make two hunks.
         {"A\n1\n2\n3\n4\n5\n6\n7\nB\n",
          "a\n1\n2\n3\n4\n5\n6\n7\nb\n",

@@ -6,15 +6,18 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/program_run.h"
 #include "tests/support/semaphore_holder.h"
+#include "tests/support/temp_folder.h"
+
+#include "platform/netware/semaphore_holder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -232,8 +235,9 @@ TEST_F(ConfigFaultsTest, LinksAtTheBackupNames) {
     EXPECT_EQ(ServerFiles(), after);
 }
 
-// Another program holds the server's configuration lock: this one is told so and changes
-// nothing. When the holder is killed, the lock goes with it.
+// Another program holds the server's configuration lock: this one is told so, with the holder's
+// workstation and since when, and changes nothing. When the holder is killed, the lock goes with
+// it.
 TEST_F(ConfigFaultsTest, AnotherProgramConfiguringTheServer) {
     const Files before = ServerFiles();
     const std::string netCfg = net.Write();
@@ -242,9 +246,13 @@ TEST_F(ConfigFaultsTest, AnotherProgramConfiguringTheServer) {
     ProgramRun refused =
         Run(std::string(confirm) + "answer ok Another program\nclose\nanswer yes\n");
     EXPECT_EQ(0, refused.status) << refused.errors;
-    EXPECT_TRUE(HasLine(refused, "message 0x10 Another program is configuring this server "
-                                 "!\\nOperation cancelled. -> ok"))
-        << testing::PrintToString(refused.transcript);
+    const std::string held = "message 0x10 Another program is configuring this server !\\nThe "
+                             "workstation " +
+                             netware::ThisHolder().host + " (this one, process " +
+                             std::to_string(other.Process()) + ") has held it since ";
+    EXPECT_TRUE(std::any_of(refused.transcript.begin(), refused.transcript.end(),
+                            [&](const std::string& line) { return line.rfind(held, 0) == 0; }))
+        << held << testing::PrintToString(refused.transcript);
     EXPECT_EQ(before, ServerFiles());
     other.Kill();
     ProgramRun run = Run(std::string(confirm) + succeeded);
@@ -303,4 +311,87 @@ TEST_F(ConfigFaultsTest, AKilledActivityHolderDoesNotBlock) {
     backupServer.Kill();
     ProgramRun run = Run(std::string(confirm) + succeeded);
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+}
+
+// A lock that cannot be taken for a reason of its own says that reason, in the dialog and in an
+// unattended run, and nothing changes: no program runs elsewhere, so "Another program is
+// configuring this server" would be untrue.
+TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
+    enum class Fault { DamagedFile, ReadOnlyServer, NotAttached };
+    const struct {
+        Fault fault;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {Fault::DamagedFile, "a damaged semaphore file",
+         "1101 The semaphore file of this server is damaged !"},
+        {Fault::ReadOnlyServer, "a read-only server folder", "1102 The server cannot be written !"},
+        {Fault::NotAttached, "a server not attached",
+         "1103 There is no connection to this server !"},
+    };
+    const std::string setup = test_support::ProgramFolder() + "/setup";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFixture fresh;
+        world.Build(fresh);
+        std::string server = "SALES";
+        std::string program = setup;
+        TempFolder wrappers("wrapper");
+        if (c.fault == Fault::DamagedFile) {
+            test_support::WriteHostFile(fresh.ServerFolder("SALES") + "/.semaphores",
+                                        "[KVSetup.Config]\r\nValue=running\r\nOpenCount=1\r\n");
+        } else if (c.fault == Fault::ReadOnlyServer) {
+            // Root writes through any mode bits: a read-only mount is what stops it.
+            if (::geteuid() == 0) {
+                program = wrappers.Path() + "/setup";
+                test_support::WriteHostFile(program, "#!/bin/sh\nexec '" READ_ONLY_MOUNT "' '" +
+                                                         fresh.ServerFolder("SALES") + "' '" +
+                                                         setup + "' \"$@\"\n");
+                std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+            } else {
+                ASSERT_EQ(
+                    0, std::system(("chmod -R a-w '" + fresh.ServerFolder("SALES") + "'").c_str()));
+            }
+        } else {
+            // ENG carries the backup server, and the workstation has no connection to it.
+            server = "ENG";
+            fresh.Server("ENG")
+                .Volume("SYS")
+                .File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE")
+                .File(test_support::configFile, test_support::groupAndChangerConfiguration)
+                .Dir("SYSTEM");
+        }
+        const std::string netCfg = fresh.Write();
+        const std::string disk = fresh.Root() + "/disk";
+        const std::string before = fresh.ReadFile(server, "SYS", test_support::configFile).value();
+
+        // ENG comes first in the list: loading it, the reader cannot map its home directory, and
+        // a changer is described for Config to have one.
+        const std::string choose = server == "SALES"
+                                       ? ""
+                                       : "answer ok Error constructing network path\n"
+                                         "select 1002 Compaq Turbo DAT AutoLoader\nselect 1004 2\n"
+                                         "type 1018 DAT\nclick 1022\n";
+        ProgramRun dialog = test_support::RunSetup(
+            netCfg, choose + confirm + "answer ok\nclose\nanswer yes\n", disk, {}, program);
+        const std::string text = std::string(c.message).substr(5);
+        EXPECT_TRUE(HasLine(dialog, "message 0x10 " + text))
+            << testing::PrintToString(dialog.transcript) << dialog.errors;
+
+        test_support::WriteHostFile(disk + "/JOB.INI",
+                                    "[Setup]\r\nServers=" + server +
+                                        "\r\n[Changer1]\r\nType=Compaq Turbo DAT AutoLoader\r\n"
+                                        "ScsiId=2\r\nDrive1Group=DAT\r\n"
+                                        "[Answers]\r\nConfirm=Yes\r\n");
+        ProgramRun batch =
+            test_support::RunSetup(netCfg, "", disk, {"/R", "JOB.INI"}, program, 60,
+                                   {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM"});
+        EXPECT_EQ(1, batch.status) << batch.output << batch.errors;
+        EXPECT_NE(std::string::npos, batch.output.find(server + ": " + c.message))
+            << batch.output << batch.errors;
+        EXPECT_EQ(std::string::npos, batch.output.find("Another program")) << batch.output;
+        EXPECT_EQ(before, fresh.ReadFile(server, "SYS", test_support::configFile));
+        if (c.fault == Fault::ReadOnlyServer && ::geteuid() != 0)
+            std::system(("chmod -R u+w '" + fresh.ServerFolder("SALES") + "'").c_str());
+    }
 }

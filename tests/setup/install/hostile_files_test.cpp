@@ -170,12 +170,21 @@ protected:
 
 TEST_F(HostileFiles, TheWorkstationFileLeavesAWorkstationWithoutANetwork) {
     ForEachKind([](World& world) { return world.net.Root() + "/HOSTILE.CFG"; },
-                [](Kind) {
-                    return "answer ok You must have at least one default connection\n"
+                // An empty file is a workstation without a default server; any other says in its
+                // box which file it is and why it cannot be used.
+                [](Kind kind) {
+                    return std::string(kind == Kind::Empty
+                                           ? "answer ok You must have at least one default "
+                                             "connection\n"
+                                           : "answer ok The workstation file \n") +
                            "answer ok You are currently not logged on\n";
                 },
                 [](Kind kind, const ProgramRun& run, World&) {
                     EXPECT_EQ("dialog 1001 end 0", run.transcript.back());
+                    if (kind != Kind::Empty) {
+                        EXPECT_TRUE(Shows(run, "HOSTILE.CFG cannot be used !"))
+                            << testing::PrintToString(run.transcript);
+                    }
                     if (kind != Kind::Empty) {
                         EXPECT_NE(std::string::npos, run.errors.find("netware: ")) << run.errors;
                         EXPECT_NE(std::string::npos, run.errors.find("HOSTILE.CFG")) << run.errors;

@@ -204,6 +204,29 @@ TEST(SetupProgram, NoUsableDisplayIsSaidWithTheWaysOutInsteadOfAnAbort) {
     }
 }
 
+// Started where XDG_RUNTIME_DIR is unset (cron, sudo), the dialog's run prints nothing of Qt's
+// on standard error: the folder Qt takes instead serves as well.
+TEST(SetupProgram, NoStrayNotesWithoutARuntimeFolder) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    ProgramRun run = test_support::RunSetup(net.Write(), closeWithYes, net.Root() + "/disk", {}, "",
+                                            60, {"XDG_RUNTIME_DIR"});
+    EXPECT_EQ(0, run.status) << run.errors;
+    EXPECT_EQ("", run.errors);
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
 TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
     NetworkFixture net;
     ThreeServers(net);
@@ -225,10 +248,20 @@ TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
              ": cannot read the workstation file: it does not exist; the workstation has no "
              "network connection\n"},
     };
+    // The message box says the same, with where the file was looked for and how to name one.
+    const std::string inDisk = net.Root() + "/disk/NET.CFG";
     for (const Case& c : cases) {
         ProgramRun run = test_support::RunSetup(
-            net.Write(), "answer ok You must have\nanswer ok You are currently not logged on\n",
+            net.Write(),
+            "answer ok No workstation file was found !\nanswer ok You are currently not logged "
+            "on\n",
             net.Root() + "/disk", {}, "", 60, {c.change});
+        const std::string looked = c.change.size() > 8 ? nowhere : inDisk;
+        EXPECT_NE(std::string::npos,
+                  Joined(run.transcript)
+                      .find("Looked for " + looked +
+                            ".\\n\\nName the workstation file with NET_CFG=FILE"))
+            << testing::PrintToString(run.transcript);
         EXPECT_EQ(0, run.status) << c.change << run.errors;
         std::string said; // Qt's own notes aside
         std::istringstream lines(run.errors);
@@ -279,12 +312,21 @@ TEST(SetupProgram, ARejectedWorkstationFileLeavesAWorkstationWithoutANetwork) {
         std::filesystem::remove(netCfg);
         if (c.text)
             test_support::WriteHostFile(netCfg, *c.text);
+        // The message box names the file and what is wrong, where 1023 said nothing of it.
         ProgramRun run = RunSetup(netCfg,
-                                  "answer ok You must have at least one default connection\n"
-                                  "answer ok You are currently not logged on\n",
+                                  std::string(c.text ? "answer ok The workstation file "
+                                                     : "answer ok No workstation file was found") +
+                                      "\nanswer ok You are currently not logged on\n",
                                   net.Root() + "/disk");
         EXPECT_EQ(0, run.status) << run.errors;
         EXPECT_EQ("dialog 1001 end 0", run.transcript.back());
+        const std::string box = Joined(run.transcript);
+        if (c.text)
+            EXPECT_NE(std::string::npos, box.find(netCfg + " cannot be used !\\nLine " +
+                                                  std::string(1, c.error[8]) + ": "))
+                << box;
+        else
+            EXPECT_NE(std::string::npos, box.find("Looked for " + netCfg + ".")) << box;
         EXPECT_NE(std::string::npos, run.errors.find("netware: " + netCfg)) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find(c.error)) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find("the workstation has no network connection"));

@@ -349,3 +349,25 @@ TEST_F(Workstation, AHostFileIsNamedOnTheDeepestLocalDriveThatHoldsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A drive's root is found when the drive is set, links followed, and holds until the drive is
+// set again: a link to the root that is pointed elsewhere later does not move the drive. A root
+// that was not there when the drive was set is found once it is.
+TEST_F(Workstation, ADriveHoldsTheFolderItWasSetTo) {
+    std::filesystem::create_directory_symlink(folder / "k", folder / "mapped");
+    win::SetDrive(X, Drive(DriveKind::Remote, folder / "mapped"));
+    std::filesystem::remove(folder / "mapped");
+    std::filesystem::create_directory_symlink(folder / "a", folder / "mapped");
+    EXPECT_EQ("k/MEDIASVC.CFG", Resolve("x:mediasvc.cfg"));
+    win::SetDrive(X, Drive(DriveKind::Remote, folder / "mapped"));
+    EXPECT_EQ("a/KVSETUP.INF", Resolve("x:kvsetup.inf"));
+
+    win::SetDrive(X, Drive(DriveKind::Remote, folder / "later"));
+    EXPECT_EQ("refused", Resolve("x:file"));
+    folder.Write("later/FILE", "now there");
+    EXPECT_EQ("later/FILE", Resolve("x:file"));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/dos_file.h"
 #include "platform/win/kernel/drives.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,86 @@ TEST_F(FileTest, WriteToAFullDiskThrowsDiskFull) {
         EXPECT_EQ("C:\\DEV\\FULL", error.fileName);
         EXPECT_NE(0, error.osError);
     }
+}
+
+// Small writes wait in the object's block: a disk too full for them is told by Close when no
+// Write could tell it, for a plain file (which keeps what fitted) and a replacing one (the old
+// file stays, no temporary is left). A write that passes a block tells it at once, and a
+// replacing file whose write failed is never put in place: Close tells the error again.
+TEST_F(FileTest, AFullDiskIsToldByTheWriteOrTheCloseThatMeetsIt) {
+    const unsigned replace = File::modeCreate | File::modeWrite | File::modeReplace;
+    const unsigned create = File::modeCreate | File::modeWrite;
+    const std::string piece(200, 'p');
+    struct Case {
+        const char* name;
+        unsigned flags;
+        size_t pieces;
+        bool toldByWrite;
+        bool toldByClose;
+        std::string left; // the file afterwards
+    };
+    const Case cases[] = {
+        {"plain", create, 20, false, true, std::string(1024, 'p')},
+        {"replacing", replace, 20, false, true, "old"},
+        {"replacing, past a block", replace, win::kFileBlockSize / piece.size() + 2, true, true,
+         "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("k/NLM/file.dat", "old");
+        File file("k:\\nlm\\file.dat", c.flags);
+        bool toldByWrite = false, toldByClose = false;
+        {
+            test_support::FileSizeLimit limit(1024);
+            try {
+                for (size_t n = 0; n < c.pieces; ++n)
+                    file.Write(piece.data(), static_cast<unsigned>(piece.size()));
+            } catch (const FileError& error) {
+                EXPECT_EQ(FileError::diskFull, error.cause);
+                toldByWrite = true;
+            }
+            try {
+                file.Close();
+            } catch (const FileError& error) {
+                EXPECT_EQ(FileError::diskFull, error.cause);
+                toldByClose = true;
+            }
+        }
+        EXPECT_EQ(c.toldByWrite, toldByWrite);
+        EXPECT_EQ(c.toldByClose, toldByClose);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(c.left, folder.Read("k/NLM/file.dat"));
+        EXPECT_EQ("file.dat", folder.Listing("k/NLM"));
+    }
+}
+
+// Reads ahead are given back before a write, and waiting writes go out before a read, so a file
+// opened to read and write sees its bytes in order whatever sizes are asked; the length counts
+// what waits. A file dropped without Close still gets what was written.
+TEST_F(FileTest, ReadsAndWritesOfOneFileKeepTheirOrder) {
+    folder.Write("k/both", "abcdefgh");
+    {
+        File file("k:both", File::modeReadWrite);
+        char two[2];
+        ASSERT_EQ(2u, file.Read(two, 2));
+        EXPECT_EQ("ab", std::string(two, 2));
+        file.Write("XY", 2);
+        ASSERT_EQ(2u, file.Read(two, 2));
+        EXPECT_EQ("ef", std::string(two, 2));
+        file.Write("0123456789", 10);
+        EXPECT_EQ(16u, file.GetLength());
+    }
+    EXPECT_EQ("abXYef0123456789", folder.Read("k/both"));
+
+    const std::string large(win::kFileBlockSize * 2 + 100, 'L');
+    folder.Write("k/large", large);
+    File file("k:large", File::modeRead);
+    EXPECT_EQ(large.size(), file.GetLength());
+    std::string back(large.size() + 1, '\0');
+    EXPECT_EQ(1u, file.Read(back.data(), 1));
+    EXPECT_EQ(large.size() - 1, file.Read(back.data() + 1, static_cast<unsigned>(large.size())));
+    back.resize(large.size());
+    EXPECT_EQ(large, back);
 }
 
 TEST_F(FileTest, ShareModesFollowTheDosRules) {

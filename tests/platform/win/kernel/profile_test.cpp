@@ -7,6 +7,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -444,6 +445,26 @@ TEST_F(Profile, AnOutsideChangeIsSeen) {
     EXPECT_FALSE(win::WritePrivateProfileString(nullptr, nullptr, nullptr, cfg));
     EXPECT_EQ("[S]\r\nK=6\r\n", folder.Read("k/mediasvc.cfg"));
     EXPECT_EQ("6", Get("S", "K"));
+}
+
+// The copy trusts the file's stamp (device, inode, size, change time and modification time in
+// nanoseconds) without reading a young file again: a file rewritten in place at the same size
+// straight after every read is still seen each time, and so is an outside change right after
+// one of the profile's own writes.
+TEST_F(Profile, EveryChangeRightAfterAReadIsSeen) {
+    const std::string host = folder / "k/mediasvc.cfg";
+    folder.Write("k/mediasvc.cfg", "[S]\r\nK=0\r\n");
+    for (int round = 1; round <= 200; ++round) {
+        ASSERT_EQ(std::to_string((round - 1) % 10), Get("S", "K")) << round;
+        const std::string text = "[S]\r\nK=" + std::to_string(round % 10) + "\r\n";
+        FILE* file = std::fopen(host.c_str(), "r+");
+        ASSERT_NE(nullptr, file);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    EXPECT_TRUE(win::WritePrivateProfileString("S", "K", "7", cfg));
+    folder.Write("k/mediasvc.cfg", "[S]\r\nK=8\r\n");
+    EXPECT_EQ("8", Get("S", "K"));
 }
 
 // Holding one file and using another flushes the held writes first; dropping them leaves the

@@ -1,0 +1,18 @@
+// Keeps this process's holds on server semaphores alive: while it holds any, a thread of the
+// client renews their holder lines at a third of the lease, so that workstations which judge
+// this one by its lease see it still holding. The program itself never sees the thread.
+#pragma once
+
+#include <string>
+
+namespace netware {
+
+// Adds one hold of the semaphore name in the server folder to the renewed ones; a second hold of
+// the same semaphore counts twice.
+void RenewWhileHeld(const std::string& serverFolder, const std::string& name);
+// Takes one hold away again.
+void StopRenewing(const std::string& serverFolder, const std::string& name);
+// Renews every hold now, as the thread does: the number of holds whose line was gone (lost).
+int RenewHoldsNow();
+
+} // namespace netware
