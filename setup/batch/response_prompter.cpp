@@ -82,6 +82,7 @@ void ResponsePrompter::Stop(uint16_t textId) {
 
 void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
     lastStop = textId;
+    lastStopText = InsertIntoText(win::LoadString(textId), inserts);
     Print(MessageText(textId, inserts) + " -> ok");
 }
 

@@ -41,8 +41,10 @@ public:
     // The first question the file left unanswered on this server ("question 1052", "the drives
     // of group TAPES"); empty: none.
     std::string unanswered;
-    // The last stop message shown on this server (0: none).
+    // The last stop message shown on this server (0: none), and its text as shown (inserts
+    // in place).
     uint16_t lastStop = 0;
+    std::string lastStopText;
     // Where the previews go instead of being printed, to be told together (nullptr: printed).
     std::vector<ServerPreview>* previews = nullptr;
 

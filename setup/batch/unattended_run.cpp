@@ -30,6 +30,7 @@ struct Outcome {
     // server (0: none); the files changed (or that would be) and the backups kept.
     std::string kind = "refused";
     uint16_t message = 0;
+    std::string messageText{};
     std::vector<FileReport> files{};
     std::vector<std::string> backups{};
 };
@@ -126,10 +127,14 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     prompter.server = server;
     prompter.unanswered.clear();
     prompter.lastStop = 0;
+    prompter.lastStopText.clear();
     job.ChooseServer(server);
     auto stopped = [&](const std::string& why, uint16_t message = 0) {
         Outcome outcome{server, "stopped: " + why};
         outcome.message = message;
+        outcome.messageText = message == prompter.lastStop && message != 0
+                                  ? prompter.lastStopText
+                                  : win::LoadString(message);
         return outcome;
     };
     auto unanswered = [&] { return stopped(prompter.unanswered + " not answered"); };
@@ -182,7 +187,7 @@ void PrintReport(const Outcome& outcome, bool preview) {
     report.preview = preview;
     report.messageNumber = outcome.message;
     if (outcome.message != 0)
-        report.messageText = win::LoadString(outcome.message);
+        report.messageText = outcome.messageText;
     const std::string stoppedPrefix = "stopped: ";
     report.reason = outcome.text.rfind(stoppedPrefix, 0) == 0
                         ? outcome.text.substr(stoppedPrefix.size())
@@ -243,6 +248,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
                        "stopped: message " + std::to_string(string_id::setupFailed)};
         failed.kind = "stopped";
         failed.message = string_id::setupFailed;
+        failed.messageText = win::LoadString(string_id::setupFailed);
         outcomes.push_back(failed);
         for (size_t i = outcomes.size(); i < targets.size(); ++i)
             outcomes.push_back({targets[i], "not run"});

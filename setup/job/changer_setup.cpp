@@ -243,8 +243,20 @@ namespace {
 // not reached, the backup copy not made, the server's lock held by another program. The table
 // then still is the server's (and a load would only repeat the message).
 bool StoppedBeforeChange(uint16_t stop) {
-    return stop == string_id::homePathFailed || stop == string_id::configBackupFailed ||
-           stop == string_id::serverBeingConfigured;
+    switch (stop) {
+    case string_id::homePathFailed:
+    case string_id::configBackupFailed:
+    // The lock not taken, for any of its reasons.
+    case string_id::serverBeingConfigured:
+    case string_id::serverHeldBy:
+    case string_id::semaphoreFileDamaged:
+    case string_id::serverReadOnly:
+    case string_id::serverNotConnected:
+    case string_id::semaphoresUnreachable:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace

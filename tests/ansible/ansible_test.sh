@@ -103,7 +103,7 @@ play "$locked" "$work/locked.log" play.yml
 [ $? -ne 0 ] || fail "a locked server did not fail the play"
 expect_recap "$work/locked.log" "changed=0 failed=1" SRV05
 expect_recap "$work/locked.log" "changed=1 failed=0" $(hosts 1 4) $(hosts 6 20)
-grep -q 'fatal: \[SRV05\].*Another program is configuring this server' "$work/locked.log" ||
+grep -q 'fatal: \[SRV05\].*"outcome": "refused".*Another program is configuring this server' "$work/locked.log" ||
     fail "SRV05's failure does not carry the program's message: $(grep -A3 'SRV05' "$work/locked.log" | head -5)"
 
 # In batches of five with no failure allowed, the batch holding a failed server is the last.

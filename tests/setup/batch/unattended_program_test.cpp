@@ -4,6 +4,7 @@
 #include "setup/model/unified_diff.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/semaphore_holder.h"
 
 #include <gtest/gtest.h>
 
@@ -802,19 +803,28 @@ TEST_F(UnattendedTest, ASecondRunOfTheSameJobWritesNothing) {
 // With --json, standard output holds one JSON object per server and nothing else; the messages
 // go to standard error.
 TEST_F(UnattendedTest, TheJsonReportGivesEachServersOutcomeFilesAndBackups) {
-    Build({"SALES", "ENG"});
+    Build({"SALES", "ENG", "ACCT"});
     net.Semaphore("ENG", "K50State", 2, 1); // ENG's backup server runs
+    const std::string netCfg = net.Write();
+    test_support::SemaphoreHolder otherConfig(netCfg, "ACCT", "KVSetup.Config", 0);
+    ASSERT_TRUE(otherConfig.Holding()) << otherConfig.Output();
     std::string job = vlsJob;
-    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,NOSUCH");
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,NOSUCH,ACCT");
     test_support::WriteHostFile(Disk() + "/JOB.INI", job);
     const ProgramRun run =
-        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI", "--json"});
+        test_support::RunSetupUnattended(netCfg, Disk(), {"/R", "JOB.INI", "--json"});
     EXPECT_EQ(1, run.status) << run.errors;
     std::istringstream stream(run.output);
     Strings objects;
     for (std::string line; std::getline(stream, line);)
         objects.push_back(line);
-    ASSERT_EQ(3u, objects.size()) << run.output;
+    ASSERT_EQ(4u, objects.size()) << run.output;
+    // Refused by the lock another program holds: its message with the holder named, no "%s".
+    EXPECT_EQ(0u, objects[3].find("{\"server\":\"ACCT\",\"outcome\":\"refused\",\"preview\":"
+                                  "false,\"message\":{\"number\":1100,\"text\":\"Another "
+                                  "program is configuring this server !\\nThe workstation "))
+        << objects[3];
+    EXPECT_EQ(std::string::npos, objects[3].find("%s")) << objects[3];
     const std::string cfg = "SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.cfg";
     for (const std::string& part :
          {std::string("{\"server\":\"SALES\",\"outcome\":\"configured\",\"preview\":false,"
@@ -841,7 +851,7 @@ TEST_F(UnattendedTest, TheJsonReportGivesEachServersOutcomeFilesAndBackups) {
     EXPECT_NE(std::string::npos, run.errors.find("SALES: configured\n")) << run.errors;
 
     // Previewed again: nothing to change, nothing written.
-    job.replace(job.find("Servers=SALES,ENG,NOSUCH"), 24, "Servers=SALES");
+    job.replace(job.find("Servers=SALES,ENG,NOSUCH,ACCT"), 29, "Servers=SALES");
     test_support::WriteHostFile(Disk() + "/JOB.INI", job);
     const Files before = ServerFiles("SALES");
     const ProgramRun previewed =
