@@ -59,6 +59,9 @@ play() { # fleet, log, playbook, extra options...
     ansible-playbook -i "$fleet/inventory.ini" "$source_dir/tests/ansible/$book" "$@" >"$log" 2>&1
 }
 
+# The module's documentation reads as Ansible's own tools read it.
+ansible-doc changer_setup >"$work/doc.log" 2>&1 || fail "ansible-doc: $(head -3 "$work/doc.log")"
+
 fleet=$work/fleet
 bash "$source_dir/tests/ansible/make_fleet" "$source_dir" "$fleet" "$count" "$program"
 before=$(snapshot "$fleet")

@@ -14,8 +14,8 @@ short_description: Configure the tape changers of a Keelvane backup server
 description:
   - Runs the Changer Option's setup program unattended (C(setup /R FILE --json)) for one file
     server, with the changers, answers and drive groups of a response file.
-  - Runs on the control node, where the workstation file and the installation disk are: use
-    C(connection: local) or C(delegate_to: localhost). Each host of the play is a file server;
+  - Runs on the control node, where the workstation file and the installation disk are, so use
+    C(connection=local) or C(delegate_to=localhost). Each host of the play is a file server;
     Ansible's forks configure several at once, each under the program's per-server lock.
   - A server whose files already are what the response file describes is left alone and
     reported unchanged, so a second run of a play changes nothing.
@@ -26,7 +26,7 @@ options:
     required: true
   response_file:
     description:
-      - The response file, as for C(setup /R). Its C(Servers=) key is replaced by O(server)
+      - The response file, as for C(setup /R). Its C(Servers=) key is replaced by I(server)
         in a copy; the file itself is never written.
     type: path
     required: true
@@ -37,7 +37,7 @@ options:
   disk:
     description:
       - The installation disk folder the program starts in (the modules and C(KVSETUP.INF)).
-      - Defaults to the folder of O(response_file).
+      - Defaults to the folder of I(response_file).
     type: path
   program:
     description: The setup program. Defaults to the installed command C(setup).
@@ -49,9 +49,11 @@ attributes:
   diff_mode:
     support: full
     description: One before and after per file that changes (a digest for a module).
+author:
+  - Keelvane Changer Option maintainers
 notes:
   - A refusal or a failure of the program fails the task with the program's own message in
-    C(msg); the server's files are then as they were.
+    C(msg). A refused server's files are as they were.
 """
 
 EXAMPLES = r"""
