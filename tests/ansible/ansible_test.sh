@@ -76,6 +76,17 @@ for host in $(hosts 1 $count); do
 done
 [ "$(snapshot "$fleet")" = "$before" ] || fail "check mode changed a file"
 
+# A server name that would name other servers in the response file is refused before the
+# program runs.
+for name in 'SRV01,SRV02' '*' 'SRV01 SRV02'; do
+    ansible localhost -c local -m changer_setup \
+        -a "server='$name' response_file=$fleet/disk/JOB.INI net_cfg=$fleet/NET.CFG program=$program" \
+        >"$work/name.log" 2>&1 && fail "the server name $name was taken"
+    grep -q "server must be one file server's name" "$work/name.log" ||
+        fail "the server name $name: $(tail -3 "$work/name.log")"
+done
+[ "$(snapshot "$fleet")" = "$before" ] || fail "a refused server name changed a file"
+
 # The real run configures every server, as check mode said.
 play "$fleet" "$work/run.log" play.yml
 [ $? -eq 0 ] || fail "the run failed: $(tail -20 "$work/run.log")"
