@@ -9,6 +9,7 @@
 #include "setup/install/change_preview.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/install/module_copy.h"
+#include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
@@ -57,8 +58,17 @@ bool RunSystemPhase(SetupState& state, Prompter& prompter, StopScriptEdit& edit)
 } // namespace
 
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
-    if (CheckConfig(state, prompter) != 0)
+    ConfigPreview preview;
+    if (CheckConfig(state, prompter, &preview) != 0)
         return -1;
+    // The server has this configuration already: nothing is written, not even a backup, so
+    // that a run repeated across a fleet tells the servers it changed from those it did not.
+    if (ChangesNothing(preview)) {
+        prompter.Inform(string_id::configUnchanged);
+        if (preview.scriptLacksTapeServer)
+            prompter.Warn(string_id::addUnloadByHand);
+        return 0;
+    }
     // Held until the run returns, from before the first change on the server; a killed program
     // holds it no more.
     ConfigLock lock;
@@ -102,7 +112,7 @@ bool HasChanger(const ScsiDeviceTable& devices) {
 
 } // namespace
 
-int16_t CheckConfig(SetupState& state, Prompter& prompter) {
+int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview* shown) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
     // Without a changer there is no driver to copy and no unload line to add: the run would
@@ -112,8 +122,14 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter) {
         return -1;
     }
     // What the run will write, shown before the question: Cancel stops with nothing changed.
-    if (!prompter.ShowPreview(PreviewConfigRun(state)))
+    const ConfigPreview preview = PreviewConfigRun(state);
+    if (shown)
+        *shown = preview;
+    if (!prompter.ShowPreview(preview))
         return -1;
+    // Nothing to confirm when nothing would be written.
+    if (ChangesNothing(preview))
+        return 0;
     if (!prompter.Ask(string_id::confirmConfig))
         return -1;
     return 0;

@@ -5,12 +5,15 @@
 #include <cstdint>
 
 class Prompter;
+struct ConfigPreview;
 struct SetupState;
 enum class StopScriptEdit;
 
-// From the checks on the server (server, home directory, activity), the confirmation 1052, the
-// server's configuration lock (its own message when another program holds it or it cannot be
-// taken: config_lock.h), the
+// From the checks on the server (server, home directory, activity) and the preview: when it
+// shows that nothing would change, message 1116 (and 1090 when the stop script lacks the tape
+// server's line), nothing written and 0. Otherwise the confirmation 1052, the server's
+// configuration lock (its own message when another program holds it or it cannot be taken:
+// config_lock.h), the
 // home phase (configuration backup, configuration written, modules copied) and the system phase
 // (stop-script backup and edit) to the success message 1038, followed by 1090 when the stop
 // script has no tape server line to put the unload line before. 0 when the installation is done;
@@ -25,9 +28,10 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 
 // The run's checks before anything is written: a server and its home directory chosen
 // (1028, 1029), its backup server not running (1024), a changer in the table (1014), the preview
-// of what the run will write (Cancel stops) and the administrator's confirmation 1052.
-// 0 to go on; -1 after the check's message or a No.
-int16_t CheckConfig(SetupState& state, Prompter& prompter);
+// of what the run will write (Cancel stops; given back in shown) and the administrator's
+// confirmation 1052, which is not asked when the preview changes nothing. 0 to go on; -1 after
+// the check's message or a No.
+int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview* shown = nullptr);
 
 // Copies configPath to configBackupPath, and then, when that succeeded, to
 // configFirstBackupPath when that is not there yet. 0, or -1 after showing message 1031.

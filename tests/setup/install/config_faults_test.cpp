@@ -279,7 +279,14 @@ TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
         for (ProgramRun run : {first.get(), second.get()}) {
             const bool done = HasLine(run, "message 0x40 Changer Setup Succeeded");
             succeededRuns += done;
-            if (!done) {
+            // One that starts once the other is done finds nothing to change and writes nothing
+            // (its box then meets the script's answer to the confirmation it no longer asks).
+            const bool unchanged =
+                std::any_of(run.transcript.begin(), run.transcript.end(), [](const auto& line) {
+                    return line.find("The server has this configuration already") !=
+                           std::string::npos;
+                });
+            if (!done && !unchanged) {
                 EXPECT_TRUE(HasLine(run, "message 0x10 Another program is configuring"))
                     << testing::PrintToString(run.transcript);
             }
