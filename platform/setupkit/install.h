@@ -52,6 +52,20 @@ int16_t FCopyListHasFile(const std::string& name);
 // place, so no half-written file is ever left; files copied before a failure stay.
 int16_t GrcCopyFilesInCopyList(uint16_t frameInstance);
 
+// A file of the copy list read for a caller that writes the files itself (a transaction that
+// puts them in place with other files): its destination ("k:\AUTOLDR5.NLM"), the source's bytes,
+// and the bytes of the file it replaces (nothing when there is none).
+struct CopyListFile {
+    std::string destination;
+    std::string content;
+    std::optional<std::string> replaced;
+};
+
+// Reads every file of the list, and what each would replace, without writing anything. Results
+// as GrcCopyFilesInCopyList's: 1 a source missing or unreadable, 2 the destination folder
+// missing, 3 a file at a destination that cannot be read. Not a call of the original toolkit.
+int16_t GrcReadCopyListFiles(std::vector<CopyListFile>& files);
+
 // Results of GrcCopyFilesInCopyList.
 inline constexpr int16_t grcOkay = 0;
 inline constexpr int16_t grcSourceMissing = 1;

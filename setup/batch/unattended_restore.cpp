@@ -3,6 +3,7 @@
 
 #include "setup/batch/response_prompter.h"
 #include "setup/batch/unattended_run.h"
+#include "setup/install/config_recovery.h"
 #include "setup/job/changer_setup.h"
 #include "setup/job/response_file.h"
 #include "setup/model/string_ids.h"
@@ -16,6 +17,8 @@ int RestoreServerUnattended(const std::string& server) {
     const ResponseFile noAnswers;
     ResponsePrompter prompter(noAnswers);
     ChangerSetup job(prompter);
+    // A Config cut off on the server is undone first, as every unattended command does.
+    job.SetRecoveryRule(RecoveryRule::Undo);
     std::vector<std::string> found;
     if (job.FindServers(found) == 0) {
         prompter.Stop(string_id::noBackupServers);

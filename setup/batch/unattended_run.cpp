@@ -7,6 +7,7 @@
 #include "setup/batch/server_report.h"
 #include "setup/config/server_file.h"
 #include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/job/changer_setup.h"
 #include "setup/model/changer_type.h"
@@ -124,6 +125,12 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     prompter.lastStop = 0;
     prompter.lastStopText.clear();
     job.ChooseServer(server);
+    // A preview reports what a Config cut off there left, file by file, and changes nothing.
+    if (preview) {
+        const RecoveryReport report = job.InspectRecovery();
+        for (const std::string& line : report.files)
+            prompter.Print("cut-off Config: " + line);
+    }
     auto stopped = [&](const std::string& why, uint16_t message = 0) {
         Outcome outcome{server, "stopped: " + why};
         outcome.message = message;
@@ -215,6 +222,9 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         PrintTextOnStandardError();
     ResponsePrompter prompter(file);
     ChangerSetup job(prompter);
+    // A Config cut off on a server is undone before the job begins there (the preview only
+    // reports it): a run without a person to ask takes the way back.
+    job.SetRecoveryRule(options.preview ? RecoveryRule::Report : RecoveryRule::Undo);
 
     std::vector<std::string> found;
     if (job.FindServers(found) == 0) {

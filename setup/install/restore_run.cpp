@@ -4,6 +4,7 @@
 #include "setup/config/backup_copy.h"
 #include "setup/config/server_file.h"
 #include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
@@ -89,9 +90,11 @@ uint16_t PutBackups(SetupState& state, bool scriptHasBackup) {
 int16_t RunRestore(SetupState& state, Prompter& prompter) {
     if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
         return -1;
-    // The same lock as Config: a restore never meets a Config half-way on the server.
-    ConfigLock lock;
-    if (lock.Take(state.serverName, prompter) != 0)
+    // The same locks as Config: a restore never meets a Config half-way on the server, and a
+    // Config cut off is put right before its backups are trusted.
+    ConfigLock serverLock, homeLock;
+    if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0 ||
+        RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
         return -1;
     ConfigPreview preview;
     preview.restore = true;

@@ -3,6 +3,7 @@
 #include "setup/job/changer_setup.h"
 
 #include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
 #include "setup/install/restore_run.h"
 #include "setup/install/server_choice.h"
@@ -66,7 +67,8 @@ public:
     ConfigPreview lastPreview;
 };
 
-ChangerSetup::ChangerSetup(Prompter& prompter) : asker(std::make_unique<Asker>(prompter, record)) {
+ChangerSetup::ChangerSetup(Prompter& prompter)
+    : asker(std::make_unique<Asker>(prompter, record)), recoveryRule(RecoveryRule::Ask) {
     state.LoadPathPatterns();
 }
 
@@ -74,6 +76,14 @@ ChangerSetup::~ChangerSetup() = default;
 
 void ChangerSetup::RecordInto(ResponseFile* file) {
     record = file;
+}
+
+void ChangerSetup::SetRecoveryRule(RecoveryRule rule) {
+    recoveryRule = rule;
+}
+
+RecoveryReport ChangerSetup::InspectRecovery() const {
+    return InspectUnfinishedConfig(state);
 }
 
 int16_t ChangerSetup::FindServers(std::vector<std::string>& names) {
@@ -98,7 +108,7 @@ void ChangerSetup::ForgetServer() {
 }
 
 void ChangerSetup::Load() {
-    ::ChooseServer(state, *asker, state.serverName);
+    ::ChooseServer(state, *asker, state.serverName, recoveryRule);
     // The editor offered ids of the table before; it starts afresh on this one.
     ResetEditor();
     ++loads;
@@ -241,8 +251,9 @@ namespace {
 
 // The stops of a run that come before its first change of the configuration: the server's lock
 // not taken (held elsewhere, or its semaphores out of reach), the home folder not reached, the
-// backup copy not made. The table then still is the server's, and a load would only repeat the
-// message. Any other stop reloads, which is never wrong, only sometimes more than was needed.
+// backup copy not made, a cut-off Config's record left alone. The table then still is the
+// server's, and a load would only repeat the message. Any other stop reloads, which is never wrong,
+// only sometimes more than was needed.
 bool StoppedBeforeChange(uint16_t stop) {
     switch (stop) {
     case string_id::homePathFailed:
@@ -254,6 +265,10 @@ bool StoppedBeforeChange(uint16_t stop) {
     case string_id::serverReadOnly:
     case string_id::serverNotConnected:
     case string_id::semaphoresUnreachable:
+    // A cut-off Config's record left alone.
+    case string_id::recoveryFilesEdited:
+    case string_id::recoveryRecordUnreadable:
+    case string_id::recoveryWhileActive:
         return true;
     default:
         return false;

@@ -20,6 +20,8 @@
 #include <vector>
 
 struct ResponseFile;
+struct RecoveryReport;
+enum class RecoveryRule;
 
 // What became of an id the administrator picked from an editor's list.
 enum class IdChoice {
@@ -42,10 +44,17 @@ public:
     // (nullptr: not kept). A choice of server starts it afresh; a reload keeps it.
     void RecordInto(ResponseFile* record);
 
+    // How a choice of server puts right a Config that was cut off on it: the dialog asks (the
+    // default), the unattended commands undo, a preview only reports (config_recovery.h).
+    void SetRecoveryRule(RecoveryRule rule);
+    // What a cut-off Config left on the chosen server, without changing anything.
+    RecoveryReport InspectRecovery() const;
+
     // The servers that carry the backup server, in bindery order; 0 after message 1023.
     int16_t FindServers(std::vector<std::string>& names);
     // Makes name the server worked on: its home directory, message 1024 when its backup server
-    // runs, its configuration read into a fresh table, the editor reset.
+    // runs, a Config cut off there put right by the recovery rule, its configuration read into a
+    // fresh table, the editor reset.
     void ChooseServer(const std::string& name);
     // The chosen server read again by the same load, the record kept.
     void ReloadServer();
@@ -109,4 +118,5 @@ private:
     std::unique_ptr<Asker> asker;
     ResponseFile* record = nullptr;
     uint32_t loads = 0;
+    RecoveryRule recoveryRule;
 };

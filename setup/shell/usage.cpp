@@ -22,13 +22,15 @@ constexpr UsageRow usageRows[] = {
      "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder the program starts in"},
     {Section::Option, "/R FILE",
      "configure the servers the response file FILE names without a window (no display "
-     "needed), printing every message with the answer taken and each server's outcome; its "
-     "keys are listed under Response file keys below, and an example ships with the package "
-     "(examples/JOB.INI among its documents). FILE is a path of the shell (absolute, or from "
-     "the current folder; quoted when it holds blanks) or of the workstation (A:\\JOB.INI)"},
+     "needed), printing every message with the answer taken and each server's outcome; a "
+     "Config that was cut off on a server is undone first, and said so; its keys are listed "
+     "under Response file keys below, and an example ships with the package (examples/JOB.INI "
+     "among its documents). FILE is a path of the shell (absolute, or from the current folder; "
+     "quoted when it holds blanks) or of the workstation (A:\\JOB.INI)"},
     {Section::Option, "/P",
-     "with /R: print what Config would change, and write nothing; servers whose changes are "
-     "the same are told once, as one group"},
+     "with /R: print, per server, what Config would change, and what a Config that was cut off "
+     "there left, and write nothing; servers whose changes are the same are told once, as one "
+     "group"},
     {Section::Option, "--json",
      "with /R: print one JSON object per server on standard output (server, outcome "
      "configured, unchanged, refused or stopped, the message that stopped it, each file "
@@ -41,7 +43,7 @@ constexpr UsageRow usageRows[] = {
     {Section::Option, "/U SERVER",
      "without a window, put SERVER back as it was before its last Config (mediasvc.cfg and "
      "kstop.ncf from their backups), printing what changes; refused while the backup server "
-     "runs or without a readable backup"},
+     "runs or without a readable backup; a Config that was cut off there is undone first"},
     {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "

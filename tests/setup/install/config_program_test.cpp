@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
@@ -34,20 +36,6 @@ protected:
     std::string Disk() const { return net.Root() + "/disk"; }
     std::optional<std::string> Sys(const std::string& path) const {
         return net.ReadFile("SALES", "SYS", path);
-    }
-
-    // A run that the toolkit ended: the configuration backed up and put back as it was, the
-    // system phase never began, the program ended with status 0 after message 1037.
-    void ExpectAborted(const ProgramRun& run, const Strings& lastLines) {
-        EXPECT_EQ(0, run.status) << run.errors;
-        ASSERT_GE(run.transcript.size(), lastLines.size());
-        EXPECT_EQ(lastLines,
-                  Strings(run.transcript.end() - lastLines.size(), run.transcript.end()));
-        EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
-        // Put back before the program ended: it names no module that is not there.
-        EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configFile));
-        EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
-        EXPECT_FALSE(Sys(test_support::stopScriptBackup));
     }
 
     // The toolkit's failure met while the preview builds the copy list: the program ends before
@@ -142,12 +130,15 @@ TEST_F(ConfigProgramTest, AnInformationFileWithoutTheModuleSectionEndsTheProgram
         {"dialog 1001 open", setupFailedLine});
 }
 
+// The modules are read before anything is written: a missing one ends the program with the
+// server as it was, no other module copied and no temporary file left.
 TEST_F(ConfigProgramTest, AModuleMissingFromTheDiskEndsTheProgram) {
     std::filesystem::remove(Disk() + "/AUTOLDR5.MSG");
-    ExpectAborted(Run(std::string(confirm) + "answer ok Changer Setup Failed\n"),
-                  {"dialog 3001 open", setupFailedLine});
-    // The module copied before the failure stays, whole.
-    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    const ProgramRun run = Run(std::string(confirm) + "answer ok Changer Setup Failed\n");
+    ExpectAbortedBeforeAnyChange(run, {setupFailedLine});
+    EXPECT_EQ(run.transcript.end(),
+              std::find(run.transcript.begin(), run.transcript.end(), "dialog 3001 open"));
+    EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
 }
 
 // A source folder of 254 characters becomes a symbol of 255 with its backslash: it does not fit.
