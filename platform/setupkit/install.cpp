@@ -179,11 +179,18 @@ int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string
     return 1;
 }
 
-std::vector<std::string> CopyListFiles() {
-    std::vector<std::string> files;
+std::vector<CopyListLook> LookAtCopyList() {
+    std::vector<CopyListLook> looks;
+    auto read = [](const std::optional<std::string>& host) -> std::optional<std::string> {
+        if (!host)
+            return std::nullopt;
+        return win::ReadOutsideFile(*host, win::kModuleFileLimit).content;
+    };
     for (const CopyEntry& entry : State().copyList)
-        files.push_back(entry.destinationDirectory + entry.name);
-    return files;
+        looks.push_back({entry.destinationDirectory + entry.name,
+                         read(win::ResolvePath(entry.sourceDirectory + entry.name)),
+                         read(win::ResolvePath(entry.destinationDirectory + entry.name))});
+    return looks;
 }
 
 int16_t FCopyListHasFile(const std::string& name) {

@@ -30,9 +30,16 @@ void ResetCopyList();
 int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string& sourceDirectory,
                                    const std::string& destinationDirectory);
 
-// The destinations of the list's files, in order ("k:\AUTOLDR5.NLM"): what a copy would
-// write, for a preview. Not a call of the original toolkit.
-std::vector<std::string> CopyListFiles();
+// The files of the list, in order, as a copy would find them: the destination ("k:\AUTOLDR5.NLM"),
+// the bytes of the source and of the file there now (nothing when it is missing or cannot be read
+// whole), so that a preview can tell a copy that changes nothing. Not a call of the original
+// toolkit.
+struct CopyListLook {
+    std::string destination;
+    std::optional<std::string> source;
+    std::optional<std::string> present;
+};
+std::vector<CopyListLook> LookAtCopyList();
 
 // 1 when the copy list holds a file of that name (case ignored, as DOS names are), else 0: so
 // that a program can keep its own files out of a copy.

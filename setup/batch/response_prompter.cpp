@@ -29,9 +29,22 @@ std::string OneLine(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+FILE*& TextStream() {
+    static FILE* stream = stdout;
+    return stream;
+}
+
+} // namespace
+
 void PrintLine(const std::string& text) {
-    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), TextStream());
+    std::fflush(TextStream());
+}
+
+void PrintTextOnStandardError() {
+    TextStream() = stderr;
 }
 
 void ResponsePrompter::Print(const std::string& text) const {
@@ -39,6 +52,10 @@ void ResponsePrompter::Print(const std::string& text) const {
 }
 
 bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
+    if (previews) {
+        previews->push_back({server, PreviewLines(preview)});
+        return true;
+    }
     for (const std::string& line : PreviewLines(preview))
         Print("preview: " + line);
     return true;
@@ -58,6 +75,7 @@ void ResponsePrompter::Stop(uint16_t textId) {
 
 void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
     lastStop = textId;
+    lastStopText = InsertIntoText(win::LoadString(textId), inserts);
     Print(MessageText(textId, inserts) + " -> ok");
 }
 

@@ -7,6 +7,7 @@
 #include "setup/install/generation_store.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/setup_state.h"
+#include "setup/model/sha256.h"
 #include "setup/server/server_drive.h"
 
 #include "platform/setupkit/install.h"
@@ -41,9 +42,17 @@ void PreviewHome(SetupState& state, ConfigPreview& preview, const std::string& f
     BackupWrites(preview, folder, state.configFirstBackupPath, state.configBackupPath);
     Writes(preview, folder, state.configPath);
     QueueModules(state);
-    for (const std::string& file : setupkit::CopyListFiles()) {
-        preview.modules.push_back({FileNameOf(file), ServerFileExists(file)});
-        Writes(preview, folder, file);
+    for (const setupkit::CopyListLook& look : setupkit::LookAtCopyList()) {
+        ModuleChange module;
+        module.name = FileNameOf(look.destination);
+        module.replaces = ServerFileExists(look.destination);
+        if (look.source)
+            module.sourceDigest = Sha256Hex(*look.source);
+        if (look.present)
+            module.presentDigest = Sha256Hex(*look.present);
+        module.same = look.source && look.present && *look.source == *look.present;
+        preview.modules.push_back(module);
+        Writes(preview, folder, look.destination);
     }
     ClearCopyList();
 }

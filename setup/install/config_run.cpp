@@ -14,6 +14,7 @@
 #include "setup/install/generation_store.h"
 #include "setup/install/module_copy.h"
 #include "setup/install/preview_snapshot.h"
+#include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
@@ -24,9 +25,9 @@
 
 #include "platform/setupkit/install.h"
 #include "platform/win/kernel/digest.h"
+#include "platform/win/kernel/no_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
 namespace {
@@ -80,13 +81,6 @@ bool RunSystemPhase(SetupState& state, Prompter& prompter, ConfigTransaction& tr
     return done;
 }
 
-bool HasChanger(const ScsiDeviceTable& devices) {
-    for (const ScsiDevice& entry : devices.entries)
-        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
-            return true;
-    return false;
-}
-
 // The server that holds the backup server's home directory (homePath's server part): another
 // server than the chosen one when the home file names one.
 std::string HomeServer(const SetupState& state) {
@@ -94,11 +88,11 @@ std::string HomeServer(const SetupState& state) {
     return slash == std::string::npos ? state.serverName : state.homePath.substr(0, slash);
 }
 
-bool SameServer(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
+bool HasChanger(const ScsiDeviceTable& devices) {
+    for (const ScsiDevice& entry : devices.entries)
+        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -108,7 +102,7 @@ int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serve
     const std::string home = HomeServer(state);
     if (serverLock.Take(state.serverName, prompter) != 0)
         return -1;
-    if (!SameServer(home, state.serverName) && homeLock.Take(home, prompter) != 0) {
+    if (!win::EqualNoCase(home, state.serverName) && homeLock.Take(home, prompter) != 0) {
         serverLock.Release();
         return -1;
     }
@@ -134,7 +128,17 @@ int16_t RunConfig(SetupState& state, Prompter& prompter) {
     // What the run will write, shown before the question: Cancel stops with nothing changed.
     const ConfigPreview preview = PreviewConfigRun(state);
     const PreviewSnapshot previewed = SnapshotPreview(state, preview);
-    if (!prompter.ShowPreview(preview) || !prompter.Ask(string_id::confirmConfig))
+    if (!prompter.ShowPreview(preview))
+        return -1;
+    // The server has this configuration already: nothing is written, not even a backup, so
+    // that a run repeated across a fleet tells the servers it changed from those it did not.
+    if (ChangesNothing(preview)) {
+        prompter.Inform(string_id::configUnchanged);
+        if (preview.scriptLacksTapeServer)
+            prompter.Warn(string_id::addUnloadByHand);
+        return 0;
+    }
+    if (!prompter.Ask(string_id::confirmConfig))
         return -1;
     // A program that ignores the lock may have changed a file while the preview was read.
     if (!ServerStillAsPreviewed(previewed)) {
@@ -205,7 +209,7 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
     // Every server the run writes to: the home file may lead to another one.
     const std::string home = HomeServer(state);
     if (IsBackupServerActive(state.serverName) ||
-        (!SameServer(home, state.serverName) && IsBackupServerActive(home))) {
+        (!win::EqualNoCase(home, state.serverName) && IsBackupServerActive(home))) {
         prompter.Stop(activeMessage);
         return -1;
     }
@@ -225,6 +229,9 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown)
     shown = PreviewConfigRun(state);
     if (!prompter.ShowPreview(shown))
         return -1;
+    // Nothing to confirm when nothing would be written.
+    if (ChangesNothing(shown))
+        return 0;
     if (!prompter.Ask(string_id::confirmConfig))
         return -1;
     return 0;

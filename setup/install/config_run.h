@@ -14,13 +14,15 @@ struct SetupState;
 enum class StopScriptEdit;
 
 // From the checks on the server (server, home directory, activity) and a changer in the table
-// (1014), the configuration locks (their own message when another program holds one or one
-// cannot be taken: config_lock.h), held from before the preview's reads to the end, the
-// recovery of a run cut off meanwhile, the preview and the confirmation 1052, the check that
-// the server still holds what the preview read (1150), the home phase (configuration backup,
-// configuration, modules) and the system phase (stop-script backup and edit), queued in one
-// transaction with the generation the run leaves when it changes the configuration or the stop
-// script, to the success message 1038, followed by 1090 when the stop script has no tape server
+// (1014), the configuration locks (each with its own message when it cannot be taken:
+// config_lock.h), held from before the preview's reads to the end, the recovery of a run cut
+// off meanwhile, and the preview: when it shows that nothing would change, message 1116 (and
+// 1090 when the stop script lacks the tape server's line), nothing written and 0. Otherwise the
+// confirmation 1052, the check that the server still holds what the preview read (1150), the
+// home phase (configuration backup, configuration, modules) and the system phase (stop-script
+// backup and edit), queued in one transaction with the generation the run leaves when it
+// changes the configuration or the stop script, to the success message 1038, followed by 1090
+// when the stop script has no tape server
 // line to put the unload line before. 0 when the installation is done; -1 when the
 // administrator declined or a step failed, after the step's message, with the server as it
 // was; each phase releases its mapping.
@@ -34,9 +36,9 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
 
 // The run's checks before anything is written: a server and its home directory chosen
 // (1028, 1029), its backup server not running (1024), a changer in the table (1014), the preview
-// of what the run will write (Cancel stops) and the administrator's confirmation 1052.
-// 0 to go on; -1 after the check's message or a No.
-// shown is the preview shown.
+// of what the run will write (Cancel stops; shown is the preview shown) and the administrator's
+// confirmation 1052, which is not asked when the preview changes nothing. 0 to go on; -1 after
+// the check's message or a No.
 int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown);
 
 // The steps of the two phases: each reads what it needs on the mapped drive and queues what it

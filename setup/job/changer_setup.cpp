@@ -50,6 +50,7 @@ public:
         return ticked;
     }
     bool ShowPreview(const ConfigPreview& preview) override {
+        lastPreview = preview;
         const bool go = outer.ShowPreview(preview);
         // A restore changes the server once its preview is accepted; a Config after 1052.
         if (go && preview.restore)
@@ -63,6 +64,7 @@ public:
     ResponseFile*& record;
     bool pastConfirmation = false;
     uint16_t lastStop = 0;
+    ConfigPreview lastPreview;
 };
 
 ChangerSetup::ChangerSetup(Prompter& prompter)
@@ -230,6 +232,7 @@ bool ChangerSetup::Preview(ConfigPreview& preview) {
 int16_t ChangerSetup::Config() {
     asker->pastConfirmation = false;
     asker->lastStop = 0;
+    asker->lastPreview = ConfigPreview();
     const int16_t result = RunConfig(state, *asker);
     ReloadAfterRun();
     return result;
@@ -238,6 +241,7 @@ int16_t ChangerSetup::Config() {
 int16_t ChangerSetup::Restore(const RestoreRequest& request) {
     asker->pastConfirmation = false;
     asker->lastStop = 0;
+    asker->lastPreview = ConfigPreview();
     const int16_t result = RunRestore(state, *asker, request);
     ReloadAfterRun();
     return result;
@@ -251,19 +255,37 @@ namespace {
 // server's, and a load would only repeat the message. Any other stop reloads, which is never wrong,
 // only sometimes more than was needed.
 bool StoppedBeforeChange(uint16_t stop) {
-    using namespace string_id;
-    for (const uint16_t before :
-         {serverNotConnected, semaphoreFileDamaged, serverReadOnly, semaphoresUnreachable,
-          serverBeingConfigured, serverHeldBy, homePathFailed, configBackupFailed,
-          recoveryFilesEdited, recoveryRecordUnreadable, recoveryWhileActive})
-        if (stop == before)
-            return true;
-    return false;
+    switch (stop) {
+    case string_id::homePathFailed:
+    case string_id::configBackupFailed:
+    // The lock not taken, for any of its reasons.
+    case string_id::serverBeingConfigured:
+    case string_id::serverHeldBy:
+    case string_id::semaphoreFileDamaged:
+    case string_id::serverReadOnly:
+    case string_id::serverNotConnected:
+    case string_id::semaphoresUnreachable:
+    // A cut-off Config's record left alone.
+    case string_id::recoveryFilesEdited:
+    case string_id::recoveryRecordUnreadable:
+    case string_id::recoveryWhileActive:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
+bool ChangerSetup::RunReachedServer() const {
+    return asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop);
+}
+
+const ConfigPreview& ChangerSetup::LastPreview() const {
+    return asker->lastPreview;
+}
+
 void ChangerSetup::ReloadAfterRun() {
-    if (asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop))
+    if (RunReachedServer())
         ReloadServer();
 }

@@ -101,6 +101,14 @@ public:
     // names, or its preview (RunRestore): 0 when restored (or previewed).
     int16_t Restore(const RestoreRequest& request = {});
 
+    // The preview the last Config or restore showed (empty when it stopped before one). A
+    // Config that returned 0 with a preview that changes nothing (ChangesNothing) wrote nothing.
+    const ConfigPreview& LastPreview() const;
+    // Whether the last run went past its confirmation and its first change of the server: a run
+    // that stopped after that may have changed files (and put them back), one that stopped
+    // before it changed nothing.
+    bool RunReachedServer() const;
+
 private:
     class Asker;
 

@@ -10,6 +10,10 @@
 struct ModuleChange {
     std::string name;      // as it lands on the server ("AUTOLDR5.NLM")
     bool replaces = false; // a file of that name is there and is replaced
+    bool same = false;     // the file there has the very bytes of the copy
+    // SHA-256 digests of the copy's source and of the file there ("" when there is none).
+    std::string sourceDigest;
+    std::string presentDigest;
 };
 
 // A file the run writes on the server, by its server name.
@@ -47,6 +51,10 @@ struct ConfigPreview {
     // the parts that are known.
     std::vector<FileWrite> writes;
 };
+
+// Whether a Config run would leave every file as it is: both files known and the same after as
+// before, and every module's copy the very bytes already on the server. A restore never counts.
+bool ChangesNothing(const ConfigPreview& preview);
 
 // The preview as the lines of text the window lists and an unattended run prints: the unified
 // diff of each file, the stop script's line, the modules with the files they replace, and every

@@ -85,6 +85,9 @@ inline constexpr uint16_t serverNotConnected = 1103;
 inline constexpr uint16_t semaphoresUnreachable = 1104;
 inline constexpr uint16_t noWorkstationFile = 1105;       // insert: where it was looked for
 inline constexpr uint16_t workstationFileUnusable = 1106; // inserts: the file, the reason
+inline constexpr uint16_t previewSameModule = 1115;
+inline constexpr uint16_t configUnchanged = 1116;
+inline constexpr uint16_t previewNothingChanges = 1117;
 
 // The Config run as one transaction, and the recovery of one that was cut off.
 inline constexpr uint16_t recordWriteFailed = 1130;

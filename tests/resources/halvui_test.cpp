@@ -127,6 +127,10 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "driver stays loaded when Keelvane is brought down."},
     {1091, "KSTOP.NCF has no UNLOAD MEDIASVC line: it does not change, and UNLOAD AUTOLDR5 must be "
            "added to it by hand."},
+    {1115, "  (the same file is on the server already)"},
+    {1116, "The server has this configuration already !\nNothing was written: no backup, no copy, "
+           "no change."},
+    {1117, "Nothing changes on the server: Config writes nothing."},
     {1130, "Error writing the record of this Config run !\nOperation cancelled."},
     {1131, "The last Config on this server was cut off before it finished.\nYes finishes it; No "
            "undoes it, back to the server as it was before it.\nFinish it?"},
@@ -355,7 +359,7 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     std::set<std::pair<uint16_t, uint16_t>> expected;
     for (uint16_t id : {1001, 2001, 3001, 4001})
         expected.insert({win::RT_DIALOG, id});
-    for (uint16_t block = (1001 >> 4) + 1; block <= (1091 >> 4) + 1; ++block)
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1117 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t block = (1100 >> 4) + 1; block <= (1106 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});

@@ -185,12 +185,13 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
             EXPECT_TRUE(!now || now == before.at(of)) << first;
         }
         // A run cut off after its record is in place is put right when the server is chosen at
-        // the start: finished here.
-        const std::string recovery = fresh.ReadFile("SALES", "SYS", recordFile)
-                                         ? "answer yes The last Config\nanswer ok The Config\n"
-                                         : "";
-        ProgramRun again = test_support::RunSetup(
-            netCfg, recovery + std::string(confirm) + succeeded, fresh.Root() + "/disk");
+        // the start: finished here, and the Config then has nothing left to write.
+        const bool cutOff = fresh.ReadFile("SALES", "SYS", recordFile).has_value();
+        const std::string script =
+            cutOff ? "answer yes The last Config\nanswer ok The Config\nclick 1025\nclick 1\n"
+                     "answer ok The server has this configuration already\n"
+                   : std::string(confirm) + succeeded;
+        ProgramRun again = test_support::RunSetup(netCfg, script, fresh.Root() + "/disk");
         ASSERT_EQ("dialog 1001 end 1", again.transcript.empty() ? "" : again.transcript.back())
             << testing::PrintToString(again.transcript);
         for (const char* path : {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",
@@ -263,7 +264,14 @@ TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
         for (ProgramRun run : {first.get(), second.get()}) {
             const bool done = HasLine(run, "message 0x40 Changer Setup Succeeded");
             succeededRuns += done;
-            if (!done) {
+            // One that starts once the other is done finds nothing to change and writes nothing
+            // (its box then meets the script's answer to the confirmation it no longer asks).
+            const bool unchanged =
+                std::any_of(run.transcript.begin(), run.transcript.end(), [](const auto& line) {
+                    return line.find("The server has this configuration already") !=
+                           std::string::npos;
+                });
+            if (!done && !unchanged) {
                 // Refused at once after the Config click, before any preview: the script's
                 // next line (the preview's Continue) then meets the refusal's box.
                 EXPECT_TRUE(HasLine(run, "error: line 2: message box \"Another program is "

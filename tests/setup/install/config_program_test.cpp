@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +76,44 @@ TEST_F(ConfigProgramTest, AWholeConfigInstallsTheChangerOption) {
     EXPECT_EQ(test_support::driverMessages, Sys("KEELVANE\\NLM\\AUTOLDR5.MSG"));
     EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptBackup));
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
+}
+
+namespace {
+
+// Every file under a folder with what a rewrite would change: its bytes, inode and time.
+std::map<std::string, std::string> Stamps(const std::string& root) {
+    std::map<std::string, std::string> stamps;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat info {};
+        if (!entry.is_regular_file() || ::stat(entry.path().c_str(), &info) != 0)
+            continue;
+        stamps[entry.path().string()] =
+            std::to_string(info.st_ino) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+            std::to_string(info.st_mtim.tv_nsec) + " " +
+            test_support::ReadHostFile(entry.path().string()).value_or("");
+    }
+    return stamps;
+}
+
+} // namespace
+
+// A Config whose preview changes nothing writes nothing, says so, and ends the dialog as a
+// Config does; no confirmation is asked for nothing.
+TEST_F(ConfigProgramTest, ASecondConfigOfTheSameChangersWritesNothing) {
+    ProgramRun first = Run(std::string(confirm) + "answer ok Changer Setup Succeeded\n");
+    ASSERT_EQ("dialog 1001 end 1", first.transcript.back()) << first.errors;
+    const auto before = Stamps(net.ServerFolder("SALES"));
+    ProgramRun again =
+        Run(std::string(configButton) + "click 1\nanswer ok The server has this configuration\n");
+    EXPECT_EQ(0, again.status) << again.errors;
+    ASSERT_GE(again.transcript.size(), 2u);
+    EXPECT_EQ("message 0x40 The server has this configuration already !\\nNothing was written: "
+              "no backup, no copy, no change. -> ok",
+              again.transcript[again.transcript.size() - 2]);
+    EXPECT_EQ("dialog 1001 end 1", again.transcript.back());
+    for (const std::string& line : again.transcript)
+        EXPECT_EQ(std::string::npos, line.find("Are you sure")) << line;
+    EXPECT_EQ(before, Stamps(net.ServerFolder("SALES")));
 }
 
 TEST_F(ConfigProgramTest, AMissingInformationFileEndsTheProgram) {

@@ -220,9 +220,12 @@ TEST_F(GenerationProgramTest, AFailedConfigDoesNotMixTwoRuns) {
 // The same job twice, then one restore: the state before the job.
 TEST_F(GenerationProgramTest, TheSameJobTwiceThenOneRestore) {
     const State before = Now();
-    ASSERT_EQ(0, Run(config).status);
+    Configs(1);
     const std::string kept = History();
-    ASSERT_EQ(0, Run(config).status);
+    // The same response file again: the server has that configuration already.
+    const ProgramRun again =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"});
+    EXPECT_EQ(0, again.status) << again.output << again.errors;
     EXPECT_EQ(kept, History()) << "a Config that changes nothing makes no generation";
     const ProgramRun run = Restore();
     EXPECT_EQ(0, run.status) << run.output << run.errors;

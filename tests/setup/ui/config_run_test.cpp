@@ -479,6 +479,10 @@ TEST_F(ConfigRunTest, ASecondRunAddsTheUnloadLineOnce) {
     const std::string success = std::string(confirm) + "answer ok Changer Setup Succeeded\n";
     ASSERT_EQ(1, RunDialog(success).result);
     const std::optional<std::string> afterFirst = Sys(test_support::configFile);
+    // An older driver on the server gives the second run its work: a run that would change
+    // nothing writes nothing.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"),
+                                "an older driver");
     ASSERT_EQ(1, RunDialog(success).result);
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptBackup));
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
@@ -503,6 +507,9 @@ TEST_F(ConfigRunTest, AStopScriptWithoutTheTapeServersLineIsLeftAndTheAdministra
         SCOPED_TRACE(script);
         test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile),
                                     script);
+        // The configuration as it was before the first run, so that each run has its work.
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                    test_support::installedConfiguration);
         ConfigRun run = RunDialog(std::string(confirm) + "answer ok Changer Setup Succeeded\n" +
                                   "answer ok UNLOAD AUTOLDR5 was not added\n");
         EXPECT_EQ(1, run.result);
