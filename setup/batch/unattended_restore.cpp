@@ -11,11 +11,15 @@
 
 #include <vector>
 
-int RestoreServerUnattended(const std::string& server) {
+int RestoreServerUnattended(const std::string& server, const RestoreRequest& request,
+                            RestoreChanges changes) {
     // No question of the restore waits for an answer: the preview is printed and the run goes
-    // on, as the administrator asked for it by name.
-    const ResponseFile noAnswers;
-    ResponsePrompter prompter(noAnswers);
+    // on, as the administrator asked for it by name; a change made since the last run is
+    // replaced only with /F.
+    ResponseFile answers;
+    if (changes == RestoreChanges::Replace)
+        answers.answers[string_id::confirmReplaceChange] = true;
+    ResponsePrompter prompter(answers);
     ChangerSetup job(prompter);
     // A Config cut off on the server is undone first, as every unattended command does.
     job.SetRecoveryRule(RecoveryRule::Undo);
@@ -31,12 +35,15 @@ int RestoreServerUnattended(const std::string& server) {
     }
     prompter.server = *known;
     job.ChooseServer(*known);
-    if (job.Restore() != 0) {
+    if (job.Restore(request) != 0) {
         PrintLine(*known + ": stopped: " +
                   (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
-                                     : std::string("cancelled")));
+                   : !prompter.unanswered.empty()
+                       ? prompter.unanswered + " unanswered: give /F to replace the "
+                                               "change"
+                       : std::string("cancelled")));
         return unattendedServerStopped;
     }
-    PrintLine(*known + ": restored");
+    PrintLine(*known + (request.previewOnly ? ": previewed, nothing written" : ": restored"));
     return unattendedAllConfigured;
 }

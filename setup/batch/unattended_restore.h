@@ -1,10 +1,18 @@
-// The restore without a window (setup /U SERVER): the server put back as before its last Config,
-// every message and the preview printed.
+// The restore without a window (setup /U SERVER [N] [/F] [/P]): the server put back as before
+// its last Config or the generation named, every message and the preview printed.
 #pragma once
+
+#include "setup/install/restore_run.h"
 
 #include <string>
 
-// Restores the named server (case ignored; one of the servers that carry the backup server).
-// Returns unattendedAllConfigured when it is restored, unattendedServerStopped when it was
-// refused or failed (after the message) or is not such a server.
-int RestoreServerUnattended(const std::string& server);
+// Whether files changed since the program last wrote them are replaced (the question 1152
+// answered Yes, "/F") or stop the restore.
+enum class RestoreChanges { Refuse, Replace };
+
+// Restores the named server (case ignored; one of the servers that carry the backup server) as
+// request says. Returns unattendedAllConfigured when it is restored (or previewed),
+// unattendedServerStopped when it was refused or failed (after the message) or is not such a
+// server.
+int RestoreServerUnattended(const std::string& server, const RestoreRequest& request = {},
+                            RestoreChanges changes = RestoreChanges::Refuse);

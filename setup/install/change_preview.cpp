@@ -4,6 +4,7 @@
 #include "setup/config/configuration_writer.h"
 #include "setup/config/server_file.h"
 #include "setup/config/stop_script.h"
+#include "setup/install/generation_store.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/sha256.h"
@@ -83,5 +84,6 @@ ConfigPreview PreviewConfigRun(SetupState& state) {
     preview.scriptName = OnServer(system.FolderName(), state.stopScriptPath);
     if (system.Mapped())
         PreviewSystem(state, preview, system.FolderName());
+    AddGenerationWrites(state, preview);
     return preview;
 }

@@ -3,6 +3,7 @@
 
 #include "setup/config/server_file.h"
 #include "setup/install/config_run.h"
+#include "setup/install/generation_store.h"
 #include "setup/install/intent_record.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
@@ -61,7 +62,8 @@ struct Found {
     std::vector<FileNow> files;
 };
 
-// The record and its files; only files in the two folders a run writes are taken.
+// The record and its files; only files in the folders a run writes are taken (the generations
+// too).
 Found Inspect(const SetupState& state) {
     Found found;
     const std::optional<std::string> text = Read(IntentRecordPath(state));
@@ -77,12 +79,14 @@ Found Inspect(const SetupState& state) {
     report.found = RecoveryReport::Found::Unreadable;
     if (!found.record)
         return found;
-    // Only the two folders a run writes, for the files and for where their old bytes are kept:
-    // a record from elsewhere can make the recovery neither write nor copy any other file.
+    // Only the folders a run writes (the generations' too), for the files and for where their
+    // old bytes are kept: a record from elsewhere can make the recovery neither write nor copy
+    // any other file.
     auto ours = [&state](const std::string& path) {
         const std::string folder = FolderOfServerPath(path);
         return SameNoCase(folder, ServerFolderName(state, ServerDrive::Folder::Home)) ||
-               SameNoCase(folder, ServerFolderName(state, ServerDrive::Folder::System));
+               SameNoCase(folder, ServerFolderName(state, ServerDrive::Folder::System)) ||
+               SameNoCase(folder, HistoryFolder(state));
     };
     for (const RecordFile& file : found.record->files)
         if (!ours(file.path) || (!file.saved.empty() && !ours(file.saved)))

@@ -11,7 +11,9 @@
 #include "setup/install/config_recovery.h"
 #include "setup/install/config_transaction.h"
 #include "setup/install/fatal_exit.h"
+#include "setup/install/generation_store.h"
 #include "setup/install/module_copy.h"
+#include "setup/install/preview_snapshot.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
@@ -22,9 +24,11 @@
 #include "setup/server/server_drive.h"
 
 #include "platform/setupkit/install.h"
+#include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/no_case.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -84,6 +88,13 @@ std::string HomeServer(const SetupState& state) {
     return slash == std::string::npos ? state.serverName : state.homePath.substr(0, slash);
 }
 
+bool HasChanger(const ScsiDeviceTable& devices) {
+    for (const ScsiDevice& entry : devices.entries)
+        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serverLock,
@@ -99,35 +110,85 @@ int16_t TakeConfigLocks(SetupState& state, Prompter& prompter, ConfigLock& serve
 }
 
 int16_t RunConfig(SetupState& state, Prompter& prompter) {
-    ConfigPreview shown;
-    if (CheckConfig(state, prompter, shown) != 0)
+    if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)
         return -1;
-    // The server has this configuration already: nothing is written, not even a backup, so
-    // that a run repeated across a fleet tells the servers it changed from those it did not.
-    if (ChangesNothing(shown)) {
-        prompter.Inform(string_id::configUnchanged);
-        if (shown.scriptLacksTapeServer)
-            prompter.Warn(string_id::addUnloadByHand);
-        return 0;
+    if (!HasChanger(state.devices)) {
+        prompter.Stop(string_id::noChangers);
+        return -1;
     }
-    // Held until the run returns, from before the first change on the server; a killed program
-    // holds them no more.
+    // Held until the run returns, from before the preview reads the server: no other run of
+    // this program changes it while the administrator reads; a killed program holds them no
+    // more.
     ConfigLock serverLock, homeLock;
     if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0)
         return -1;
     // A run cut off since the server was chosen is put right before this one begins.
     if (RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
         return -1;
+    // What the run will write, shown before the question: Cancel stops with nothing changed.
+    const ConfigPreview preview = PreviewConfigRun(state);
+    const PreviewSnapshot previewed = SnapshotPreview(state, preview);
+    if (!prompter.ShowPreview(preview))
+        return -1;
+    // The server has this configuration already: nothing is written, not even a backup, so
+    // that a run repeated across a fleet tells the servers it changed from those it did not.
+    if (ChangesNothing(preview)) {
+        prompter.Inform(string_id::configUnchanged);
+        if (preview.scriptLacksTapeServer)
+            prompter.Warn(string_id::addUnloadByHand);
+        return 0;
+    }
+    if (!prompter.Ask(string_id::confirmConfig))
+        return -1;
+    // A program that ignores the lock may have changed a file while the preview was read.
+    if (!ServerStillAsPreviewed(previewed)) {
+        prompter.Stop(string_id::serverChangedUnderPreview);
+        return -1;
+    }
     ConfigTransaction transaction(state);
     // A toolkit failure ends the program: nothing is in place by then, and the temporaries go.
     SetAbortCleanup([&transaction] { transaction.Abandon(); });
+    // A run that changes the configuration or the stop script leaves a generation: the files as
+    // they are now kept in the same transaction, each queued just before the run's own backup
+    // of it, so that a disk that cannot take it stops the run with the backup's message.
+    const bool changes = preview.configKnown && preview.scriptKnown &&
+                         (preview.configBefore != preview.configAfter ||
+                          preview.scriptBefore != preview.scriptAfter);
+    GenerationRecord generation(state, Generation::Kind::Config, 0);
+    auto keep = [&](const std::function<bool()>& queue, uint16_t failMessage) {
+        if (!changes || queue())
+            return true;
+        prompter.Stop(failMessage);
+        return false;
+    };
     StopScriptEdit edit = StopScriptEdit::AddsUnload;
-    const bool done = RunHomePhase(state, prompter, transaction, shown) &&
-                      RunSystemPhase(state, prompter, transaction, edit) &&
-                      transaction.Commit(state, prompter) == 0;
+    const bool done =
+        keep(
+            [&] {
+                return generation.KeepConfig(transaction, ReadFileNow(ConfigOnServer(state)),
+                                             string_id::configBackupFailed);
+            },
+            string_id::configBackupFailed) &&
+        RunHomePhase(state, prompter, transaction, preview) &&
+        keep(
+            [&] {
+                return generation.KeepScript(transaction, ReadFileNow(ScriptOnServer(state)),
+                                             string_id::stopScriptBackupFailed);
+            },
+            string_id::stopScriptBackupFailed) &&
+        RunSystemPhase(state, prompter, transaction, edit) &&
+        keep(
+            [&] {
+                return generation.QueueRecord(transaction, win::Sha256Hex(preview.configAfter),
+                                              win::Sha256Hex(preview.scriptAfter));
+            },
+            string_id::recordWriteFailed) &&
+        transaction.Commit(state, prompter) == 0;
     SetAbortCleanup(nullptr);
     if (!done)
         return -1;
+    if (changes)
+        generation.Finish();
     prompter.Inform(string_id::setupSucceeded);
     // The configuration and the modules are in place; only the stop script is left to the
     // administrator, who is told so on its own.
@@ -154,17 +215,6 @@ int16_t CheckServerReady(SetupState& state, Prompter& prompter, uint16_t activeM
     }
     return 0;
 }
-
-namespace {
-
-bool HasChanger(const ScsiDeviceTable& devices) {
-    for (const ScsiDevice& entry : devices.entries)
-        if (entry.kind == DeviceKind::Changer || entry.kind == DeviceKind::ChangerAndDrive)
-            return true;
-    return false;
-}
-
-} // namespace
 
 int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown) {
     if (CheckServerReady(state, prompter, string_id::backupServerActive) != 0)

@@ -13,13 +13,16 @@ class Prompter;
 struct SetupState;
 enum class StopScriptEdit;
 
-// From the checks on the server (server, home directory, activity) and the preview: when it
-// shows that nothing would change, message 1116 (and 1090 when the stop script lacks the tape
-// server's line), nothing written and 0. Otherwise the confirmation 1052, the configuration
-// locks (each with its own message when it cannot be taken: config_lock.h), the recovery of a
-// run cut off meanwhile, the home phase (configuration backup, configuration, modules) and the
-// system phase (stop-script backup and edit), queued in one transaction that then writes them
-// all, to the success message 1038, followed by 1090 when the stop script has no tape server
+// From the checks on the server (server, home directory, activity) and a changer in the table
+// (1014), the configuration locks (each with its own message when it cannot be taken:
+// config_lock.h), held from before the preview's reads to the end, the recovery of a run cut
+// off meanwhile, and the preview: when it shows that nothing would change, message 1116 (and
+// 1090 when the stop script lacks the tape server's line), nothing written and 0. Otherwise the
+// confirmation 1052, the check that the server still holds what the preview read (1150), the
+// home phase (configuration backup, configuration, modules) and the system phase (stop-script
+// backup and edit), queued in one transaction with the generation the run leaves when it
+// changes the configuration or the stop script, to the success message 1038, followed by 1090
+// when the stop script has no tape server
 // line to put the unload line before. 0 when the installation is done; -1 when the
 // administrator declined or a step failed, after the step's message, with the server as it
 // was; each phase releases its mapping.

@@ -1,118 +1,187 @@
-// The restore: checks, the backups read and shown, then each file replaced from its backup.
+// The restore: checks, the generation chosen and its kept files checked, the preview, then the
+// files replaced together as one run with its own generation.
 #include "setup/install/restore_run.h"
 
-#include "setup/config/backup_copy.h"
-#include "setup/config/server_file.h"
 #include "setup/install/change_preview.h"
 #include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
+#include "setup/install/config_transaction.h"
+#include "setup/install/generation_store.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/config_lock.h"
-#include "setup/server/server_drive.h"
 
+#include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/profile.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The configuration and its backup; 0, or the message that refuses.
-uint16_t ReadConfigBackup(SetupState& state, ConfigPreview& preview) {
-    if (!ServerFileExists(state.configBackupPath))
-        return string_id::noBackupToRestore;
-    // The reader's own test of a file: the file object reads it whole, and it is profile text.
-    if (ReadWholeFile(state.configBackupPath, preview.configAfter) != 0 ||
-        !win::ListPrivateProfile(state.configBackupPath))
-        return string_id::backupUnreadable;
-    // A configuration that is gone or unreadable now is replaced all the same.
-    if (ReadWholeFile(state.configPath, preview.configBefore) != 0)
-        preview.configBefore.clear();
-    preview.configKnown = true;
-    preview.writes.push_back({preview.configName, ServerFileExists(state.configPath)});
+const Generation* Find(const std::vector<Generation>& generations, int number) {
+    for (const Generation& generation : generations)
+        if (generation.number == number && generation.finished)
+            return &generation;
+    return nullptr;
+}
+
+// The last finished generation: what the program last left on the server.
+const Generation* Last(const std::vector<Generation>& generations) {
+    const auto last =
+        std::find_if(generations.rbegin(), generations.rend(),
+                     [](const Generation& generation) { return generation.finished; });
+    return last == generations.rend() ? nullptr : &*last;
+}
+
+// The number of the generation to go back before; -1 and the refusal when there is none.
+int ChooseTarget(const std::vector<Generation>& generations, const RestoreRequest& request,
+                 uint16_t& refusal) {
+    if (!Last(generations)) {
+        refusal = string_id::noBackupToRestore;
+        return -1;
+    }
+    if (request.generation >= 0) {
+        if (Find(generations, request.generation))
+            return request.generation;
+        refusal = string_id::generationNotKept;
+        return -1;
+    }
+    const int target = UndoTarget(generations);
+    if (target == 0) {
+        refusal = string_id::nothingToRestore;
+        return -1;
+    }
+    return target;
+}
+
+// One kept file of the generation, checked against its recorded digest: 0, or the refusal.
+uint16_t ReadKept(const std::string& path, const std::optional<std::string>& digest,
+                  std::optional<std::string>& bytes) {
+    bytes.reset();
+    if (!digest)
+        return 0; // the state before had no such file
+    const FileNow kept = ReadFileNow(path);
+    if (!kept.bytes || kept.Digest() != digest)
+        return string_id::savedFileDamaged;
+    bytes = kept.bytes;
     return 0;
 }
 
-// The stop script and its backup; a script without a backup stays as it is.
-uint16_t ReadScriptBackup(SetupState& state, ConfigPreview& preview, bool& hasBackup) {
-    hasBackup = ServerFileExists(state.stopScriptBackupPath);
-    if (ReadWholeFile(state.stopScriptPath, preview.scriptBefore) != 0)
-        preview.scriptBefore.clear();
-    if (!hasBackup) {
-        preview.scriptAfter = preview.scriptBefore;
-    } else if (ReadWholeFile(state.stopScriptBackupPath, preview.scriptAfter) != 0) {
-        return string_id::backupUnreadable;
-    } else {
-        preview.writes.push_back({preview.scriptName, ServerFileExists(state.stopScriptPath)});
-    }
-    preview.scriptKnown = true;
-    return 0;
-}
-
-// Reads both backups into the preview, each on its mapped folder; 0, or the message shown.
-uint16_t ReadBackups(SetupState& state, ConfigPreview& preview, bool& scriptHasBackup) {
-    {
-        const ServerDrive home(state, ServerDrive::Folder::Home);
-        if (!home.Mapped())
-            return string_id::homePathFailed;
-        if (const uint16_t config = ReadConfigBackup(state, preview))
-            return config;
-    }
-    const ServerDrive system(state, ServerDrive::Folder::System);
-    if (!system.Mapped())
-        return string_id::systemPathFailed;
-    return ReadScriptBackup(state, preview, scriptHasBackup);
-}
-
-// Replaces the files from their backups; 0, or the message shown.
-uint16_t PutBackups(SetupState& state, bool scriptHasBackup) {
-    {
-        const ServerDrive home(state, ServerDrive::Folder::Home);
-        if (!home.Mapped())
-            return string_id::homePathFailed;
-        if (CopyWholeFile(state.configBackupPath, state.configPath) != 0)
-            return string_id::restoreFailed;
-    }
-    if (!scriptHasBackup)
-        return 0;
-    const ServerDrive system(state, ServerDrive::Folder::System);
-    if (!system.Mapped())
-        return string_id::systemPathFailed;
-    return CopyWholeFile(state.stopScriptBackupPath, state.stopScriptPath) == 0
-               ? 0
-               : string_id::restoreFailed;
+// The state of a file now as the snapshot of the preview keeps it.
+std::string StateOf(const FileNow& now) {
+    return !now.readable ? "unreadable" : now.bytes ? *now.Digest() : "none";
 }
 
 } // namespace
 
-int16_t RunRestore(SetupState& state, Prompter& prompter) {
+int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request) {
     if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
         return -1;
-    // The same locks as Config: a restore never meets a Config half-way on the server, and a
-    // Config cut off is put right before its backups are trusted.
+    // The same locks as Config, from before the first read to the last write; a Config cut off
+    // is put right before the generations are trusted.
     ConfigLock serverLock, homeLock;
     if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0 ||
         RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
         return -1;
+    auto refuse = [&prompter](uint16_t message) {
+        prompter.Stop(message);
+        return int16_t{-1};
+    };
+    std::vector<Generation> generations;
+    if (LoadGenerations(state, generations) != 0)
+        return refuse(string_id::historyUnreadable);
+    uint16_t refusal = 0;
+    const int target = ChooseTarget(generations, request, refusal);
+    if (target < 0)
+        return refuse(refusal);
+    const Generation& chosen = *Find(generations, target);
+    std::optional<std::string> config;
+    std::optional<std::string> script;
+    if (const uint16_t damaged =
+            ReadKept(SavedConfigPath(state, target), chosen.config.before, config);
+        damaged != 0)
+        return refuse(damaged);
+    if (const uint16_t damaged =
+            ReadKept(SavedScriptPath(state, target), chosen.script.before, script);
+        damaged != 0)
+        return refuse(damaged);
+    // The reader's own test of a configuration: it is profile text.
+    if (config && !win::ListPrivateProfile(SavedConfigPath(state, target)))
+        return refuse(string_id::backupUnreadable);
+
+    const FileNow configNow = ReadFileNow(ConfigOnServer(state));
+    const FileNow scriptNow = ReadFileNow(ScriptOnServer(state));
     ConfigPreview preview;
     preview.restore = true;
-    preview.configName =
-        OnServer(ServerFolderName(state, ServerDrive::Folder::Home), state.configPath);
-    preview.scriptName =
-        OnServer(ServerFolderName(state, ServerDrive::Folder::System), state.stopScriptPath);
-    bool scriptHasBackup = false;
-    if (const uint16_t refused = ReadBackups(state, preview, scriptHasBackup); refused != 0) {
-        prompter.Stop(refused);
+    preview.configName = ConfigOnServer(state);
+    preview.scriptName = ScriptOnServer(state);
+    preview.configKnown = preview.scriptKnown = true;
+    preview.configBefore = configNow.bytes.value_or("");
+    preview.configAfter = config.value_or("");
+    preview.scriptBefore = scriptNow.bytes.value_or("");
+    preview.scriptAfter = script.value_or("");
+    // The files the restore writes, in its transaction's order: what it replaces kept as its
+    // generation, the files, the record.
+    const int number = GenerationRecord(state, Generation::Kind::Restore, target).Number();
+    if (configNow.bytes)
+        preview.writes.push_back({SavedConfigPath(state, number), false});
+    if (scriptNow.bytes)
+        preview.writes.push_back({SavedScriptPath(state, number), false});
+    if (script)
+        preview.writes.push_back({ScriptOnServer(state), scriptNow.bytes.has_value()});
+    if (config)
+        preview.writes.push_back({ConfigOnServer(state), configNow.bytes.has_value()});
+    preview.writes.push_back({GenerationRecordPath(state, number), false});
+    if (!prompter.ShowPreview(preview) || request.previewOnly)
+        return request.previewOnly ? 0 : -1;
+    // What the program last left, against what is there: a change since is replaced only when
+    // the administrator agrees, and is kept by the restore's own generation.
+    const Generation* last = Last(generations);
+    if ((!configNow.readable || configNow.Digest() != last->config.after || !scriptNow.readable ||
+         scriptNow.Digest() != last->script.after) &&
+        !prompter.Ask(string_id::confirmReplaceChange))
         return -1;
-    }
-    if (!prompter.ShowPreview(preview))
+    if (StateOf(ReadFileNow(ConfigOnServer(state))) != StateOf(configNow) ||
+        StateOf(ReadFileNow(ScriptOnServer(state))) != StateOf(scriptNow))
+        return refuse(string_id::serverChangedUnderPreview);
+
+    // One transaction: what the restore replaces kept as its own generation, then the files,
+    // the configuration last. A file the state before did not have is left when there is none
+    // now either; one there now cannot be taken away by the transaction.
+    if (!configNow.readable || !scriptNow.readable || (!config && configNow.bytes) ||
+        (!script && scriptNow.bytes))
+        return refuse(string_id::restoreFailed);
+    ConfigTransaction transaction(state);
+    GenerationRecord generation(state, Generation::Kind::Restore, target);
+    // The generation takes the number the preview named, or the server changed under it.
+    if (generation.Number() != number)
+        return refuse(string_id::serverChangedUnderPreview);
+    auto put = [&](const std::string& path, const FileNow& now,
+                   const std::optional<std::string>& kept, const std::string& savedPath,
+                   ConfigTransaction::Placed placed) {
+        return !kept ||
+               transaction.AddInstalled(path, path, now.bytes, *kept, now.bytes ? savedPath : "",
+                                        string_id::restoreFailed, placed);
+    };
+    const bool queued =
+        generation.KeepConfig(transaction, configNow, string_id::restoreFailed) &&
+        generation.KeepScript(transaction, scriptNow, string_id::restoreFailed) &&
+        put(ConfigOnServer(state), configNow, config, SavedConfigPath(state, number),
+            ConfigTransaction::Placed::Last) &&
+        put(ScriptOnServer(state), scriptNow, script, SavedScriptPath(state, number),
+            ConfigTransaction::Placed::InTurn) &&
+        generation.QueueRecord(transaction,
+                               config ? win::Sha256Hex(*config) : std::optional<std::string>(),
+                               script ? win::Sha256Hex(*script) : std::optional<std::string>());
+    if (!queued)
+        return refuse(string_id::restoreFailed);
+    if (transaction.Commit(state, prompter) != 0)
         return -1;
-    if (const uint16_t failed = PutBackups(state, scriptHasBackup); failed != 0) {
-        prompter.Stop(failed);
-        return -1;
-    }
+    generation.Finish();
     prompter.Inform(string_id::restoreSucceeded);
     return 0;
 }

@@ -1,5 +1,6 @@
-// The restore: the server put back as it was before the last Config, from the backups that Config
-// made (mediasvc.hsi, kstop.hsi), after the preview of what changes.
+// The restore: the server put back whole as it was before one of its generations, from the
+// files that generation kept, after the preview of what changes. The restore is itself a run
+// that leaves a generation (marked as a restore), so it can be undone in turn.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,23 @@
 class Prompter;
 struct SetupState;
 
+struct RestoreRequest {
+    // The generation whose state-before comes back; -1: the last Config not undone yet.
+    int generation = -1;
+    // Show the preview and stop, writing nothing.
+    bool previewOnly = false;
+};
+
 // Checks a server and home directory chosen (1028, 1029) and the backup server not running
-// (1067), takes the configuration locks (config_lock.h), puts right a Config that was cut off
-// (the question 1131), and reads the backups: none of the
-// configuration (1065), or one that the configuration reader cannot read (1066), refuses. Then
-// the preview, the other way round; on Continue the configuration and, when it has a backup,
-// the stop script are each replaced whole from their backups (1068 when a replace fails) and
-// 1069 says it is done. 0 when restored; -1 after the message, or on Cancel with nothing changed.
-int16_t RunRestore(SetupState& state, Prompter& prompter);
+// (1067), takes the configuration locks (config_lock.h) for the whole run, puts right a Config that
+// was cut off (the question 1131), and reads the server's generations (1155 when one cannot be
+// read). Refuses, with nothing changed: no generation at
+// all (1065), nothing left to undo (1153), a generation not kept (1154), a kept file whose
+// digest is not the recorded one (1151) or a kept configuration the reader cannot read (1066).
+// Then the preview, the other way round; a file changed since the program last wrote it asks
+// 1152 (No stops). Before the first write the server must still hold what the preview read
+// (1150). The files are then replaced in one transaction, what they held kept as a restore
+// generation; 1068 when that cannot be done (a state before without one of the files), the
+// transaction's own message when its writes fail, 1069 when done. 0 when
+// restored (or previewed); -1 after the message, or on Cancel or No with nothing changed.
+int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request = {});

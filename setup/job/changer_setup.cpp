@@ -238,11 +238,11 @@ int16_t ChangerSetup::Config() {
     return result;
 }
 
-int16_t ChangerSetup::Restore() {
+int16_t ChangerSetup::Restore(const RestoreRequest& request) {
     asker->pastConfirmation = false;
     asker->lastStop = 0;
     asker->lastPreview = ConfigPreview();
-    const int16_t result = RunRestore(state, *asker);
+    const int16_t result = RunRestore(state, *asker, request);
     ReloadAfterRun();
     return result;
 }

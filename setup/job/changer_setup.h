@@ -10,6 +10,7 @@
 // the home folder not reached, its backup not made) leaves the table as it was.
 #pragma once
 
+#include "setup/install/restore_run.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
@@ -96,8 +97,9 @@ public:
     bool Preview(ConfigPreview& preview);
     // The Config run (RunConfig): 0 when the installation is done.
     int16_t Config();
-    // The restore of the state before the last Config (RunRestore): 0 when restored.
-    int16_t Restore();
+    // The restore of the state before the last Config, or before the generation the request
+    // names, or its preview (RunRestore): 0 when restored (or previewed).
+    int16_t Restore(const RestoreRequest& request = {});
 
     // The preview the last Config or restore showed (empty when it stopped before one). A
     // Config that returned 0 with a preview that changes nothing (ChangesNothing) wrote nothing.

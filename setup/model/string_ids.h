@@ -103,4 +103,12 @@ inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
 inline constexpr uint16_t recoveryUndoneUnattended = 1141;
 
+// The generations of a server and their restore.
+inline constexpr uint16_t serverChangedUnderPreview = 1150;
+inline constexpr uint16_t savedFileDamaged = 1151;
+inline constexpr uint16_t confirmReplaceChange = 1152;
+inline constexpr uint16_t nothingToRestore = 1153;
+inline constexpr uint16_t generationNotKept = 1154;
+inline constexpr uint16_t historyUnreadable = 1155;
+
 } // namespace string_id

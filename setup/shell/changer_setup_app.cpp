@@ -92,7 +92,9 @@ bool ChangerSetupApp::InitInstance() {
         return true;
     }
     if (mode.kind == RunMode::Kind::Restore) {
-        exitStatus = RestoreServerUnattended(mode.file);
+        exitStatus =
+            RestoreServerUnattended(mode.file, {mode.generation, mode.preview},
+                                    mode.force ? RestoreChanges::Replace : RestoreChanges::Refuse);
         return true;
     }
     win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);

@@ -28,6 +28,10 @@ bool IsWorkstationPath(const std::string& name) {
     return colon != std::string::npos && slash != std::string::npos && slash > 0 && slash < colon;
 }
 
+bool IsNumber(const std::string& word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+}
+
 } // namespace
 
 RunMode ParseCommandLine(const std::vector<std::string>& words) {
@@ -63,6 +67,15 @@ RunMode ParseCommandLine(const std::vector<std::string>& words) {
             ++i;
             if (!Is(word, 'S'))
                 mode.file = words[i];
+            if (Is(word, 'U') && i + 1 < words.size() && IsNumber(words[i + 1])) {
+                if (words[i + 1].size() > 5) {
+                    mode.error = "/U SERVER N: no generation has the number " + words[i + 1];
+                    return mode;
+                }
+                mode.generation = std::stoi(words[++i]);
+            }
+        } else if (Is(word, 'F')) {
+            mode.force = true;
         } else if (IsOptionForm(word)) {
             mode.error = "unknown option " + word + " (setup --help lists the options)";
             return mode;
@@ -72,8 +85,13 @@ RunMode ParseCommandLine(const std::vector<std::string>& words) {
             return mode;
         }
     }
-    if (mode.preview && !run) {
-        mode.error = "/P previews a response file: use it with /R FILE";
+    if (mode.preview && !run && !restore) {
+        mode.error = "/P previews a response file or a restore: use it with /R FILE or /U SERVER";
+        return mode;
+    }
+    if (mode.force && !restore) {
+        mode.error = "/F lets a restore replace files changed since the last run: use it with "
+                     "/U SERVER";
         return mode;
     }
     if (mode.json && !run) {

@@ -1,10 +1,10 @@
 // The program's modes, chosen by its command line: the dialog (the default), "/R FILE" the
 // unattended run of a response file, "/R FILE /P" its preview ("--json" with either: a report
 // for a machine on standard output), "/W FILE" the dialog recording
-// a response file, "/U SERVER" the restore of a server's previous configuration without a
-// window; "-R" and lower case alike. "/S FOLDER" belongs to the setup frame and is passed over
-// here. Anything else (an unknown option, a word no option takes) makes the command line one
-// that cannot be used.
+// a response file, "/U SERVER [N] [/F] [/P]" the restore of a server's generation without a
+// window (/P its preview); "-R" and lower case alike. "/S FOLDER" belongs to the setup frame and
+// is passed over here. Anything else (an unknown option, a word no option takes) makes the command
+// line one that cannot be used.
 #pragma once
 
 #include <string>
@@ -16,7 +16,9 @@ struct RunMode {
     std::string file; // the response file as given; with Restore, the server
     bool preview = false;
     bool json = false;
-    std::string error; // not empty: the command line cannot be used, and why
+    int generation = -1; // Restore: "/U SERVER N", the generation to go back before
+    bool force = false;  // Restore: "/F", files changed since the last run may be replaced
+    std::string error;   // not empty: the command line cannot be used, and why
 };
 
 // The mode of the command line's words (as win::SplitCommandLine gives them, so a quoted name

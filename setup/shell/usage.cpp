@@ -30,7 +30,7 @@ constexpr UsageRow usageRows[] = {
     {Section::Option, "/P",
      "with /R: print, per server, what Config would change, and what a Config that was cut off "
      "there left, and write nothing; servers whose changes are the same are told once, as one "
-     "group"},
+     "group; with /U: print what the restore would change, and write nothing"},
     {Section::Option, "--json",
      "with /R: print one JSON object per server on standard output (server, outcome "
      "configured, unchanged, refused or stopped, the message that stopped it, each file "
@@ -40,10 +40,19 @@ constexpr UsageRow usageRows[] = {
      "the dialog as usual; when Config succeeds, write the response file FILE that repeats "
      "it (named as for /R, and refused before the dialog starts when it could not be "
      "written)"},
-    {Section::Option, "/U SERVER",
-     "without a window, put SERVER back as it was before its last Config (mediasvc.cfg and "
-     "kstop.ncf from their backups), printing what changes; refused while the backup server "
-     "runs or without a readable backup; a Config that was cut off there is undone first"},
+    {Section::Option, "/U SERVER [N]",
+     "without a window, put SERVER back whole as it was before its last Config (a restore "
+     "passes over restores, so two in a row go two Configs back), or before generation N, "
+     "printing what changes; a Config that was cut off there is undone first. Each Config that "
+     "changes a server, and each restore, leaves a numbered generation in the home directory's "
+     "HISTORY folder: its time, workstation and file digests, and mediasvc.cfg and kstop.ncf as "
+     "they were before it; generation 0 is the first state found (mediasvc.hs0, kstop.hs0); "
+     "the first state, the last 10 Configs and the last 10 restores are kept. Refused while the "
+     "backup server runs, when a kept file is not the one saved, or when nothing is left to "
+     "undo"},
+    {Section::Option, "/F",
+     "with /U: replace files changed by hand or by another program since this program last "
+     "wrote them (a copy of them is kept as a generation); without /F the restore stops"},
     {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "
@@ -59,10 +68,11 @@ constexpr UsageRow usageRows[] = {
      "a PNG file for a picture of the screen, taken when the first dialog waits"},
     {Section::Status, "0",
      "the program ended: closed, set up, or after \"Changer Setup Failed !\"; with /R, every "
-     "server was configured"},
+     "server was configured; with /U, the server was restored (or, with /P, previewed)"},
     {Section::Status, "1",
      "no usable display; with /R, a server stopped (a refusal, a failure, a question the file "
-     "does not answer); with /W, the response file could not be written"},
+     "does not answer); with /U, the restore was refused or failed, or nothing is left to "
+     "restore; with /W, the response file could not be written"},
     {Section::Status, "2",
      "with /R, a response file that cannot be used (its name, line and the reason on standard "
      "error; nothing changed); with /W, a response file that could not be written; a command "
@@ -143,11 +153,11 @@ std::string UsageText(const std::string& command) {
     for (const UsageRow& row : usageRows)
         if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
             row.term != "/R FILE" && row.term != "/P" && row.term != "--json" &&
-            row.term != "/U SERVER")
+            row.term != "/U SERVER [N]" && row.term != "/F")
             synopsis += " [" + std::string(row.term) + "]";
     std::string text = synopsis + "\n       " + command +
                        " /R FILE [/P] [--json] [/S FOLDER]\n       " + command +
-                       " /U SERVER\n       " + command + " --help\n\n";
+                       " /U SERVER [N] [/F] [/P]\n       " + command + " --help\n\n";
     text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"
             "them there (the tape server configuration mediasvc.cfg, the changer driver\n"

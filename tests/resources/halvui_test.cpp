@@ -153,6 +153,19 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "have it put right."},
     {1141, "The Config that was cut off is undone, as setup /R and /U always do: the server is as "
            "it was before that Config."},
+    {1150, "The server changed while the preview was shown !\nA file the preview showed is no "
+           "longer as it was.  Nothing was written; look at the preview again."},
+    {1151, "A saved file of that configuration is damaged !\nIt is not the file this program saved "
+           "(emptied, cut short or replaced).  Nothing was restored."},
+    {1152, "MEDIASVC.CFG or KSTOP.NCF has been changed since this program last wrote it (by hand "
+           "or by another program) !\nThe restore replaces that change; a copy of it is kept.  "
+           "Continue?"},
+    {1153, "There is nothing to restore !\nEvery configuration this program made on this server "
+           "has been undone."},
+    {1154, "That configuration is not kept on this server !\nThe first state and the last 10 "
+           "configurations are kept."},
+    {1155, "The record of earlier configurations on this server cannot be read !\nNothing was "
+           "restored."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -352,6 +365,9 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
         expected.insert({win::RT_STRING, block});
     // The transaction's messages, 1130 on.
     for (uint16_t block = (1130 >> 4) + 1; block <= (1141 >> 4) + 1; ++block)
+        expected.insert({win::RT_STRING, block});
+    // The restore's generations: 1150-1155.
+    for (uint16_t block = (1150 >> 4) + 1; block <= (1155 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

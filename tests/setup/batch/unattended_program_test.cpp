@@ -92,13 +92,20 @@ protected:
     std::string Disk() const { return net.Root() + "/disk"; }
 
     // Every file of a server, by its path in the server folder.
+    // The generations' records say when they were made: their time line is left out.
     Files ServerFiles(const std::string& server) const {
         Files files;
         const fs::path root = net.ServerFolder(server);
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_regular_file())
-                files[fs::relative(entry.path(), root).string()] =
-                    test_support::ReadHostFile(entry.path().string()).value_or("");
+            if (!entry.is_regular_file())
+                continue;
+            std::string bytes = test_support::ReadHostFile(entry.path().string()).value_or("");
+            if (entry.path().extension() == ".GEN") {
+                const size_t time = bytes.find("\r\nTime=");
+                if (time != std::string::npos)
+                    bytes.erase(time, bytes.find("\r\n", time + 2) - time);
+            }
+            files[fs::relative(entry.path(), root).string()] = bytes;
         }
         return files;
     }
@@ -138,10 +145,15 @@ protected:
         // Every file the run made or changed, in the order the run writes them.
         expected.push_back(prefix);
         expected.push_back(prefix + "Files written on the server, in order:");
-        for (const char* path : {"SYS/KEELVANE/NLM/mediasvc.hsi", "SYS/KEELVANE/NLM/mediasvc.hs0",
-                                 "SYS/KEELVANE/NLM/mediasvc.cfg", "SYS/KEELVANE/NLM/AUTOLDR5.NLM",
-                                 "SYS/KEELVANE/NLM/AUTOLDR5.MSG", "SYS/SYSTEM/kstop.hsi",
-                                 "SYS/SYSTEM/kstop.hs0", "SYS/SYSTEM/kstop.ncf"}) {
+        // The generation the run leaves: both files as they were, then its record and the
+        // first state's.
+        for (const char* path :
+             {"SYS/KEELVANE/HISTORY/G00001.CFG", "SYS/KEELVANE/NLM/mediasvc.hsi",
+              "SYS/KEELVANE/NLM/mediasvc.hs0", "SYS/KEELVANE/NLM/mediasvc.cfg",
+              "SYS/KEELVANE/NLM/AUTOLDR5.NLM", "SYS/KEELVANE/NLM/AUTOLDR5.MSG",
+              "SYS/KEELVANE/HISTORY/G00001.NCF", "SYS/SYSTEM/kstop.hsi", "SYS/SYSTEM/kstop.hs0",
+              "SYS/SYSTEM/kstop.ncf", "SYS/KEELVANE/HISTORY/G00000.GEN",
+              "SYS/KEELVANE/HISTORY/G00001.GEN"}) {
             EXPECT_TRUE(after.count(path)) << path;
             const bool replaced = before.count(path) != 0;
             EXPECT_TRUE(!replaced || before.at(path) != after.at(path)) << path;
@@ -155,7 +167,7 @@ protected:
         size_t changed = 0;
         for (const auto& [path, bytes] : after)
             changed += before.count(path) == 0 || before.at(path) != bytes ? 1 : 0;
-        EXPECT_EQ(8u, changed);
+        EXPECT_EQ(12u, changed);
         return expected;
     }
 

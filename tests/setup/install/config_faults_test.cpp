@@ -227,9 +227,10 @@ TEST_F(ConfigFaultsTest, AnotherProgramConfiguringTheServer) {
     const std::string netCfg = net.Write();
     test_support::SemaphoreHolder other(netCfg, "SALES", "KVSetup.Config", 0);
     ASSERT_TRUE(other.Holding()) << other.Output();
-    ProgramRun refused =
-        Run(std::string(confirm) + "answer ok Another program\nclose\nanswer yes\n");
+    // The lock is taken before the preview reads the server: the refusal comes first.
+    ProgramRun refused = Run("click 1025\nanswer ok Another program\nclose\nanswer yes\n");
     EXPECT_EQ(0, refused.status) << refused.errors;
+    EXPECT_FALSE(HasLine(refused, "dialog 4001")) << testing::PrintToString(refused.transcript);
     const std::string held = "message 0x10 Another program is configuring this server !\\nThe "
                              "workstation " +
                              netware::ThisHolder().host + " (this one, process " +
@@ -271,7 +272,10 @@ TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
                            std::string::npos;
                 });
             if (!done && !unchanged) {
-                EXPECT_TRUE(HasLine(run, "message 0x10 Another program is configuring"))
+                // Refused at once after the Config click, before any preview: the script's
+                // next line (the preview's Continue) then meets the refusal's box.
+                EXPECT_TRUE(HasLine(run, "error: line 2: message box \"Another program is "
+                                         "configuring this server"))
                     << testing::PrintToString(run.transcript);
             }
         }
@@ -357,7 +361,7 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
                                          "select 1002 Compaq Turbo DAT AutoLoader\nselect 1004 2\n"
                                          "type 1018 DAT\nclick 1022\n";
         ProgramRun dialog = test_support::RunSetup(
-            netCfg, choose + confirm + "answer ok\nclose\nanswer yes\n", disk, {}, program);
+            netCfg, choose + "click 1025\nanswer ok\nclose\nanswer yes\n", disk, {}, program);
         const std::string text = std::string(c.message).substr(5);
         EXPECT_TRUE(HasLine(dialog, "message 0x10 " + text))
             << testing::PrintToString(dialog.transcript) << dialog.errors;
@@ -394,7 +398,8 @@ TEST(ConfigOnAHomeServerTest, TheServerTheHomeFileLeadsToIsCheckedAndLocked) {
         {"its backup server running", "K50State", 2, "click 1025\nanswer ok Cannot install\n",
          "message 0x10 Cannot install changer option while Keelvane is activated !"},
         {"another program configuring it", "KVSetup.Config", 0,
-         std::string(confirm) + "answer ok Another program\n",
+         // The locks are taken before the preview reads the servers.
+         "click 1025\nanswer ok Another program\n",
          "message 0x10 Another program is configuring this server !"},
     };
     for (const auto& c : cases) {

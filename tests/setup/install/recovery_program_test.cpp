@@ -166,7 +166,8 @@ TEST_F(RecoveryProgramTest, AFileEditedByHandSinceIsReportedAndLeftAlone) {
     net.Server("SALES").Volume("SYS").File(test_support::stopScriptFile, "edited by hand\r\n");
     const Files edited = Installed(net);
     const std::string told = "answer ok The last Config on this server was cut off, and its\n";
-    ProgramRun start = Dialog(net, told + confirm + told + closeDialog);
+    // Config puts a cut-off run right before its preview reads the server: it refuses at once.
+    ProgramRun start = Dialog(net, told + "click 1025\n" + told + closeDialog);
     EXPECT_EQ(0, start.status) << testing::PrintToString(start.transcript);
     EXPECT_FALSE(Has(start.transcript, "Changer Setup Succeeded"));
     EXPECT_EQ(edited, Installed(net));

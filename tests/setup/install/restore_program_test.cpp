@@ -154,42 +154,69 @@ TEST_F(RestoreProgramTest, AfterTwoConfigRunsTheFirstRunsStateComesBack) {
     EXPECT_EQ(test_support::stopScript, Sys(firstScript));
 }
 
-TEST(RestoreRefused, WithoutABackupTheReaderCanRead) {
+// Only a file the program saved itself comes back: no generation, or a kept file that is not
+// the one saved (emptied, a note, a program header, cut short, a folder, too large), refuses
+// with nothing changed.
+TEST(RestoreRefused, WithoutAFileTheProgramSaved) {
     struct Case {
         const char* name;
-        std::function<void(NetworkFixture&)> prepare;
+        std::function<void(const std::string& kept)> damage; // null: no Config before
         const char* message;
     };
-    const auto backup = [](NetworkFixture& net) {
-        return net.HostPath("SALES", "SYS", test_support::configBackup);
-    };
     const Case cases[] = {
-        {"no backup", [](NetworkFixture&) {}, "1065 There is no previous configuration"},
-        {"a backup that is a folder",
-         [&](NetworkFixture& net) { std::filesystem::create_directory(backup(net)); },
-         "1066 The previous configuration cannot be read"},
-        {"a backup larger than a configuration",
-         [&](NetworkFixture& net) {
-             test_support::WriteHostFile(backup(net), std::string(2 << 20, ';'));
+        {"no generation", nullptr, "1065 There is no previous configuration"},
+        {"an empty kept file",
+         [](const std::string& kept) { test_support::WriteHostFile(kept, ""); },
+         "1151 A saved file of that configuration is damaged"},
+        {"a note",
+         [](const std::string& kept) {
+             test_support::WriteHostFile(kept, "remember to order tapes\r\n");
          },
-         "1066 The previous configuration cannot be read"},
+         "1151 A saved file of that configuration is damaged"},
+        {"300 bytes of a program header",
+         [](const std::string& kept) {
+             test_support::WriteHostFile(kept, "MZ" + std::string(298, '\x90'));
+         },
+         "1151 A saved file of that configuration is damaged"},
+        {"cut short",
+         [](const std::string& kept) {
+             const std::string text = *test_support::ReadHostFile(kept);
+             test_support::WriteHostFile(kept, text.substr(0, text.size() / 2));
+         },
+         "1151 A saved file of that configuration is damaged"},
+        {"a folder",
+         [](const std::string& kept) {
+             std::filesystem::remove(kept);
+             std::filesystem::create_directory(kept);
+         },
+         "1151 A saved file of that configuration is damaged"},
+        {"larger than a configuration",
+         [](const std::string& kept) {
+             test_support::WriteHostFile(kept, std::string(2 << 20, ';'));
+         },
+         "1151 A saved file of that configuration is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NetworkFixture net;
         test_support::InstallWorld().Build(net);
         net.CurrentDrive('A');
-        c.prepare(net);
-        ProgramRun run =
-            test_support::RunSetupUnattended(net.Write(), net.Root() + "/disk", {"/U", "SALES"});
+        const std::string disk = net.Root() + "/disk";
+        if (c.damage) {
+            ASSERT_EQ(0, test_support::RunSetup(net.Write(), config, disk).status);
+            c.damage(net.HostPath("SALES", "SYS", "KEELVANE\\HISTORY\\G00001.CFG"));
+        }
+        const auto files =
+            std::make_pair(net.ReadFile("SALES", "SYS", test_support::configFile),
+                           net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
+        ProgramRun run = test_support::RunSetupUnattended(net.Write(), disk, {"/U", "SALES"});
         const Strings lines = Lines(run.output);
         EXPECT_EQ(1, run.status) << run.output << run.errors;
         EXPECT_TRUE(Has(lines, std::string("SALES: ") + c.message)) << run.output;
         EXPECT_FALSE(Has(lines, "SALES: preview:")) << run.output;
-        EXPECT_EQ(test_support::installedConfiguration,
-                  net.ReadFile("SALES", "SYS", test_support::configFile));
-        EXPECT_EQ(test_support::stopScript,
-                  net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
+        EXPECT_EQ(files,
+                  std::make_pair(net.ReadFile("SALES", "SYS", test_support::configFile),
+                                 net.ReadFile("SALES", "SYS", test_support::stopScriptFile)));
     }
 }
 

@@ -33,7 +33,8 @@ const char* const succeeded = "answer ok Changer Setup Succeeded\n";
 // The notice while the server loads, the refusal of Config, and the way out.
 const char* const refusedWhileActive =
     "answer ok Cannot install\nclick 1025\nanswer ok Cannot install\nclose\nanswer yes\n";
-const char* const refusedWhileLocked = "click 1025\nclick 1\nanswer yes Are you sure\n"
+// The lock is taken before the preview reads the server: the refusal comes at once.
+const char* const refusedWhileLocked = "click 1025\n"
                                        "answer ok Another program is configuring\nclose\n"
                                        "answer yes\n";
 

@@ -15,6 +15,8 @@ TEST(CommandLine, ChoosesTheMode) {
         const char* file;
         bool preview;
         bool json = false;
+        int generation = -1;
+        bool force = false;
     } cases[] = {
         {{}, Kind::Dialog, "", false},
         {{"/S", "A:\\"}, Kind::Dialog, "", false},
@@ -28,6 +30,9 @@ TEST(CommandLine, ChoosesTheMode) {
         {{"/u", "SALES"}, Kind::Restore, "SALES", false},
         {{"/R", "JOB.INI", "--json"}, Kind::Unattended, "JOB.INI", false, true},
         {{"--json", "/R", "JOB.INI", "/P"}, Kind::Unattended, "JOB.INI", true, true},
+        {{"/U", "SALES", "/P"}, Kind::Restore, "SALES", true},
+        {{"/U", "SALES", "3", "/F"}, Kind::Restore, "SALES", false, false, 3, true},
+        {{"-f", "/U", "SALES", "0"}, Kind::Restore, "SALES", false, false, 0, true},
     };
     for (const auto& c : cases) {
         const RunMode mode = ParseCommandLine(c.words);
@@ -37,6 +42,8 @@ TEST(CommandLine, ChoosesTheMode) {
         EXPECT_EQ(c.file, mode.file);
         EXPECT_EQ(c.preview, mode.preview);
         EXPECT_EQ(c.json, mode.json);
+        EXPECT_EQ(c.generation, mode.generation);
+        EXPECT_EQ(c.force, mode.force);
     }
 }
 
@@ -63,8 +70,16 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {{"/S", "A:\\", "/S", "B:\\"}, "give /S FOLDER once"},
         {{"/R", "A", "/W", "B"}, "give one of /R FILE, /W FILE and /U SERVER, once"},
         {{"/R", "A", "/R", "B"}, "give one of /R FILE, /W FILE and /U SERVER, once"},
-        {{"/P"}, "/P previews a response file: use it with /R FILE"},
-        {{"/W", "REC.INI", "/P"}, "/P previews a response file: use it with /R FILE"},
+        {{"/P"}, "/P previews a response file or a restore: use it with /R FILE or /U SERVER"},
+        {{"/W", "REC.INI", "/P"},
+         "/P previews a response file or a restore: use it with /R FILE or /U SERVER"},
+        {{"/F"},
+         "/F lets a restore replace files changed since the last run: use it with /U SERVER"},
+        {{"/R", "JOB.INI", "/F"},
+         "/F lets a restore replace files changed since the last run: use it with /U SERVER"},
+        {{"/U", "SALES", "123456"}, "/U SERVER N: no generation has the number 123456"},
+        {{"/U", "SALES", "3", "4"},
+         "unexpected 4: a name goes after the option it belongs to (setup --help lists them)"},
         {{"--json"}, "--json reports on a response file's run: use it with /R FILE"},
         {{"/U", "SALES", "--json"}, "--json reports on a response file's run: use it with /R FILE"},
     };

@@ -3,8 +3,11 @@
 #include "tests/setup/ui/dialog_probe.h"
 #include "tests/setup/ui/ui_fixture.h"
 
+#include "setup/model/generation.h"
+
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/automation/automation.h"
+#include "platform/win/kernel/digest.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +96,15 @@ TEST_F(ChangerSetupDialogTest, TheSameServerAgainReloadsNothing) {
 // The restore puts ENG's previous configuration back, and the list shows it at once: the same
 // server is read again, though its name has not changed.
 TEST_F(ChangerSetupDialogTest, TheListShowsTheRestoredTable) {
-    net.Server("ENG").Volume("SYS").File("KEELVANE\\NLM\\mediasvc.hsi",
-                                         test_support::salesConfiguration);
+    // A Config's generation on ENG: before it, ENG held SALES's configuration.
+    Generation config;
+    config.number = 1;
+    config.config = {win::Sha256Hex(test_support::salesConfiguration),
+                     win::Sha256Hex("[NLM]\r\nNLM1=\r\n")};
+    net.Server("ENG")
+        .Volume("SYS")
+        .File("KEELVANE\\HISTORY\\G00001.GEN", GenerationText(config))
+        .File("KEELVANE\\HISTORY\\G00001.CFG", test_support::salesConfiguration);
     net.Start();
     DialogRun run = RunDialog(std::string(snapshot) + "select 1002 Exabyte 480\n" +
                               "sysmenu p\nclick 1\nanswer ok Previous configuration restored\n" +

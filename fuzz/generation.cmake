@@ -1,0 +1,1 @@
+add_fuzzer(generation SECONDS 5 SOURCES setup/model/generation.cpp)

@@ -1,0 +1,43 @@
+// Folders on POSIX.
+#include "platform/win/kernel/folders.h"
+
+#include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_fs_p.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace win {
+
+bool CreateFolder(const std::string& path) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host)
+        return false;
+    if (::mkdir(host->c_str(), 0777) == 0)
+        return detail::SyncDirectory(detail::DirectoryOf(*host));
+    struct stat info {};
+    return errno == EEXIST && ::lstat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path) {
+    std::optional<std::string> host = ResolvePath(path);
+    if (!host)
+        return std::nullopt;
+    DIR* listing = ::opendir(host->c_str());
+    if (!listing)
+        return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat info {};
+        const std::string full = *host + "/" + entry->d_name;
+        if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace win

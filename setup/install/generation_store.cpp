@@ -1,0 +1,277 @@
+// The generations of a server: records and kept files in the home directory's HISTORY folder.
+#include "setup/install/generation_store.h"
+
+#include "setup/config/server_file.h"
+#include "setup/install/config_transaction.h"
+#include "setup/model/config_changes.h"
+#include "setup/model/setup_state.h"
+#include "setup/model/string_ids.h"
+#include "setup/server/server_drive.h"
+
+#include "platform/win/kernel/digest.h"
+#include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/folders.h"
+#include "platform/win/kernel/system_info.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t recordLimit = 64 * 1024;
+
+std::string HistoryName(int number, const char* extension) {
+    char name[16];
+    std::snprintf(name, sizeof name, "G%05d.%s", number, extension);
+    return name;
+}
+
+std::string RecordPath(const SetupState& state, int number) {
+    return HistoryFolder(state) + "\\" + HistoryName(number, "GEN");
+}
+
+// The number of a record's file name ("G00012.GEN", any case), or -1.
+int RecordNumber(const std::string& name) {
+    if (name.size() != 10 || (name[0] != 'G' && name[0] != 'g') ||
+        (name.substr(6) != ".GEN" && name.substr(6) != ".gen"))
+        return -1;
+    int number = 0;
+    for (size_t i = 1; i < 6; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return -1;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
+
+// The numbers of the records in the folder, ascending, whatever their content.
+std::vector<int> RecordNumbers(const SetupState& state) {
+    std::vector<int> numbers;
+    for (const std::string& name :
+         win::ListFolderFiles(HistoryFolder(state)).value_or(std::vector<std::string>()))
+        if (const int number = RecordNumber(name); number >= 0)
+            numbers.push_back(number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// Removes a generation: its record first, so that no record ever names a file that is gone.
+void RemoveGeneration(const SetupState& state, int number) {
+    if (win::RemoveFileAt(RecordPath(state, number))) {
+        win::RemoveFileAt(SavedConfigPath(state, number));
+        win::RemoveFileAt(SavedScriptPath(state, number));
+    }
+}
+
+// Every generation but the first state, the last generationsKept Configs and the last
+// generationsKept restores goes: restores do not push out the Configs they may be asked to go
+// back before. A record that cannot be read counts as a Config.
+void RemoveOldGenerations(const SetupState& state) {
+    std::vector<int> configs;
+    std::vector<int> restores;
+    for (int number : RecordNumbers(state)) {
+        if (number == 0)
+            continue;
+        const std::optional<std::string> text =
+            win::ReadFileBytes(RecordPath(state, number), recordLimit);
+        const std::optional<Generation> generation = text ? ParseGeneration(*text) : std::nullopt;
+        (generation && generation->kind == Generation::Kind::Restore ? restores : configs)
+            .push_back(number);
+    }
+    for (const std::vector<int>* numbers : {&configs, &restores})
+        for (size_t i = 0; i + generationsKept < numbers->size(); ++i)
+            RemoveGeneration(state, (*numbers)[i]);
+}
+
+} // namespace
+
+std::string HistoryFolder(const SetupState& state) {
+    return state.homePath + "\\HISTORY";
+}
+
+std::optional<std::string> FileNow::Digest() const {
+    if (!bytes)
+        return std::nullopt;
+    return win::Sha256Hex(*bytes);
+}
+
+std::string ConfigOnServer(const SetupState& state) {
+    return OnServer(ServerFolderName(state, ServerDrive::Folder::Home), state.configPath);
+}
+
+std::string ScriptOnServer(const SetupState& state) {
+    return OnServer(ServerFolderName(state, ServerDrive::Folder::System), state.stopScriptPath);
+}
+
+std::string SavedConfigPath(const SetupState& state, int number) {
+    if (number == 0)
+        return OnServer(ServerFolderName(state, ServerDrive::Folder::Home),
+                        state.configFirstBackupPath);
+    return HistoryFolder(state) + "\\" + HistoryName(number, "CFG");
+}
+
+std::string SavedScriptPath(const SetupState& state, int number) {
+    if (number == 0)
+        return OnServer(ServerFolderName(state, ServerDrive::Folder::System),
+                        state.stopScriptFirstBackupPath);
+    return HistoryFolder(state) + "\\" + HistoryName(number, "NCF");
+}
+
+std::string GenerationRecordPath(const SetupState& state, int number) {
+    return RecordPath(state, number);
+}
+
+FileNow ReadFileNow(const std::string& serverPath) {
+    FileNow now;
+    if (!ServerFileExists(serverPath))
+        return now;
+    std::string bytes;
+    if (ReadWholeFile(serverPath, bytes) != 0)
+        now.readable = false;
+    else
+        now.bytes = std::move(bytes);
+    return now;
+}
+
+int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations) {
+    generations.clear();
+    for (int number : RecordNumbers(state)) {
+        const std::optional<std::string> text =
+            win::ReadFileBytes(RecordPath(state, number), recordLimit);
+        std::optional<Generation> generation;
+        if (text)
+            generation = ParseGeneration(*text);
+        if (!generation || generation->number != number)
+            return -1;
+        generations.push_back(*generation);
+    }
+    // A run whose transaction was undone after its record was in place (the recovery of a run
+    // cut off) left its record: the state after it, as the next run found it or as it is now,
+    // is then its state before, not its state after.
+    for (size_t i = 0; i < generations.size(); ++i) {
+        Generation& generation = generations[i];
+        FileDigests next;
+        if (i + 1 < generations.size()) {
+            next.before = generations[i + 1].config.before;
+            next.after = generations[i + 1].script.before;
+        } else {
+            next.before = ReadFileNow(ConfigOnServer(state)).Digest();
+            next.after = ReadFileNow(ScriptOnServer(state)).Digest();
+        }
+        const bool asBefore =
+            next.before == generation.config.before && next.after == generation.script.before;
+        const bool asAfter =
+            next.before == generation.config.after && next.after == generation.script.after;
+        generation.finished = generation.kind == Generation::Kind::First || !asBefore || asAfter;
+    }
+    return 0;
+}
+
+int UndoTarget(const std::vector<Generation>& generations) {
+    auto find = [&](int number) -> const Generation* {
+        for (const Generation& generation : generations)
+            if (generation.number == number && generation.finished)
+                return &generation;
+        return nullptr;
+    };
+    int number = generations.empty() ? 0 : generations.back().number;
+    while (number >= 1) {
+        const Generation* generation = find(number);
+        if (!generation) {
+            --number;
+        } else if (generation->kind == Generation::Kind::Restore) {
+            number = std::min(number, generation->returns) - 1;
+        } else if (generation->kind == Generation::Kind::Config) {
+            return number;
+        } else {
+            break;
+        }
+    }
+    return 0;
+}
+
+GenerationRecord::GenerationRecord(const SetupState& state, Generation::Kind kind, int returns)
+    : state(state) {
+    const std::vector<int> numbers = RecordNumbers(state);
+    generation.number = numbers.empty() ? 1 : std::max(1, numbers.back() + 1);
+    generation.kind = kind;
+    generation.returns = returns;
+    generation.time = win::GetUtcTimeText();
+    generation.workstation = win::GetComputerName();
+}
+
+bool GenerationRecord::KeepConfig(ConfigTransaction& transaction, const FileNow& now,
+                                  uint16_t failMessage) {
+    configNow = now;
+    generation.config.before = now.Digest();
+    const std::string path = SavedConfigPath(state, generation.number);
+    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
+                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+}
+
+bool GenerationRecord::KeepScript(ConfigTransaction& transaction, const FileNow& now,
+                                  uint16_t failMessage) {
+    scriptNow = now;
+    generation.script.before = now.Digest();
+    const std::string path = SavedScriptPath(state, generation.number);
+    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
+                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+}
+
+bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
+                                   const std::optional<std::string>& configAfter,
+                                   const std::optional<std::string>& scriptAfter) {
+    if (!win::CreateFolder(HistoryFolder(state)))
+        return false;
+    const std::vector<int> numbers = RecordNumbers(state);
+    if (numbers.empty() || numbers.front() != 0) {
+        Generation first;
+        first.kind = Generation::Kind::First;
+        first.finished = true;
+        first.time = generation.time;
+        first.workstation = generation.workstation;
+        for (auto [now, path, digests] :
+             {std::tuple{&configNow, SavedConfigPath(state, 0), &first.config},
+              std::tuple{&scriptNow, SavedScriptPath(state, 0), &first.script}}) {
+            const FileNow kept = ReadFileNow(path);
+            digests->before = kept.bytes ? kept.Digest() : now->Digest();
+            digests->after = digests->before;
+        }
+        const std::string path = RecordPath(state, 0);
+        if (!transaction.AddBackup(path, path, GenerationText(first), string_id::recordWriteFailed))
+            return false;
+    }
+    generation.finished = true;
+    generation.config.after = configAfter;
+    generation.script.after = scriptAfter;
+    const std::string path = RecordPath(state, generation.number);
+    return transaction.AddBackup(path, path, GenerationText(generation),
+                                 string_id::recordWriteFailed);
+}
+
+void GenerationRecord::Finish() {
+    RemoveOldGenerations(state);
+}
+
+void AddGenerationWrites(const SetupState& state, ConfigPreview& preview) {
+    if (!preview.configKnown || !preview.scriptKnown ||
+        (preview.configBefore == preview.configAfter &&
+         preview.scriptBefore == preview.scriptAfter))
+        return;
+    const std::vector<int> numbers = RecordNumbers(state);
+    const int number = numbers.empty() ? 1 : std::max(1, numbers.back() + 1);
+    auto before = [&](const std::string& folder) {
+        return std::find_if(
+            preview.writes.begin(), preview.writes.end(),
+            [&](const FileWrite& file) { return file.name.rfind(folder + "\\", 0) == 0; });
+    };
+    const std::string config = SavedConfigPath(state, number);
+    preview.writes.insert(before(ServerFolderName(state, ServerDrive::Folder::Home)),
+                          {config, false});
+    const std::string script = SavedScriptPath(state, number);
+    preview.writes.insert(before(ServerFolderName(state, ServerDrive::Folder::System)),
+                          {script, false});
+    if (numbers.empty() || numbers.front() != 0)
+        preview.writes.push_back({RecordPath(state, 0), false});
+    preview.writes.push_back({RecordPath(state, number), false});
+}
