@@ -7,10 +7,10 @@
 #include "setup/install/generation_store.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/setup_state.h"
-#include "setup/model/sha256.h"
 #include "setup/server/server_drive.h"
 
 #include "platform/setupkit/install.h"
+#include "platform/win/kernel/digest.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ void PreviewHome(SetupState& state, ConfigPreview& preview, const std::string& f
         module.name = FileNameOf(look.destination);
         module.replaces = ServerFileExists(look.destination);
         if (look.source)
-            module.sourceDigest = Sha256Hex(*look.source);
+            module.sourceDigest = win::Sha256Hex(*look.source);
         if (look.present)
-            module.presentDigest = Sha256Hex(*look.present);
+            module.presentDigest = win::Sha256Hex(*look.present);
         module.same = look.source && look.present && *look.source == *look.present;
         preview.modules.push_back(module);
         Writes(preview, folder, look.destination);

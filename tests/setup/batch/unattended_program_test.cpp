@@ -1,6 +1,6 @@
 // The built program's unattended runs (/R FILE, /R FILE /P) and record mode (/W FILE), each a
 // separate process on a throw-away network of servers that carry the backup server.
-#include "setup/model/sha256.h"
+#include "platform/win/kernel/digest.h"
 #include "setup/model/unified_diff.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
@@ -867,7 +867,7 @@ TEST_F(UnattendedTest, TheJsonReportGivesEachServersOutcomeFilesAndBackups) {
           std::string("{\"path\":\"SALES/SYS:\\\\SYSTEM\\\\kstop.ncf\",\"before\":\""),
           std::string("{\"path\":\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\AUTOLDR5.NLM\","
                       "\"before_digest\":null,\"after_digest\":\"sha256:") +
-              Sha256Hex(test_support::driverModule) + "\"}",
+              win::Sha256Hex(test_support::driverModule) + "\"}",
           std::string(
               "\"backups\":[\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hsi\","
               "\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hs0\","

@@ -1,5 +1,5 @@
-// The digest the unattended run's report gives for a file it does not show whole.
-#include "setup/model/sha256.h"
+// The digest by which the program knows the bytes of a file it wrote or found.
+#include "platform/win/kernel/digest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(Sha256, AgreesWithTheStandardsVectors) {
         {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.digest, Sha256Hex(c.data)) << c.data.size() << " bytes";
+        EXPECT_EQ(c.digest, win::Sha256Hex(c.data)) << c.data.size() << " bytes";
 }
 
 } // namespace
