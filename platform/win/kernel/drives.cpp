@@ -102,6 +102,7 @@ std::optional<Located> Locate(const DosPath& path) {
         if (!root)
             return std::nullopt;
         out.root = *root;
+        out.realRoot = *root; // the resolver has followed its links
     } else {
         out.drive = path.base == DosPath::Base::Drive ? path.drive : table.current;
         if (!InRange(out.drive))

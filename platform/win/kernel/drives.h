@@ -69,7 +69,8 @@ bool GetCurrentDirectory(std::string& directory, size_t bufferSize);
 int ChangeDirectory(const std::string& path);
 
 // Server-qualified paths (SERVER/VOLUME:\DIR\FILE) reach the host through this resolver, which
-// gives the host folder of a server's volume, or nothing. The NetWare client installs it.
+// gives the host folder of a server's volume with its links followed (a path starts from it as
+// given), or nothing. The NetWare client installs it.
 using VolumeResolver =
     std::function<std::optional<std::string>(const std::string& server, const std::string& volume)>;
 void SetVolumeResolver(VolumeResolver resolver);
