@@ -38,11 +38,18 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 
 void PrintLine(const std::string& text) {
     std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), stdout);
+}
+
+void FlushLines() {
     std::fflush(stdout);
 }
 
 void ResponsePrompter::Print(const std::string& text) const {
     PrintLine(server.empty() ? text : server + ": " + text);
+}
+
+void ResponsePrompter::ShowWaitBox() {
+    FlushLines();
 }
 
 bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
@@ -66,14 +73,17 @@ void ResponsePrompter::Stop(uint16_t textId) {
 void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
     lastStop = textId;
     Print(MessageText(textId, inserts) + " -> ok");
+    FlushLines();
 }
 
 void ResponsePrompter::Inform(uint16_t textId) {
     Print(MessageText(textId) + " -> ok");
+    FlushLines();
 }
 
 void ResponsePrompter::Warn(uint16_t textId) {
     Print(MessageText(textId) + " -> ok");
+    FlushLines();
 }
 
 bool ResponsePrompter::Ask(uint16_t textId) {
@@ -83,9 +93,11 @@ bool ResponsePrompter::Ask(uint16_t textId) {
         if (unanswered.empty())
             unanswered = "question " + std::to_string(textId);
         Print(text + " -> no answer");
+        FlushLines();
         return false;
     }
     Print(text + (answer->second ? " -> yes" : " -> no"));
+    FlushLines();
     return answer->second;
 }
 

@@ -27,8 +27,8 @@ public:
     // Prints the preview's lines, each after "preview: ", and goes on: an unattended run's
     // questions are the file's answers to the messages.
     bool ShowPreview(const ConfigPreview& preview) override;
-    // The wait box has nothing to show here.
-    void ShowWaitBox() override {}
+    // The wait box has nothing to show here; the lines so far go out before the long work.
+    void ShowWaitBox() override;
     void HideWaitBox() override {}
 
     // Prints "SERVER: text", or the text alone before a server is chosen.
@@ -46,5 +46,10 @@ private:
     const ResponseFile& file;
 };
 
-// Prints one line of program text on standard output, converted for the host.
+// Prints one line of program text on standard output, converted for the host. Lines are held
+// in the stream's buffer and go out together where the dialog would wait: at each message and
+// question (so whatever the work after it says on standard error comes after them), at the wait
+// box, and when the program ends. Standard error of the C++ streams flushes them first too.
 void PrintLine(const std::string& text);
+// Sends the lines held so far.
+void FlushLines();

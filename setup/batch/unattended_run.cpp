@@ -110,6 +110,7 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
 void PrintOutcomes(const std::vector<Outcome>& outcomes) {
     for (const Outcome& outcome : outcomes)
         PrintLine(outcome.server + ": " + outcome.text);
+    FlushLines();
 }
 
 } // namespace
