@@ -162,6 +162,11 @@ bool SameHolder(const SemaphoreHolder& a, const SemaphoreHolder& b) {
 
 bool HolderGone(const SemaphoreHolder& holder, long long now) {
     if (OnThisMachine(holder)) {
+        // This process holds while it asks.
+        const ThisProcess self = FindThisProcess();
+        if (holder.process == self.process && self.startTime != 0 &&
+            holder.startTime == self.startTime)
+            return false;
         std::optional<unsigned long long> start = StartTimeOf(holder.process);
         return !start || *start != holder.startTime;
     }
