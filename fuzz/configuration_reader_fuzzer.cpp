@@ -3,7 +3,7 @@
 // lines into the SCSI device table. Whatever the file says, the table stays within its eight
 // entries, every changer drive names a changer on the bus, and the mapping is released.
 #include "fuzz/fuzz_support.h"
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 
@@ -71,14 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetupState state;
     state.configPath = "?:mediasvc.cfg";
     state.configBackupPath = "?:mediasvc.hsi";
-    state.nlmKey = "NLM";
-    state.groupKey = "GROUP";
-    state.scsiIdKey = "SCSIID";
-    state.changerKey = "CHANGER";
-    state.slotsKey = "CSLOTS";
-    state.scsiListKey = "SCSILIST";
-    state.changerTypeKey = "CHANGERTYPE";
-    state.cleanTapeKey = "CLEANTAPE";
     state.serverName = "SALES";
     state.homePath = "SALES/SYS:\\KEELVANE";
     state.devices.ResetAll();

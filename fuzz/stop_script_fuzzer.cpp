@@ -2,7 +2,7 @@
 // of the drive table: the edit succeeds, and either leaves the script byte for byte or adds one
 // changer unload line and a line break and changes nothing else.
 #include "fuzz/fuzz_support.h"
-#include "setup/config/server_files.h"
+#include "setup/config/stop_script.h"
 
 #include "platform/win/kernel/drives.h"
 

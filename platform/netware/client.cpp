@@ -579,16 +579,26 @@ uint16_t OpenSemaphore(uint16_t connection, const std::string& name, int16_t ini
     return SUCCESSFUL;
 }
 
-uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t* value,
-                          uint16_t* openCount) {
+namespace {
+
+// The record of a semaphore this process opened, read from its server.
+uint16_t ExamineHeldSemaphore(uint16_t connection, uint32_t semaphoreHandle,
+                              SemaphoreRecord& state) {
     const HeldOnServer found = FindHeldSemaphore(Started(), connection, semaphoreHandle);
     if (found.failure != SUCCESSFUL)
         return found.failure;
+    return FromSemaphoreResult(
+        ExamineServerSemaphore(found.server->folder.string(), found.held->second.name, state));
+}
+
+} // namespace
+
+uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t* value,
+                          uint16_t* openCount) {
     SemaphoreRecord state;
-    SemaphoreResult result =
-        ExamineServerSemaphore(found.server->folder.string(), found.held->second.name, state);
-    if (result != SemaphoreResult::Done)
-        return FromSemaphoreResult(result);
+    if (const uint16_t failure = ExamineHeldSemaphore(connection, semaphoreHandle, state);
+        failure != SUCCESSFUL)
+        return failure;
     if (value)
         *value = state.value;
     if (openCount)
@@ -624,14 +634,10 @@ std::string LocalTime(long long seconds) {
 uint16_t GetSemaphoreHolders(uint16_t connection, uint32_t semaphoreHandle,
                              std::vector<SemaphoreHolderInfo>& holders) {
     holders.clear();
-    const HeldOnServer found = FindHeldSemaphore(Started(), connection, semaphoreHandle);
-    if (found.failure != SUCCESSFUL)
-        return found.failure;
     SemaphoreRecord state;
-    SemaphoreResult result =
-        ExamineServerSemaphore(found.server->folder.string(), found.held->second.name, state);
-    if (result != SemaphoreResult::Done)
-        return FromSemaphoreResult(result);
+    if (const uint16_t failure = ExamineHeldSemaphore(connection, semaphoreHandle, state);
+        failure != SUCCESSFUL)
+        return failure;
     const SemaphoreHolder self = ThisHolder();
     std::vector<SemaphoreHolder> others;
     for (const SemaphoreHolder& holder : state.holders) {

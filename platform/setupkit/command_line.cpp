@@ -1,20 +1,16 @@
 // The toolkit's command-line options.
 #include "platform/setupkit/command_line.h"
 
-#include <sstream>
+#include "platform/win/kernel/command_words.h"
 
 namespace setupkit {
 
 std::optional<std::string> SourceFolderOption(const std::string& commandLine) {
-    std::istringstream words(commandLine);
-    std::string word;
-    while (words >> word) {
-        if (word == "/S" || word == "/s" || word == "-S" || word == "-s") {
-            std::string folder;
-            if (words >> folder)
-                return folder;
-            return std::string();
-        }
+    const std::vector<std::string> words = win::SplitCommandLine(commandLine);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "/S" || word == "/s" || word == "-S" || word == "-s")
+            return i + 1 < words.size() ? words[i + 1] : std::string();
     }
     return std::nullopt;
 }

@@ -81,14 +81,15 @@ uint64_t SourceSize(const CopyEntry& entry) {
                : 0;
 }
 
-int16_t CopyOne(const CopyEntry& entry, CopyProgress& progress) {
+// The bytes of the entry's source and the host path of its destination; grcOkay, or the failure.
+int16_t ReadOne(const CopyEntry& entry, std::string& content, std::string& destinationPath) {
     std::optional<std::string> source = win::ResolvePath(entry.sourceDirectory + entry.name);
     if (!source)
         return grcSourceMissing;
-    win::HostRead content = win::ReadOutsideFile(*source, win::kModuleFileLimit);
-    if (!content.content) {
+    win::HostRead read = win::ReadOutsideFile(*source, win::kModuleFileLimit);
+    if (!read.content) {
         std::fprintf(stderr, "setup toolkit: cannot read the source file %s: %s\n", source->c_str(),
-                     win::DescribeReadFailure(content, win::kModuleFileLimit).c_str());
+                     win::DescribeReadFailure(read, win::kModuleFileLimit).c_str());
         return grcSourceMissing;
     }
     // The entry itself: a link at the module's name is replaced, never written through.
@@ -96,9 +97,18 @@ int16_t CopyOne(const CopyEntry& entry, CopyProgress& progress) {
         win::ResolveEntryPath(entry.destinationDirectory + entry.name);
     if (!destination || !IsDirectory(ParentOf(*destination)))
         return grcDestinationMissing;
+    content = std::move(*read.content);
+    destinationPath = *destination;
+    return grcOkay;
+}
 
+int16_t CopyOne(const CopyEntry& entry, CopyProgress& progress) {
+    std::string content;
+    std::string destination;
+    if (int16_t result = ReadOne(entry, content, destination); result != grcOkay)
+        return result;
     // Written under a temporary name and renamed into place: never half a module.
-    if (!win::ReplaceHostFile(*destination, *content.content,
+    if (!win::ReplaceHostFile(destination, content,
                               [&](size_t written) { progress.Advance(written); }))
         return grcWriteFailed;
     return grcOkay;
@@ -169,11 +179,18 @@ int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string
     return 1;
 }
 
-std::vector<std::string> CopyListFiles() {
-    std::vector<std::string> files;
+std::vector<CopyListLook> LookAtCopyList() {
+    std::vector<CopyListLook> looks;
+    auto read = [](const std::optional<std::string>& host) -> std::optional<std::string> {
+        if (!host)
+            return std::nullopt;
+        return win::ReadOutsideFile(*host, win::kModuleFileLimit).content;
+    };
     for (const CopyEntry& entry : State().copyList)
-        files.push_back(entry.destinationDirectory + entry.name);
-    return files;
+        looks.push_back({entry.destinationDirectory + entry.name,
+                         read(win::ResolvePath(entry.sourceDirectory + entry.name)),
+                         read(win::ResolvePath(entry.destinationDirectory + entry.name))});
+    return looks;
 }
 
 int16_t FCopyListHasFile(const std::string& name) {
@@ -200,6 +217,28 @@ int16_t GrcCopyFilesInCopyList(uint16_t) {
                          entry.destinationDirectory.c_str());
             return result;
         }
+    }
+    return grcOkay;
+}
+
+int16_t GrcReadCopyListFiles(std::vector<CopyListFile>& files) {
+    files.clear();
+    for (const CopyEntry& entry : State().copyList) {
+        CopyListFile file;
+        file.destination = entry.destinationDirectory + entry.name;
+        std::string hostPath;
+        if (int16_t result = ReadOne(entry, file.content, hostPath); result != grcOkay) {
+            std::fprintf(stderr, "setup toolkit: reading %s%s for %s failed\n",
+                         entry.sourceDirectory.c_str(), entry.name.c_str(),
+                         entry.destinationDirectory.c_str());
+            return result;
+        }
+        win::HostRead old = win::ReadOutsideFile(hostPath, win::kModuleFileLimit);
+        if (old.content)
+            file.replaced = std::move(old.content);
+        else if (old.failure != win::HostReadFailure::Missing)
+            return grcWriteFailed; // something there that cannot be read back is not replaced
+        files.push_back(std::move(file));
     }
     return grcOkay;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,16 @@ void ResetCopyList();
 int16_t FAddSectionFilesToCopyList(const std::string& section, const std::string& sourceDirectory,
                                    const std::string& destinationDirectory);
 
-// The destinations of the list's files, in order ("k:\AUTOLDR5.NLM"): what a copy would
-// write, for a preview. Not a call of the original toolkit.
-std::vector<std::string> CopyListFiles();
+// The files of the list, in order, as a copy would find them: the destination ("k:\AUTOLDR5.NLM"),
+// the bytes of the source and of the file there now (nothing when it is missing or cannot be read
+// whole), so that a preview can tell a copy that changes nothing. Not a call of the original
+// toolkit.
+struct CopyListLook {
+    std::string destination;
+    std::optional<std::string> source;
+    std::optional<std::string> present;
+};
+std::vector<CopyListLook> LookAtCopyList();
 
 // 1 when the copy list holds a file of that name (case ignored, as DOS names are), else 0: so
 // that a program can keep its own files out of a copy.
@@ -43,6 +51,20 @@ int16_t FCopyListHasFile(const std::string& name);
 // failed (for example a full disk). Each file is written under a temporary name and renamed into
 // place, so no half-written file is ever left; files copied before a failure stay.
 int16_t GrcCopyFilesInCopyList(uint16_t frameInstance);
+
+// A file of the copy list read for a caller that writes the files itself (a transaction that
+// puts them in place with other files): its destination ("k:\AUTOLDR5.NLM"), the source's bytes,
+// and the bytes of the file it replaces (nothing when there is none).
+struct CopyListFile {
+    std::string destination;
+    std::string content;
+    std::optional<std::string> replaced;
+};
+
+// Reads every file of the list, and what each would replace, without writing anything. Results
+// as GrcCopyFilesInCopyList's: 1 a source missing or unreadable, 2 the destination folder
+// missing, 3 a file at a destination that cannot be read. Not a call of the original toolkit.
+int16_t GrcReadCopyListFiles(std::vector<CopyListFile>& files);
 
 // Results of GrcCopyFilesInCopyList.
 inline constexpr int16_t grcOkay = 0;

@@ -4,10 +4,10 @@
 #include "setup/model/message_inserts.h"
 
 #include "platform/win/kernel/module.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -27,21 +27,28 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
+} // namespace
+
+namespace {
+
+FILE*& TextStream() {
+    static FILE* stream = stdout;
+    return stream;
 }
 
 } // namespace
 
 void PrintLine(const std::string& text) {
-    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), stdout);
+    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), TextStream());
 }
 
 void FlushLines() {
-    std::fflush(stdout);
+    std::fflush(TextStream());
+}
+
+void PrintTextOnStandardError() {
+    FlushLines();
+    TextStream() = stderr;
 }
 
 void ResponsePrompter::Print(const std::string& text) const {
@@ -53,6 +60,10 @@ void ResponsePrompter::ShowWaitBox() {
 }
 
 bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
+    if (previews) {
+        previews->push_back({server, PreviewLines(preview)});
+        return true;
+    }
     for (const std::string& line : PreviewLines(preview))
         Print("preview: " + line);
     return true;
@@ -72,6 +83,7 @@ void ResponsePrompter::Stop(uint16_t textId) {
 
 void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
     lastStop = textId;
+    lastStopText = InsertIntoText(win::LoadString(textId), inserts);
     Print(MessageText(textId, inserts) + " -> ok");
     FlushLines();
 }
@@ -108,7 +120,7 @@ ResponsePrompter::AskDriveIds(const std::string& groupName,
     // Keys of a profile file are found without regard to case.
     const auto ids =
         std::find_if(file.groupDrives.begin(), file.groupDrives.end(),
-                     [&](const auto& entry) { return EqualsIgnoringCase(entry.first, groupName); });
+                     [&](const auto& entry) { return win::EqualNoCase(entry.first, groupName); });
     if (ids == file.groupDrives.end()) {
         if (unanswered.empty())
             unanswered = "the drives of group " + groupName;

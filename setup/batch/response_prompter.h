@@ -4,10 +4,12 @@
 // the run stops that server before anything is written.
 #pragma once
 
+#include "setup/batch/preview_groups.h"
 #include "setup/job/response_file.h"
 #include "setup/model/prompter.h"
 
 #include <string>
+#include <vector>
 
 class ResponsePrompter : public Prompter {
 public:
@@ -24,8 +26,8 @@ public:
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,
                 const std::array<bool, scsiIdCount>& heldIds) override;
-    // Prints the preview's lines, each after "preview: ", and goes on: an unattended run's
-    // questions are the file's answers to the messages.
+    // Prints the preview's lines, each after "preview: ", or keeps them in previews when that is
+    // set, and goes on: an unattended run's questions are the file's answers to the messages.
     bool ShowPreview(const ConfigPreview& preview) override;
     // The wait box has nothing to show here; the lines so far go out before the long work.
     void ShowWaitBox() override;
@@ -39,17 +41,24 @@ public:
     // The first question the file left unanswered on this server ("question 1052", "the drives
     // of group TAPES"); empty: none.
     std::string unanswered;
-    // The last stop message shown on this server (0: none).
+    // The last stop message shown on this server (0: none), and its text as shown (inserts
+    // in place).
     uint16_t lastStop = 0;
+    std::string lastStopText;
+    // Where the previews go instead of being printed, to be told together (nullptr: printed).
+    std::vector<ServerPreview>* previews = nullptr;
 
 private:
     const ResponseFile& file;
 };
 
-// Prints one line of program text on standard output, converted for the host. Lines are held
-// in the stream's buffer and go out together where the dialog would wait: at each message and
-// question (so whatever the work after it says on standard error comes after them), at the wait
-// box, and when the program ends. Standard error of the C++ streams flushes them first too.
+// Prints one line of program text on standard output, converted for the host; on standard
+// error once PrintTextOnStandardError was called (standard output then carries a report). Lines
+// are held in the stream's buffer and go out together where the dialog would wait: at each
+// message and question (so whatever the work after it says on standard error comes after them),
+// at the wait box, and when the program ends. Standard error of the C++ streams flushes them
+// first too.
 void PrintLine(const std::string& text);
 // Sends the lines held so far.
 void FlushLines();
+void PrintTextOnStandardError();

@@ -10,15 +10,20 @@
 #include "setup/model/scsi_device_table.h"
 #include "setup/model/string_ids.h"
 
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/profile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
 namespace {
 
-constexpr int valueBufferSize = 256;
 constexpr int maxChangers = scsiIdCount - 1;
+// The longest name a NetWare file server can have.
+constexpr size_t maxServerName = 47;
+// How many of the nearest type names a refusal of an unknown one offers.
+constexpr size_t nearestTypeCount = 3;
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -34,6 +39,40 @@ bool IsNumber(const std::string& text) {
             return false;
     }
     return true;
+}
+
+// The edits that make a into b, letter case ignored.
+size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            const bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) ==
+                              std::toupper(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "\"A\", \"B\" or \"C\"": the type names nearest to name, nearest first.
+std::string NearestTypeNames(const std::string& name) {
+    std::vector<std::string> names = ModelNames();
+    std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return Distance(name, a) < Distance(name, b);
+    });
+    std::string text;
+    for (size_t i = 0; i < nearestTypeCount && i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == nearestTypeCount ? " or " : ", ";
+        text += "\"" + names[i] + "\"";
+    }
+    return text;
 }
 
 // The keys a changer section may hold.
@@ -61,10 +100,14 @@ private:
     bool Has(const std::string& section, const std::string& key) const {
         return LineOf(section, key) != 0;
     }
+    // The whole value, however long: read from the listing, never through a buffer.
     std::string Value(const std::string& section, const std::string& key) const {
-        std::string value;
-        win::GetPrivateProfileString(section, key, "", value, valueBufferSize, path);
-        return value;
+        for (const win::ProfileLine& line : lines) {
+            if (line.kind == win::ProfileLine::Kind::Key && Upper(line.section) == Upper(section) &&
+                Upper(line.name) == Upper(key))
+                return line.value;
+        }
+        return "";
     }
     bool YesNo(const std::string& section, const std::string& key, bool& answer);
     bool ScsiId(const std::string& section, const std::string& key, std::optional<uint8_t>& id);
@@ -80,8 +123,8 @@ private:
 
 int Reader::LineOf(const std::string& section, const std::string& key) const {
     for (const win::ProfileLine& line : lines) {
-        if (line.kind == win::ProfileLine::Kind::Key && Upper(line.section) == Upper(section) &&
-            Upper(line.name) == Upper(key))
+        if (line.kind == win::ProfileLine::Kind::Key && win::EqualNoCase(line.section, section) &&
+            win::EqualNoCase(line.name, key))
             return line.number;
     }
     return 0;
@@ -89,7 +132,7 @@ int Reader::LineOf(const std::string& section, const std::string& key) const {
 
 int Reader::SectionLine(const std::string& section) const {
     for (const win::ProfileLine& line : lines) {
-        if (line.kind == win::ProfileLine::Kind::Section && Upper(line.name) == Upper(section))
+        if (line.kind == win::ProfileLine::Kind::Section && win::EqualNoCase(line.name, section))
             return line.number;
     }
     return 0;
@@ -117,6 +160,9 @@ bool Reader::CheckForm() {
         const std::string name = Upper(line.name);
         if (line.kind == win::ProfileLine::Kind::Other)
             return Fail(line.number, "not a section, a key or a comment");
+        // A NUL would cut the value for every later reader of the file without a word.
+        if (line.name.find('\0') != std::string::npos || line.value.find('\0') != std::string::npos)
+            return Fail(line.number, "a NUL byte in the line");
         if (line.kind == win::ProfileLine::Kind::Section) {
             if (!sections.insert(name).second)
                 return Fail(line.number, "section [" + line.name + "] given twice");
@@ -126,6 +172,11 @@ bool Reader::CheckForm() {
                 ++changers;
                 continue;
             }
+            if (name == "CHANGER" + std::to_string(changers + 1))
+                return Fail(line.number, "section [" + line.name + "]: at most " +
+                                             std::to_string(maxChangers) +
+                                             " changers, since one SCSI id stays free for the "
+                                             "adapter card");
             if (name.rfind("CHANGER", 0) == 0)
                 return Fail(line.number, "section [" + line.name +
                                              "] out of order: expected [Changer" +
@@ -181,7 +232,13 @@ bool Reader::ReadSetup(ResponseFile& file) {
                 const size_t last = name.find_last_not_of(" \t");
                 if (first == std::string::npos)
                     return Fail(LineOf("Setup", "Servers"), "an empty server name in Servers");
-                file.servers.push_back(Upper(name.substr(first, last - first + 1)));
+                const std::string server = name.substr(first, last - first + 1);
+                if (server.size() > maxServerName)
+                    return Fail(LineOf("Setup", "Servers"),
+                                "the server name " + server.substr(0, maxServerName) +
+                                    "... is longer than " + std::to_string(maxServerName) +
+                                    " characters, the most a file server's name has");
+                file.servers.push_back(Upper(server));
                 name.clear();
             } else {
                 name += servers[i];
@@ -203,12 +260,15 @@ bool Reader::ReadChanger(const std::string& section, ChangerSpec& changer) {
     }
     const std::string typeName = Value(section, "Type");
     const std::vector<std::string> names = ModelNames();
+    // Like every other name in the file, the type is matched without regard to case.
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == typeName)
+        if (Upper(names[i]) == Upper(typeName))
             changer.typeIndex = static_cast<int16_t>(i + 1);
     }
     if (changer.typeIndex == 0)
-        return Fail(LineOf(section, "Type"), "unknown changer type \"" + typeName + "\"");
+        return Fail(LineOf(section, "Type"), "unknown changer type \"" + typeName +
+                                                 "\"; the nearest are " +
+                                                 NearestTypeNames(typeName));
     const ChangerType& type = changerTypes[changer.typeIndex];
     bool cleaning = false;
     if (Has(section, "Cleaning") && !YesNo(section, "Cleaning", cleaning))
@@ -316,13 +376,17 @@ bool Reader::Read(ResponseFile& file) {
 
 } // namespace
 
-bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error) {
-    const std::optional<std::vector<win::ProfileLine>> lines = win::ListPrivateProfile(path);
+bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error,
+                      const std::string& shownName) {
+    const std::string& shown = shownName.empty() ? path : shownName;
+    std::string failure;
+    const std::optional<std::vector<win::ProfileLine>> lines =
+        win::ListPrivateProfile(path, &failure);
     if (!lines) {
-        error = path + ":0: cannot be read";
+        error = shown + ":0: cannot be read: " + failure;
         return false;
     }
-    Reader reader(path, *lines);
+    Reader reader(shown, *lines);
     if (!reader.Read(file)) {
         error = reader.error;
         return false;

@@ -3,12 +3,12 @@
 
 #include "setup/batch/response_prompter.h"
 #include "setup/batch/unattended_run.h"
+#include "setup/install/config_recovery.h"
 #include "setup/job/changer_setup.h"
 #include "setup/job/response_file.h"
 #include "setup/model/string_ids.h"
+#include "setup/server/server_discovery.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 int RestoreServerUnattended(const std::string& server) {
@@ -17,19 +17,15 @@ int RestoreServerUnattended(const std::string& server) {
     const ResponseFile noAnswers;
     ResponsePrompter prompter(noAnswers);
     ChangerSetup job(prompter);
+    // A Config cut off on the server is undone first, as every unattended command does.
+    job.SetRecoveryRule(RecoveryRule::Undo);
     std::vector<std::string> found;
     if (job.FindServers(found) == 0) {
         prompter.Stop(string_id::noBackupServers);
         return unattendedServerStopped;
     }
-    const auto known = std::find_if(found.begin(), found.end(), [&](const std::string& name) {
-        return std::equal(name.begin(), name.end(), server.begin(), server.end(),
-                          [](char x, char y) {
-                              return std::toupper(static_cast<unsigned char>(x)) ==
-                                     std::toupper(static_cast<unsigned char>(y));
-                          });
-    });
-    if (known == found.end()) {
+    const std::optional<std::string> known = ServerNamed(found, server);
+    if (!known) {
         PrintLine(server + ": stopped: not a server that carries the backup server");
         return unattendedServerStopped;
     }

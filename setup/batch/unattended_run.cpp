@@ -4,13 +4,21 @@
 
 #include "setup/batch/response_prompter.h"
 #include "setup/batch/response_reader.h"
+#include "setup/batch/server_report.h"
+#include "setup/config/server_file.h"
+#include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/job/changer_setup.h"
 #include "setup/model/changer_type.h"
+#include "setup/model/config_changes.h"
 #include "setup/model/string_ids.h"
+#include "setup/server/server_discovery.h"
+#include "setup/server/server_drive.h"
+
+#include "platform/win/kernel/module.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -20,14 +28,14 @@ struct Outcome {
     std::string server;
     std::string text;
     bool done = false;
+    // For the report: configured, unchanged, refused or stopped; the message that stopped the
+    // server (0: none); the files changed (or that would be) and the backups kept.
+    std::string kind = "refused";
+    uint16_t message = 0;
+    std::string messageText{};
+    std::vector<FileReport> files{};
+    std::vector<std::string> backups{};
 };
-
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 // Says why an id the file names was not taken from the editor's list.
 void ReportChoice(ResponsePrompter& prompter, IdChoice choice, uint8_t id,
@@ -69,12 +77,44 @@ void DescribeChanger(ChangerSetup& job, ResponsePrompter& prompter, const Change
 }
 
 // The preview the dialog shows before question 1052, printed; nothing is written.
-int16_t PreviewServer(ChangerSetup& job, ResponsePrompter& prompter) {
-    ConfigPreview preview;
+int16_t PreviewServer(ChangerSetup& job, ResponsePrompter& prompter, ConfigPreview& preview) {
     if (!job.Preview(preview))
         return -1;
     prompter.ShowPreview(preview);
     return 0;
+}
+
+// The files a run changes (or would), as the report gives them: the texts whole, a module by
+// digests.
+std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupState& state) {
+    std::vector<FileReport> files;
+    if (preview.configKnown && preview.configBefore != preview.configAfter)
+        files.push_back({preview.configName, true, preview.configBefore, preview.configAfter});
+    if (preview.scriptKnown && preview.scriptBefore != preview.scriptAfter)
+        files.push_back({preview.scriptName, true, preview.scriptBefore, preview.scriptAfter});
+    for (const ModuleChange& module : preview.modules) {
+        if (module.same)
+            continue;
+        FileReport file{ServerFolderName(state, ServerDrive::Folder::Home) + "\\" + module.name,
+                        false, std::nullopt, std::nullopt};
+        if (!module.presentDigest.empty())
+            file.before = "sha256:" + module.presentDigest;
+        if (!module.sourceDigest.empty())
+            file.after = "sha256:" + module.sourceDigest;
+        files.push_back(file);
+    }
+    return files;
+}
+
+// The backups on the server after a Config: the state before it and the first state kept.
+std::vector<std::string> BackupsOnServer(const SetupState& state) {
+    std::vector<std::string> backups;
+    for (const std::string* path : {&state.configBackupPath, &state.configFirstBackupPath})
+        backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::Home), *path));
+    for (const std::string* path : {&state.stopScriptBackupPath, &state.stopScriptFirstBackupPath})
+        backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::System), *path));
+    std::erase_if(backups, [](const std::string& path) { return !ServerFileExists(path); });
+    return backups;
 }
 
 // One server: chosen and loaded, the changers added, Config run (or previewed).
@@ -83,8 +123,22 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     prompter.server = server;
     prompter.unanswered.clear();
     prompter.lastStop = 0;
+    prompter.lastStopText.clear();
     job.ChooseServer(server);
-    auto stopped = [&](const std::string& why) { return Outcome{server, "stopped: " + why}; };
+    // A preview reports what a Config cut off there left, file by file, and changes nothing.
+    if (preview) {
+        const RecoveryReport report = job.InspectRecovery();
+        for (const std::string& line : report.files)
+            prompter.Print("cut-off Config: " + line);
+    }
+    auto stopped = [&](const std::string& why, uint16_t message = 0) {
+        Outcome outcome{server, "stopped: " + why};
+        outcome.message = message;
+        outcome.messageText = message == prompter.lastStop && message != 0
+                                  ? prompter.lastStopText
+                                  : win::LoadString(message);
+        return outcome;
+    };
     auto unanswered = [&] { return stopped(prompter.unanswered + " not answered"); };
     if (!prompter.unanswered.empty())
         return unanswered();
@@ -96,34 +150,82 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
         if (!prompter.unanswered.empty())
             return unanswered();
         if (const uint16_t refusal = job.Add())
-            return stopped(name + " refused by Add (message " + std::to_string(refusal) + ")");
+            return stopped(name + " refused by Add (message " + std::to_string(refusal) + ")",
+                           refusal);
     }
-    const int16_t result = preview ? PreviewServer(job, prompter) : job.Config();
+    ConfigPreview shown;
+    const int16_t result = preview ? PreviewServer(job, prompter, shown) : job.Config();
+    if (!preview)
+        shown = job.LastPreview();
     if (!prompter.unanswered.empty())
         return unanswered();
-    if (result != 0)
-        return stopped(prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
-                                         : "declined");
-    return Outcome{server, preview ? "previewed, nothing written" : "configured", true};
+    if (result != 0) {
+        Outcome outcome =
+            stopped(prompter.lastStop ? "message " + std::to_string(prompter.lastStop) : "declined",
+                    prompter.lastStop);
+        // A run that began to change the server and then stopped has put it back, or left it
+        // for the administrator: not the same as one refused before any change.
+        if (!preview && job.RunReachedServer())
+            outcome.kind = "stopped";
+        return outcome;
+    }
+    const bool unchanged = ChangesNothing(shown);
+    Outcome outcome{server,
+                    unchanged ? "unchanged"
+                    : preview ? "previewed, nothing written"
+                              : "configured",
+                    true, unchanged ? "unchanged" : "configured"};
+    if (!unchanged)
+        outcome.files = ChangedFiles(shown, job.State());
+    if (!preview && !unchanged)
+        outcome.backups = BackupsOnServer(job.State());
+    return outcome;
 }
 
-void PrintOutcomes(const std::vector<Outcome>& outcomes) {
+void PrintReport(const Outcome& outcome, bool preview) {
+    ServerReport report;
+    report.server = outcome.server;
+    report.outcome = outcome.kind;
+    report.preview = preview;
+    report.messageNumber = outcome.message;
+    if (outcome.message != 0)
+        report.messageText = outcome.messageText;
+    const std::string stoppedPrefix = "stopped: ";
+    report.reason = outcome.text.rfind(stoppedPrefix, 0) == 0
+                        ? outcome.text.substr(stoppedPrefix.size())
+                        : outcome.text;
+    report.files = outcome.files;
+    report.backups = outcome.backups;
+    const std::string line = ServerReportJson(report) + "\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void PrintOutcomes(const std::vector<Outcome>& outcomes, const RunOptions& options) {
     for (const Outcome& outcome : outcomes)
         PrintLine(outcome.server + ": " + outcome.text);
+    if (options.report == RunOptions::Report::Json)
+        for (const Outcome& outcome : outcomes)
+            PrintReport(outcome, options.preview);
     FlushLines();
 }
 
 } // namespace
 
-int RunResponseFile(const std::string& path, bool preview) {
+int RunResponseFile(const std::string& path, const RunOptions& options) {
     ResponseFile file;
     std::string error;
-    if (!ReadResponseFile(path, file, error)) {
+    if (!ReadResponseFile(path, file, error, options.shownName)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return unattendedBadFile;
     }
+    if (options.report == RunOptions::Report::Json)
+        PrintTextOnStandardError();
     ResponsePrompter prompter(file);
     ChangerSetup job(prompter);
+    // A Config cut off on a server is undone before the job begins there (the preview only
+    // reports it): a run without a person to ask takes the way back.
+    job.SetRecoveryRule(options.preview ? RecoveryRule::Report : RecoveryRule::Undo);
 
     std::vector<std::string> found;
     if (job.FindServers(found) == 0) {
@@ -131,6 +233,16 @@ int RunResponseFile(const std::string& path, bool preview) {
         return unattendedServerStopped;
     }
     std::vector<std::string> targets = file.allServers ? found : file.servers;
+    // Many servers previewed: each distinct change is told once, for all the servers it is
+    // the change of.
+    std::vector<ServerPreview> previews;
+    if (options.preview && targets.size() > 1)
+        prompter.previews = &previews;
+    auto printPreviews = [&] {
+        for (const std::string& line : GroupedPreviewLines(previews))
+            PrintLine(line);
+        previews.clear();
+    };
 
     std::vector<Outcome> outcomes;
     // A setup toolkit failure ends the program inside a server's run: the servers so far, that
@@ -138,28 +250,32 @@ int RunResponseFile(const std::string& path, bool preview) {
     SetFatalExitReport([&](const std::string& toolkitText) {
         if (!toolkitText.empty())
             prompter.Print("setup toolkit: " + toolkitText);
-        outcomes.push_back(
-            {prompter.server, "stopped: message " + std::to_string(string_id::setupFailed)});
+        Outcome failed{prompter.server,
+                       "stopped: message " + std::to_string(string_id::setupFailed)};
+        failed.kind = "stopped";
+        failed.message = string_id::setupFailed;
+        failed.messageText = win::LoadString(string_id::setupFailed);
+        outcomes.push_back(failed);
         for (size_t i = outcomes.size(); i < targets.size(); ++i)
             outcomes.push_back({targets[i], "not run"});
         prompter.Stop(string_id::setupFailed);
-        PrintOutcomes(outcomes);
+        printPreviews();
+        PrintOutcomes(outcomes, options);
         return unattendedServerStopped;
     });
 
     for (std::string& target : targets) {
-        const auto known = std::find_if(found.begin(), found.end(), [&](const std::string& name) {
-            return SameName(name, target);
-        });
-        if (known == found.end()) {
+        const std::optional<std::string> known = ServerNamed(found, target);
+        if (!known) {
             outcomes.push_back({target, "stopped: not a server that carries the backup server"});
             continue;
         }
         target = *known;
-        outcomes.push_back(RunServer(job, prompter, file, target, preview));
+        outcomes.push_back(RunServer(job, prompter, file, target, options.preview));
     }
     SetFatalExitReport(nullptr);
-    PrintOutcomes(outcomes);
+    printPreviews();
+    PrintOutcomes(outcomes, options);
     const bool all = std::all_of(outcomes.begin(), outcomes.end(),
                                  [](const Outcome& outcome) { return outcome.done; });
     return all ? unattendedAllConfigured : unattendedServerStopped;

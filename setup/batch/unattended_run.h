@@ -10,7 +10,20 @@ inline constexpr int unattendedAllConfigured = 0;
 inline constexpr int unattendedServerStopped = 1;
 inline constexpr int unattendedBadFile = 2;
 
-// Runs the file at path (a path as the program names files). With preview, each server's Config
-// is listed instead of made, and nothing is written. Returns one of the statuses above; a file
-// that cannot be used is reported on standard error before anything is read from a server.
-int RunResponseFile(const std::string& path, bool preview);
+// How a run is made and told.
+struct RunOptions {
+    // Each server's Config listed instead of made: nothing is written.
+    bool preview = false;
+    // Text: every message and outcome on standard output. Json: those on standard error, and
+    // one JSON object per server on standard output (server_report.h).
+    enum class Report { Text, Json };
+    Report report = Report::Text;
+    // The name the user gave the file, for its messages; empty: its path.
+    std::string shownName;
+};
+
+// Runs the file at path (a path as the program names files). Returns one of the statuses above;
+// a file that cannot be used is reported on standard error before anything is read from a
+// server. A server whose files are what the file describes already is "unchanged": nothing is
+// written on it, and it counts as configured.
+int RunResponseFile(const std::string& path, const RunOptions& options);

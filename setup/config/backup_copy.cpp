@@ -1,5 +1,5 @@
 // The byte copy that makes and restores the backups of mediasvc.cfg and kstop.ncf.
-#include "setup/config/server_files.h"
+#include "setup/config/backup_copy.h"
 
 #include "platform/win/kernel/file.h"
 

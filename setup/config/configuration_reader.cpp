@@ -1,15 +1,17 @@
 // Reading mediasvc.cfg into the SCSI device table.
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
 
 #include "setup/config/configuration_text.h"
 
 #include "setup/model/changer_entry.h"
 #include "setup/model/changer_type.h"
+#include "setup/model/config_keys.h"
 #include "setup/model/prompter.h"
 #include "setup/model/string_ids.h"
-#include "setup/server/drive_mapping.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/file.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/profile.h"
 
 #include <array>
@@ -123,13 +125,13 @@ void Reader::ReadChangerDriveLine(const std::string& line) {
     if (std::sscanf(line.c_str(), "autoldr5 section-%127s", sectionName) < 1)
         return;
     const std::string section = sectionName;
-    const std::string group = ReadKey(state, section, state.groupKey, groupBufferSize);
-    const std::string scsiId = ReadKey(state, section, state.scsiIdKey, numberBufferSize);
-    const std::string changerId = ReadKey(state, section, state.changerKey, numberBufferSize);
-    const std::string slots = ReadKey(state, section, state.slotsKey, slotsBufferSize);
+    const std::string group = ReadKey(state, section, config_key::group, groupBufferSize);
+    const std::string scsiId = ReadKey(state, section, config_key::scsiId, numberBufferSize);
+    const std::string changerId = ReadKey(state, section, config_key::changer, numberBufferSize);
+    const std::string slots = ReadKey(state, section, config_key::slots, slotsBufferSize);
     const std::string cleanTape =
-        ReadKey(state, section, state.cleanTapeKey, cleanTapeBufferSize, "DISABLED");
-    const std::string typeCode = ReadKey(state, section, state.changerTypeKey, numberBufferSize);
+        ReadKey(state, section, config_key::cleanTape, cleanTapeBufferSize, "DISABLED");
+    const std::string typeCode = ReadKey(state, section, config_key::changerType, numberBufferSize);
     const long drive = Number(scsiId);
     const long changer = Number(changerId);
     // The type code is a 16-bit number: a larger one wraps, as the 16-bit conversion does.
@@ -157,7 +159,7 @@ void Reader::ReadChangerDriveLine(const std::string& line) {
     int begin = 0;
     int count = 0;
     int end = -1;
-    if (EqualsNoCase(slots, "ALL")) {
+    if (win::EqualNoCase(slots, "ALL")) {
         begin = 1;
     } else {
         std::sscanf(slots.c_str(), "%d %d", &begin, &count);
@@ -170,7 +172,7 @@ void Reader::ReadChangerDriveLine(const std::string& line) {
         changerEntry.kind = DeviceKind::Changer;
     }
     ++changerEntry.driveCount;
-    changerEntry.cleaningTape = EqualsNoCase(cleanTape, "ENABLED") ? 1 : 0;
+    changerEntry.cleaningTape = win::EqualNoCase(cleanTape, "ENABLED") ? 1 : 0;
     // Row 0 is the empty model: no name, no slots, no magazines, no picture.
     SetChangerType(changerEntry, index);
 
@@ -209,29 +211,41 @@ bool IsReadableOrMissing(const std::string& path) {
 
 } // namespace
 
-void LoadConfiguration(SetupState& state, Prompter& prompter) {
-    if (MapHomeDrive(state) != 0) {
-        prompter.Stop(string_id::homePathFailed);
-        return;
-    }
-    if (!IsReadableOrMissing(state.configPath)) {
-        prompter.Stop(string_id::configUnreadable);
-        ReleaseTemporaryDrive(state);
-        return;
-    }
+namespace {
+
+// Reads the lines on the mapped home drive; 0, or the message that refuses the file.
+uint16_t ReadLines(SetupState& state, Prompter& prompter, bool& idClaimedTwice) {
+    const ServerDrive home(state, ServerDrive::Folder::Home);
+    if (!home.Mapped())
+        return string_id::homePathFailed;
+    if (!IsReadableOrMissing(state.configPath))
+        return string_id::configUnreadable;
     Reader reader(state, prompter);
     for (int n = 1; n <= 7; ++n) {
-        const std::string line = ReadKey(state, state.nlmKey, LineKey(n), lineBufferSize);
+        const std::string line = ReadKey(state, config_key::nlm, LineKey(n), lineBufferSize);
         if (line.empty())
             break;
-        if (StartsWithNoCase(line, "standard"))
+        if (win::StartsWithNoCase(line, "standard"))
             reader.ReadStandardLine(line);
-        else if (StartsWithNoCase(line, "stacker"))
+        else if (win::StartsWithNoCase(line, "stacker"))
             reader.ReadStackerLine(line);
-        else if (StartsWithNoCase(line, "autoldr5"))
+        else if (win::StartsWithNoCase(line, "autoldr5"))
             reader.ReadChangerDriveLine(line);
     }
-    ReleaseTemporaryDrive(state);
-    if (reader.idClaimedTwice)
+    idClaimedTwice = reader.idClaimedTwice;
+    return 0;
+}
+
+} // namespace
+
+void LoadConfiguration(SetupState& state, Prompter& prompter) {
+    bool idClaimedTwice = false;
+    // The messages come once the drive is released, as the reader's questions come while it is
+    // mapped.
+    if (const uint16_t refusal = ReadLines(state, prompter, idClaimedTwice)) {
+        prompter.Stop(refusal);
+        return;
+    }
+    if (idClaimedTwice)
         prompter.Inform(string_id::idClaimedTwice);
 }

@@ -1,8 +1,9 @@
 // Writing the SCSI device table into mediasvc.cfg.
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_writer.h"
 
 #include "setup/config/configuration_text.h"
 #include "setup/model/changer_type.h"
+#include "setup/model/config_keys.h"
 #include "setup/model/setup_state.h"
 
 #include "platform/win/kernel/profile.h"
@@ -113,7 +114,7 @@ void Writer::WriteLine(int n, int i) {
     const std::string key = LineKey(n);
     const std::string value =
         IsChangerDrive(entry.kind) ? prefix + key : prefix + entry.groupName + " scsiid-" + ids;
-    Write(state.nlmKey, key, value);
+    Write(config_key::nlm, key, value);
     if (IsChangerDrive(entry.kind))
         WriteDriveSection(key, i);
 }
@@ -134,22 +135,22 @@ void Writer::WriteDriveSection(const std::string& section, int i) {
     const int16_t typeCode =
         typeIndex >= 0 && typeIndex <= modelCount ? changerTypes[typeIndex].typeCode : 0;
 
-    Write(section, state.groupKey, ProfileValue(entry.groupName));
-    Write(section, state.scsiIdKey, std::to_string(i));
-    Write(section, state.changerKey, std::to_string(x));
-    Write(section, state.slotsKey, slots);
-    Write(section, state.scsiListKey, scsiList);
-    Write(section, state.cleanTapeKey, cleaning ? "ENABLED" : "DISABLED");
-    Write(section, state.changerTypeKey, std::to_string(typeCode));
+    Write(section, config_key::group, ProfileValue(entry.groupName));
+    Write(section, config_key::scsiId, std::to_string(i));
+    Write(section, config_key::changer, std::to_string(x));
+    Write(section, config_key::slots, slots);
+    Write(section, config_key::scsiList, scsiList);
+    Write(section, config_key::cleanTape, cleaning ? "ENABLED" : "DISABLED");
+    Write(section, config_key::changerType, std::to_string(typeCode));
 }
 
 void Writer::EmptyLine(int k) {
     const std::string key = LineKey(k);
-    Write(state.nlmKey, key, "");
-    for (const std::string* name :
-         {&state.groupKey, &state.scsiIdKey, &state.changerKey, &state.slotsKey, &state.scsiListKey,
-          &state.cleanTapeKey, &state.changerTypeKey})
-        Write(key, *name, "");
+    Write(config_key::nlm, key, "");
+    for (const char* name :
+         {config_key::group, config_key::scsiId, config_key::changer, config_key::slots,
+          config_key::scsiList, config_key::cleanTape, config_key::changerType})
+        Write(key, name, "");
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The stop-script edit: kstop.ncf written anew from its backup with the changer driver unloaded
 // before the tape server.
-#include "setup/config/server_files.h"
+#include "setup/config/stop_script.h"
 
 #include "setup/config/configuration_text.h"
 
 #include "platform/win/kernel/file.h"
+#include "platform/win/kernel/no_case.h"
 
 #include <string>
 #include <string_view>
@@ -28,16 +29,16 @@ bool UnloadsModule(std::string_view line, std::string_view module) {
     while (i < line.size() && IsBlank(line[i]))
         ++i;
     line.remove_prefix(i);
-    if (!StartsWithNoCase(line, "UNLOAD") || line.size() == 6 || !IsBlank(line[6]))
+    if (!win::StartsWithNoCase(line, "UNLOAD") || line.size() == 6 || !IsBlank(line[6]))
         return false;
     line.remove_prefix(6);
     while (!line.empty() && IsBlank(line.front()))
         line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back()))
         line.remove_suffix(1);
-    return EqualsNoCase(line, module) ||
-           (line.size() == module.size() + 4 && StartsWithNoCase(line, module) &&
-            EqualsNoCase(line.substr(module.size()), ".NLM"));
+    return win::EqualNoCase(line, module) ||
+           (line.size() == module.size() + 4 && win::StartsWithNoCase(line, module) &&
+            win::EqualNoCase(line.substr(module.size()), ".NLM"));
 }
 
 struct Line {
@@ -135,33 +136,5 @@ int16_t PreviewChangerUnload(const std::string& source, std::string& before, std
         return 0;
     } catch (const win::FileError&) {
         return -1;
-    }
-}
-
-int16_t ReadWholeFile(const std::string& path, std::string& text) {
-    try {
-        // In one read of its whole length (and whatever it grew by meanwhile).
-        win::File in(path, win::File::modeRead);
-        std::string whole(static_cast<size_t>(in.GetLength()), '\0');
-        whole.resize(in.Read(whole.data(), static_cast<unsigned>(whole.size())));
-        char more[scriptBlockSize];
-        while (const unsigned count = in.Read(more, scriptBlockSize))
-            whole.append(more, count);
-        in.Close();
-        text = std::move(whole);
-        return 0;
-    } catch (const win::FileError&) {
-        return -1;
-    }
-}
-
-bool ServerFileExists(const std::string& path) {
-    try {
-        win::File probe(path, win::File::modeRead);
-        probe.Close();
-        return true;
-    } catch (const win::FileError& error) {
-        return error.cause != win::FileError::fileNotFound &&
-               error.cause != win::FileError::badPath;
     }
 }

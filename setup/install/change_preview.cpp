@@ -1,11 +1,13 @@
 // The Config run's preview, phase by phase as the run goes.
 #include "setup/install/change_preview.h"
 
-#include "setup/config/configuration.h"
-#include "setup/config/server_files.h"
+#include "setup/config/configuration_writer.h"
+#include "setup/config/server_file.h"
+#include "setup/config/stop_script.h"
 #include "setup/install/module_copy.h"
 #include "setup/model/setup_state.h"
-#include "setup/server/drive_mapping.h"
+#include "setup/model/sha256.h"
+#include "setup/server/server_drive.h"
 
 #include "platform/setupkit/install.h"
 
@@ -16,25 +18,52 @@ std::string FileNameOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-void PreviewHome(SetupState& state, ConfigPreview& preview) {
+// A file the run writes, named on the server, and whether it replaces one.
+void Writes(ConfigPreview& preview, const std::string& folder, const std::string& path) {
+    preview.writes.push_back({OnServer(folder, path), ServerFileExists(path)});
+}
+
+// The copies a backup makes: the backup, then the first state once, where there is none yet.
+void BackupWrites(ConfigPreview& preview, const std::string& folder,
+                  const std::string& firstBackupPath, const std::string& backupPath) {
+    Writes(preview, folder, backupPath);
+    if (!firstBackupPath.empty() && !ServerFileExists(firstBackupPath))
+        Writes(preview, folder, firstBackupPath);
+}
+
+void PreviewHome(SetupState& state, ConfigPreview& preview, const std::string& folder) {
     // The run backs the file up first: one that cannot be read stops it there.
     std::string text;
     if (ReadWholeFile(state.configPath, text) != 0 ||
         PreviewConfiguration(state, preview.configBefore, preview.configAfter) != 0)
         return;
     preview.configKnown = true;
+    BackupWrites(preview, folder, state.configFirstBackupPath, state.configBackupPath);
+    Writes(preview, folder, state.configPath);
     QueueModules(state);
-    for (const std::string& file : setupkit::CopyListFiles())
-        preview.modules.push_back({FileNameOf(file), ServerFileExists(file)});
+    for (const setupkit::CopyListLook& look : setupkit::LookAtCopyList()) {
+        ModuleChange module;
+        module.name = FileNameOf(look.destination);
+        module.replaces = ServerFileExists(look.destination);
+        if (look.source)
+            module.sourceDigest = Sha256Hex(*look.source);
+        if (look.present)
+            module.presentDigest = Sha256Hex(*look.present);
+        module.same = look.source && look.present && *look.source == *look.present;
+        preview.modules.push_back(module);
+        Writes(preview, folder, look.destination);
+    }
     ClearCopyList();
 }
 
-void PreviewSystem(SetupState& state, ConfigPreview& preview) {
+void PreviewSystem(SetupState& state, ConfigPreview& preview, const std::string& folder) {
     StopScriptEdit edit = StopScriptEdit::HasUnload;
     if (PreviewChangerUnload(state.stopScriptPath, preview.scriptBefore, preview.scriptAfter,
                              edit) != 0)
         return;
     preview.scriptKnown = true;
+    BackupWrites(preview, folder, state.stopScriptFirstBackupPath, state.stopScriptBackupPath);
+    Writes(preview, folder, state.stopScriptPath);
     preview.scriptGainsUnload = edit == StopScriptEdit::AddsUnload;
     preview.scriptHasUnload = edit == StopScriptEdit::HasUnload;
     preview.scriptLacksTapeServer = edit == StopScriptEdit::NoTapeServer;
@@ -42,32 +71,17 @@ void PreviewSystem(SetupState& state, ConfigPreview& preview) {
 
 } // namespace
 
-std::string OnServer(const std::string& folder, const std::string& mappedPath) {
-    std::string name = mappedPath.substr(mappedPath.find(':') + 1);
-    if (!name.empty() && name.front() == '\\')
-        name.erase(0, 1);
-    return folder + "\\" + name;
-}
-
-std::string HomeFolder(const SetupState& state) {
-    return state.homePath + "\\NLM";
-}
-
-std::string SystemFolder(const SetupState& state) {
-    return state.serverName + "/SYS:\\SYSTEM";
-}
-
 ConfigPreview PreviewConfigRun(SetupState& state) {
     ConfigPreview preview;
-    preview.configName = OnServer(HomeFolder(state), state.configPath);
-    preview.scriptName = OnServer(SystemFolder(state), state.stopScriptPath);
-    if (MapHomeDrive(state) == 0) {
-        PreviewHome(state, preview);
-        ReleaseTemporaryDrive(state);
+    {
+        const ServerDrive home(state, ServerDrive::Folder::Home);
+        preview.configName = OnServer(home.FolderName(), state.configPath);
+        if (home.Mapped())
+            PreviewHome(state, preview, home.FolderName());
     }
-    if (MapSystemDrive(state) == 0) {
-        PreviewSystem(state, preview);
-        ReleaseTemporaryDrive(state);
-    }
+    const ServerDrive system(state, ServerDrive::Folder::System);
+    preview.scriptName = OnServer(system.FolderName(), state.stopScriptPath);
+    if (system.Mapped())
+        PreviewSystem(state, preview, system.FolderName());
     return preview;
 }

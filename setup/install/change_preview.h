@@ -14,11 +14,3 @@ struct SetupState;
 // (the run then stops there with its message). The toolkit's failures in building the copy list
 // end the program, as the run's would, before anything is written.
 ConfigPreview PreviewConfigRun(SetupState& state);
-
-// The server's name of a file on a mapped drive ("k:mediasvc.cfg" in folder
-// "ENG/VOL1:\KEELVANE\NLM" is "ENG/VOL1:\KEELVANE\NLM\mediasvc.cfg").
-std::string OnServer(const std::string& folder, const std::string& mappedPath);
-
-// The home NLM and the system folder of the chosen server.
-std::string HomeFolder(const SetupState& state);
-std::string SystemFolder(const SetupState& state);

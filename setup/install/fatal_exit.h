@@ -2,7 +2,7 @@
 // with the normal end.
 #pragma once
 
-#include "platform/win/user/messages.h"
+#include "platform/win/kernel/windef.h"
 
 #include <functional>
 #include <string>

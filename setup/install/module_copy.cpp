@@ -9,7 +9,6 @@
 
 #include "platform/setupkit/frame.h"
 #include "platform/setupkit/install.h"
-#include "platform/win/user/message_box.h"
 
 namespace {
 
@@ -36,13 +35,12 @@ void RefuseOwnFileNames(const SetupState& state) {
 
 } // namespace
 
-int16_t CopyModules(SetupState& state, Prompter& prompter) {
+void CopyModules(SetupState& state, Prompter& prompter) {
     prompter.ShowWaitBox();
     QueueModules(state);
     RunCopyList();
     ClearCopyList();
     prompter.HideWaitBox();
-    return 1;
 }
 
 void QueueModules(const SetupState& state) {

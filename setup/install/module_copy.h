@@ -14,10 +14,10 @@ struct SetupState;
 
 // Shows the wait box through the prompter, opens sourceDirectory + "KVSETUP.INF", reads the symbol
 // STF_SRCDIR as the source and copies the section's files to the root of the drive mappedDrive
-// ("k:\" for drive 11). Returns 1; every toolkit failure ends the program, and so does a module
-// named like the configuration, the stop script or one of their backups, before anything is
-// copied.
-int16_t CopyModules(SetupState& state, Prompter& prompter);
+// ("k:\" for drive 11). Nothing is returned: every toolkit failure ends the program, and so
+// does a module named like the configuration, the stop script or one of their backups, before
+// anything is copied.
+void CopyModules(SetupState& state, Prompter& prompter);
 
 // The copy's list without the copy: opens the information file, reads the source and puts the
 // section's files on the copy list for the drive mappedDrive. Every toolkit failure, and a module

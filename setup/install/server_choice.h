@@ -7,8 +7,12 @@
 
 class Prompter;
 struct SetupState;
+enum class RecoveryRule;
 
 // Makes name the state's server, reads its home directory (empty when there is none), shows
-// message 1024 when its backup server is running, empties the table and reads the server's
-// configuration into it, with groups and changers numbered.
+// message 1024 when its backup server is running, puts right a Config that was cut off there by
+// rule (config_recovery.h), empties the table and reads the server's configuration into it,
+// with groups and changers numbered.
+void ChooseServer(SetupState& state, Prompter& prompter, const std::string& name,
+                  RecoveryRule rule);
 void ChooseServer(SetupState& state, Prompter& prompter, const std::string& name);

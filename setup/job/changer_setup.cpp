@@ -3,6 +3,7 @@
 #include "setup/job/changer_setup.h"
 
 #include "setup/install/change_preview.h"
+#include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
 #include "setup/install/restore_run.h"
 #include "setup/install/server_choice.h"
@@ -49,6 +50,7 @@ public:
         return ticked;
     }
     bool ShowPreview(const ConfigPreview& preview) override {
+        lastPreview = preview;
         const bool go = outer.ShowPreview(preview);
         // A restore changes the server once its preview is accepted; a Config after 1052.
         if (go && preview.restore)
@@ -62,16 +64,26 @@ public:
     ResponseFile*& record;
     bool pastConfirmation = false;
     uint16_t lastStop = 0;
+    ConfigPreview lastPreview;
 };
 
-ChangerSetup::ChangerSetup(Prompter& prompter) : asker(std::make_unique<Asker>(prompter, record)) {
-    state.LoadFileAndKeyNames();
+ChangerSetup::ChangerSetup(Prompter& prompter)
+    : asker(std::make_unique<Asker>(prompter, record)), recoveryRule(RecoveryRule::Ask) {
+    state.LoadPathPatterns();
 }
 
 ChangerSetup::~ChangerSetup() = default;
 
 void ChangerSetup::RecordInto(ResponseFile* file) {
     record = file;
+}
+
+void ChangerSetup::SetRecoveryRule(RecoveryRule rule) {
+    recoveryRule = rule;
+}
+
+RecoveryReport ChangerSetup::InspectRecovery() const {
+    return InspectUnfinishedConfig(state);
 }
 
 int16_t ChangerSetup::FindServers(std::vector<std::string>& names) {
@@ -96,7 +108,7 @@ void ChangerSetup::ForgetServer() {
 }
 
 void ChangerSetup::Load() {
-    ::ChooseServer(state, *asker, state.serverName);
+    ::ChooseServer(state, *asker, state.serverName, recoveryRule);
     // The editor offered ids of the table before; it starts afresh on this one.
     ResetEditor();
     ++loads;
@@ -220,6 +232,7 @@ bool ChangerSetup::Preview(ConfigPreview& preview) {
 int16_t ChangerSetup::Config() {
     asker->pastConfirmation = false;
     asker->lastStop = 0;
+    asker->lastPreview = ConfigPreview();
     const int16_t result = RunConfig(state, *asker);
     ReloadAfterRun();
     return result;
@@ -228,6 +241,7 @@ int16_t ChangerSetup::Config() {
 int16_t ChangerSetup::Restore() {
     asker->pastConfirmation = false;
     asker->lastStop = 0;
+    asker->lastPreview = ConfigPreview();
     const int16_t result = RunRestore(state, *asker);
     ReloadAfterRun();
     return result;
@@ -235,17 +249,43 @@ int16_t ChangerSetup::Restore() {
 
 namespace {
 
-// The stops of a run that come before its first change of the configuration: the home folder
-// not reached, the backup copy not made, the server's lock held by another program. The table
-// then still is the server's (and a load would only repeat the message).
+// The stops of a run that come before its first change of the configuration: the server's lock
+// not taken (held elsewhere, or its semaphores out of reach), the home folder not reached, the
+// backup copy not made, a cut-off Config's record left alone. The table then still is the
+// server's, and a load would only repeat the message. Any other stop reloads, which is never wrong,
+// only sometimes more than was needed.
 bool StoppedBeforeChange(uint16_t stop) {
-    return stop == string_id::homePathFailed || stop == string_id::configBackupFailed ||
-           stop == string_id::serverBeingConfigured;
+    switch (stop) {
+    case string_id::homePathFailed:
+    case string_id::configBackupFailed:
+    // The lock not taken, for any of its reasons.
+    case string_id::serverBeingConfigured:
+    case string_id::serverHeldBy:
+    case string_id::semaphoreFileDamaged:
+    case string_id::serverReadOnly:
+    case string_id::serverNotConnected:
+    case string_id::semaphoresUnreachable:
+    // A cut-off Config's record left alone.
+    case string_id::recoveryFilesEdited:
+    case string_id::recoveryRecordUnreadable:
+    case string_id::recoveryWhileActive:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
+bool ChangerSetup::RunReachedServer() const {
+    return asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop);
+}
+
+const ConfigPreview& ChangerSetup::LastPreview() const {
+    return asker->lastPreview;
+}
+
 void ChangerSetup::ReloadAfterRun() {
-    if (asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop))
+    if (RunReachedServer())
         ReloadServer();
 }

@@ -6,8 +6,8 @@
 // After every run that may have changed the server's files (a Config or a restore that went past
 // its confirmation, whether it then succeeded, was refused or failed), the server is read again
 // by the same load as a choice of server, so that the table held is the one the server holds. A
-// run that stopped before its first change of the configuration (the home folder not reached,
-// its backup not made, the lock held elsewhere) leaves the table as it was.
+// run that stopped before its first change of the configuration (the server's lock not taken,
+// the home folder not reached, its backup not made) leaves the table as it was.
 #pragma once
 
 #include "setup/model/config_changes.h"
@@ -20,6 +20,8 @@
 #include <vector>
 
 struct ResponseFile;
+struct RecoveryReport;
+enum class RecoveryRule;
 
 // What became of an id the administrator picked from an editor's list.
 enum class IdChoice {
@@ -42,10 +44,17 @@ public:
     // (nullptr: not kept). A choice of server starts it afresh; a reload keeps it.
     void RecordInto(ResponseFile* record);
 
+    // How a choice of server puts right a Config that was cut off on it: the dialog asks (the
+    // default), the unattended commands undo, a preview only reports (config_recovery.h).
+    void SetRecoveryRule(RecoveryRule rule);
+    // What a cut-off Config left on the chosen server, without changing anything.
+    RecoveryReport InspectRecovery() const;
+
     // The servers that carry the backup server, in bindery order; 0 after message 1023.
     int16_t FindServers(std::vector<std::string>& names);
     // Makes name the server worked on: its home directory, message 1024 when its backup server
-    // runs, its configuration read into a fresh table, the editor reset.
+    // runs, a Config cut off there put right by the recovery rule, its configuration read into a
+    // fresh table, the editor reset.
     void ChooseServer(const std::string& name);
     // The chosen server read again by the same load, the record kept.
     void ReloadServer();
@@ -90,6 +99,14 @@ public:
     // The restore of the state before the last Config (RunRestore): 0 when restored.
     int16_t Restore();
 
+    // The preview the last Config or restore showed (empty when it stopped before one). A
+    // Config that returned 0 with a preview that changes nothing (ChangesNothing) wrote nothing.
+    const ConfigPreview& LastPreview() const;
+    // Whether the last run went past its confirmation and its first change of the server: a run
+    // that stopped after that may have changed files (and put them back), one that stopped
+    // before it changed nothing.
+    bool RunReachedServer() const;
+
 private:
     class Asker;
 
@@ -101,4 +118,5 @@ private:
     std::unique_ptr<Asker> asker;
     ResponseFile* record = nullptr;
     uint32_t loads = 0;
+    RecoveryRule recoveryRule;
 };

@@ -6,7 +6,7 @@
 //     Servers=ENG,SALES       (or * for every server that carries the backup server)
 //     Clear=Yes               (the Clear button before the changers; default No)
 //     [Changer1]              (then Changer2, ... up to Changer7, in order)
-//     Type=...                (as the Changer Type list shows it; none: no type chosen)
+//     Type=...                (as the Changer Type list shows it, any case; none: no type)
 //     ScsiId=3  Cleaning=Yes  Drives=2
 //     Drive1ScsiId=4  Drive1Group=CHGA  Drive1Slots=1-30  (Drive1 to Drive4; slots default to
 //                              the editor's distribution)

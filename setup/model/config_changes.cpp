@@ -14,12 +14,26 @@ void Append(std::vector<std::string>& lines, std::vector<std::string> more) {
 
 } // namespace
 
+bool ChangesNothing(const ConfigPreview& preview) {
+    if (preview.restore || !preview.configKnown || !preview.scriptKnown ||
+        preview.configBefore != preview.configAfter || preview.scriptBefore != preview.scriptAfter)
+        return false;
+    for (const ModuleChange& module : preview.modules)
+        if (!module.same)
+            return false;
+    return true;
+}
+
 std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
     using namespace string_id;
     const std::string now = win::LoadString(previewNow);
     const std::string then =
         win::LoadString(preview.restore ? previewAfterRestore : previewAfterConfig);
     std::vector<std::string> lines;
+    if (ChangesNothing(preview)) {
+        lines.push_back(win::LoadString(previewNothingChanges));
+        lines.push_back("");
+    }
     if (!preview.configKnown) {
         lines.push_back(win::LoadString(previewConfigUnknown));
     } else {
@@ -50,11 +64,20 @@ std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
     lines.push_back("");
     if (preview.modules.empty()) {
         lines.push_back(win::LoadString(previewNoModules));
-        return lines;
+    } else {
+        lines.push_back(win::LoadString(previewModules));
+        for (const ModuleChange& module : preview.modules)
+            lines.push_back("  " + module.name +
+                            win::LoadString(module.same       ? previewSameModule
+                                            : module.replaces ? previewReplaces
+                                                              : previewNewFile));
     }
-    lines.push_back(win::LoadString(previewModules));
-    for (const ModuleChange& module : preview.modules)
-        lines.push_back("  " + module.name +
-                        win::LoadString(module.replaces ? previewReplaces : previewNewFile));
+    if (preview.writes.empty())
+        return lines;
+    lines.push_back("");
+    lines.push_back(win::LoadString(previewFilesWritten));
+    for (const FileWrite& file : preview.writes)
+        lines.push_back("  " + file.name +
+                        win::LoadString(file.replaces ? previewReplaces : previewNewFile));
     return lines;
 }

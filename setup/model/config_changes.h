@@ -10,6 +10,16 @@
 struct ModuleChange {
     std::string name;      // as it lands on the server ("AUTOLDR5.NLM")
     bool replaces = false; // a file of that name is there and is replaced
+    bool same = false;     // the file there has the very bytes of the copy
+    // SHA-256 digests of the copy's source and of the file there ("" when there is none).
+    std::string sourceDigest;
+    std::string presentDigest;
+};
+
+// A file the run writes on the server, by its server name.
+struct FileWrite {
+    std::string name;
+    bool replaces = false; // a file of that name is there and is replaced
 };
 
 struct ConfigPreview {
@@ -35,9 +45,18 @@ struct ConfigPreview {
     bool scriptLacksTapeServer = false;
 
     std::vector<ModuleChange> modules;
+
+    // Every file the run writes, in the order it writes them: the first-state copies it makes
+    // (only where there is none yet), the backups, the files themselves and the modules. Only
+    // the parts that are known.
+    std::vector<FileWrite> writes;
 };
 
+// Whether a Config run would leave every file as it is: both files known and the same after as
+// before, and every module's copy the very bytes already on the server. A restore never counts.
+bool ChangesNothing(const ConfigPreview& preview);
+
 // The preview as the lines of text the window lists and an unattended run prints: the unified
-// diff of each file, the stop script's line and the modules with the files they replace. The
-// fixed texts come from the resource library.
+// diff of each file, the stop script's line, the modules with the files they replace, and every
+// file written. The fixed texts come from the resource library.
 std::vector<std::string> PreviewLines(const ConfigPreview& preview);

@@ -1,7 +1,7 @@
 // The working state of the administrator's work on one server: the changer being described in
 // the editor, the SCSI device table, the chosen server with its home directory, the temporary
-// drive mapping, and the file and key names of the configuration file. The Changer Setup dialog
-// holds it; everything below the dialog works on it.
+// drive mapping, and the path patterns of the server's files. The job (ChangerSetup) holds
+// it; everything below the job works on it.
 #pragma once
 
 #include "setup/model/drive_row.h"
@@ -31,16 +31,6 @@ struct SetupState {
     std::string configFirstBackupPath;
     std::string stopScriptFirstBackupPath;
 
-    // Key names of the configuration file.
-    std::string nlmKey;
-    std::string groupKey;
-    std::string scsiIdKey;
-    std::string changerKey;
-    std::string slotsKey;
-    std::string scsiListKey;
-    std::string changerTypeKey;
-    std::string cleanTapeKey;
-
     // The temporary drive mapping: drive number (1 = A, 0 = none) and what it replaced.
     int16_t mappedDrive = 0;
     std::string savedDirectory;
@@ -52,6 +42,7 @@ struct SetupState {
     // The SCSI device table; devices.scsiIdsInUse counts the ids in use.
     ScsiDeviceTable devices;
 
-    // The six path patterns from the resource library and the eight key names.
-    void LoadFileAndKeyNames();
+    // The six path patterns from the resource library, which must be loaded. The job does it
+    // once for the state it owns.
+    void LoadPathPatterns();
 };

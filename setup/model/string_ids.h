@@ -75,6 +75,7 @@ inline constexpr uint16_t previewNow = 1080;
 inline constexpr uint16_t previewAfterConfig = 1081;
 inline constexpr uint16_t previewAfterRestore = 1082;
 inline constexpr uint16_t previewRestoreHeading = 1083;
+inline constexpr uint16_t previewFilesWritten = 1084;
 inline constexpr uint16_t addUnloadByHand = 1090;
 inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
 inline constexpr uint16_t serverHeldBy = 1100; // inserts: workstation, since when
@@ -84,5 +85,22 @@ inline constexpr uint16_t serverNotConnected = 1103;
 inline constexpr uint16_t semaphoresUnreachable = 1104;
 inline constexpr uint16_t noWorkstationFile = 1105;       // insert: where it was looked for
 inline constexpr uint16_t workstationFileUnusable = 1106; // inserts: the file, the reason
+inline constexpr uint16_t previewSameModule = 1115;
+inline constexpr uint16_t configUnchanged = 1116;
+inline constexpr uint16_t previewNothingChanges = 1117;
+
+// The Config run as one transaction, and the recovery of one that was cut off.
+inline constexpr uint16_t recordWriteFailed = 1130;
+inline constexpr uint16_t recoveryQuestion = 1131;
+inline constexpr uint16_t recoveryFinished = 1132;
+inline constexpr uint16_t recoveryUndone = 1133;
+inline constexpr uint16_t recoveryFilesEdited = 1134;
+inline constexpr uint16_t recoveryRecordUnreadable = 1135;
+inline constexpr uint16_t recoveryUndoneLost = 1136;
+inline constexpr uint16_t recoveryFailed = 1137;
+inline constexpr uint16_t putInPlaceFailed = 1138;
+inline constexpr uint16_t recoveryReport = 1139;
+inline constexpr uint16_t recoveryWhileActive = 1140;
+inline constexpr uint16_t recoveryUndoneUnattended = 1141;
 
 } // namespace string_id

@@ -8,6 +8,7 @@
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/dos_file.h"
+#include "platform/win/kernel/no_case.h"
 
 namespace {
 
@@ -101,4 +102,13 @@ bool IsBackupServerActive(const std::string& serverName) {
     }
     netware::CloseSemaphore(connection, semaphore);
     return value == activeState;
+}
+
+std::optional<std::string> ServerNamed(const std::vector<std::string>& servers,
+                                       const std::string& name) {
+    for (const std::string& server : servers) {
+        if (win::EqualNoCase(server, name))
+            return server;
+    }
+    return std::nullopt;
 }

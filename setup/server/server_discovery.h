@@ -14,6 +14,10 @@ class Prompter;
 // 1106 (the file and why) when it cannot be used.
 int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names);
 
+// The name in servers that names the same server as name, case ignored; nothing when none does.
+std::optional<std::string> ServerNamed(const std::vector<std::string>& servers,
+                                       const std::string& name);
+
 // True when SERVER/SYS:\PUBLIC\KEELVANE.HOM opens and a read gives at least one byte.
 bool HasHomeFile(const std::string& serverName);
 

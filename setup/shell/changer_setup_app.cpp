@@ -11,9 +11,11 @@
 
 #include "platform/setupkit/frame.h"
 #include "platform/tbkit/tbkit.h"
+#include "platform/win/kernel/command_words.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/oem.h"
+#include "platform/win/kernel/profile.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
 
@@ -32,8 +34,15 @@ constexpr size_t directoryReadSize = 255;
 ChangerSetupApp changerSetupApp;
 
 std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::string>& words) {
-    if (!AsksForUsage(words))
-        return std::nullopt;
+    if (!AsksForUsage(words)) {
+        // A command line that cannot be used is refused before anything starts: no display
+        // looked for, no library loaded, no server read.
+        const RunMode mode = ParseCommandLine(words);
+        if (mode.error.empty())
+            return std::nullopt;
+        std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
+        return unattendedBadFile;
+    }
     const std::string usage = UsageText(win::CommandName());
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -48,12 +57,26 @@ bool ChangerSetupApp::InitInstance() {
     tbkit::Startup(Instance());
     tbkit::SelectOption(kitOption);
     const std::string title = win::LoadString(string_id::caption);
-    const RunMode mode = ParseCommandLine(CommandLine());
+    RunMode mode = ParseCommandLine(win::SplitCommandLine(CommandLine()));
     // An unattended run that cannot start says so in its status: nothing was configured.
     const bool unattended =
         mode.kind == RunMode::Kind::Unattended || mode.kind == RunMode::Kind::Restore;
     InitSetupFrame(CommandLine(), unattended ? unattendedServerStopped : 0);
     SetFrameTitle(title);
+    std::string file;
+    if (mode.error.empty() &&
+        (mode.kind == RunMode::Kind::Unattended || mode.kind == RunMode::Kind::Record)) {
+        file = ResponseFilePath(mode.file);
+        if (file.empty())
+            mode.error = mode.file + ": no such folder on a local drive of the workstation";
+    }
+    // Record mode would learn only after Config changed the server that its file cannot be
+    // written: it is tried now.
+    if (mode.error.empty() && mode.kind == RunMode::Kind::Record) {
+        if (std::optional<std::string> refusal = win::ProfileWriteRefusal(file))
+            mode.error = "the response file " + mode.file + " cannot be written: " + *refusal +
+                         "; nothing was done";
+    }
     if (!mode.error.empty()) {
         std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
         exitStatus = unattendedBadFile;
@@ -61,7 +84,11 @@ bool ChangerSetupApp::InitInstance() {
     }
     if (mode.kind == RunMode::Kind::Unattended) {
         // The frame stays hidden: nothing of this run is shown.
-        exitStatus = RunResponseFile(mode.file, mode.preview);
+        RunOptions options;
+        options.preview = mode.preview;
+        options.report = mode.json ? RunOptions::Report::Json : RunOptions::Report::Text;
+        options.shownName = mode.file;
+        exitStatus = RunResponseFile(file, options);
         return true;
     }
     if (mode.kind == RunMode::Kind::Restore) {
@@ -79,8 +106,7 @@ bool ChangerSetupApp::InitInstance() {
         result = dialog.DoModal();
     }
     // A Config that went through ends the dialog with 1: that run is the one to repeat.
-    if (mode.kind == RunMode::Kind::Record && result == 1 &&
-        !WriteResponseFile(mode.file, record)) {
+    if (mode.kind == RunMode::Kind::Record && result == 1 && !WriteResponseFile(file, record)) {
         std::fprintf(stderr, "setup: the response file %s could not be written\n",
                      mode.file.c_str());
         exitStatus = unattendedServerStopped;
@@ -94,7 +120,7 @@ int ChangerSetupApp::ExitInstance() {
 }
 
 bool ChangerSetupApp::NeedsDisplay() const {
-    const RunMode mode = ParseCommandLine(CommandLine());
+    const RunMode mode = ParseCommandLine(win::SplitCommandLine(CommandLine()));
     return mode.error.empty() && mode.kind != RunMode::Kind::Unattended &&
            mode.kind != RunMode::Kind::Restore;
 }

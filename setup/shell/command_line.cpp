@@ -1,60 +1,83 @@
-// The words of the command line.
+// The words of the command line, and the paths of the files it names.
 #include "setup/shell/command_line.h"
 
-#include <vector>
+#include "platform/win/kernel/drives.h"
+
+#include <cctype>
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line + ' ') {
-        if (c != ' ') {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    }
-    return words;
-}
 
 // "/R", "-R", "/r" or "-r", as the toolkit takes "/S".
 bool Is(const std::string& word, char option) {
     return word.size() == 2 && (word[0] == '/' || word[0] == '-') &&
-           (word[1] == option || word[1] == option + 32);
+           std::toupper(static_cast<unsigned char>(word[1])) == option;
+}
+
+// A word of an option's form: "/X", "-X" or "--word".
+bool IsOptionForm(const std::string& word) {
+    return (word.size() == 2 && (word[0] == '/' || word[0] == '-')) ||
+           (word.size() > 2 && word.compare(0, 2, "--") == 0);
+}
+
+// "A:..." or "SERVER/VOLUME:...": the forms of the workstation's own paths.
+bool IsWorkstationPath(const std::string& name) {
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+        return true;
+    const size_t colon = name.find(':');
+    const size_t slash = name.find('/');
+    return colon != std::string::npos && slash != std::string::npos && slash > 0 && slash < colon;
 }
 
 } // namespace
 
-RunMode ParseCommandLine(const std::string& commandLine) {
+RunMode ParseCommandLine(const std::vector<std::string>& words) {
     RunMode mode;
-    const std::vector<std::string> words = Words(commandLine);
     bool run = false;
     bool record = false;
     bool restore = false;
+    bool source = false;
     for (size_t i = 0; i < words.size(); ++i) {
-        if (Is(words[i], 'P')) {
+        const std::string& word = words[i];
+        const bool named = Is(word, 'R') || Is(word, 'W') || Is(word, 'U') || Is(word, 'S');
+        if (Is(word, 'P')) {
             mode.preview = true;
-        } else if (Is(words[i], 'R') || Is(words[i], 'W') || Is(words[i], 'U')) {
-            if (run || record || restore) {
-                mode.error = "give one of /R FILE, /W FILE and /U SERVER, once";
+        } else if (word == "--json") {
+            mode.json = true;
+        } else if (named) {
+            bool& given = Is(word, 'R')   ? run
+                          : Is(word, 'W') ? record
+                          : Is(word, 'U') ? restore
+                                          : source;
+            if (Is(word, 'S') ? source : run || record || restore) {
+                mode.error = Is(word, 'S') ? "give /S FOLDER once"
+                                           : "give one of /R FILE, /W FILE and /U SERVER, once";
                 return mode;
             }
-            (Is(words[i], 'R') ? run : Is(words[i], 'W') ? record : restore) = true;
-            if (i + 1 == words.size() || words[i + 1].front() == '/' ||
-                words[i + 1].front() == '-') {
-                mode.error = words[i] + (Is(words[i], 'U') ? " needs the name of a server"
-                                                           : " needs the name of a response file");
+            given = true;
+            if (i + 1 == words.size() || IsOptionForm(words[i + 1]) || words[i + 1].empty()) {
+                mode.error = word + (Is(word, 'U')   ? " needs the name of a server"
+                                     : Is(word, 'S') ? " needs the name of a folder"
+                                                     : " needs the name of a response file");
                 return mode;
             }
-            mode.file = words[++i];
-        } else if (Is(words[i], 'S')) {
-            ++i; // the frame's source folder
+            ++i;
+            if (!Is(word, 'S'))
+                mode.file = words[i];
+        } else if (IsOptionForm(word)) {
+            mode.error = "unknown option " + word + " (setup --help lists the options)";
+            return mode;
+        } else {
+            mode.error = "unexpected " + word +
+                         ": a name goes after the option it belongs to (setup --help lists them)";
+            return mode;
         }
     }
     if (mode.preview && !run) {
         mode.error = "/P previews a response file: use it with /R FILE";
+        return mode;
+    }
+    if (mode.json && !run) {
+        mode.error = "--json reports on a response file's run: use it with /R FILE";
         return mode;
     }
     mode.kind = run       ? RunMode::Kind::Unattended
@@ -62,4 +85,10 @@ RunMode ParseCommandLine(const std::string& commandLine) {
                 : restore ? RunMode::Kind::Restore
                           : mode.kind;
     return mode;
+}
+
+std::string ResponseFilePath(const std::string& given) {
+    if (IsWorkstationPath(given))
+        return given;
+    return win::ProgramPathOfHostFile(given).value_or("");
 }

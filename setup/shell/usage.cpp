@@ -22,17 +22,28 @@ constexpr UsageRow usageRows[] = {
      "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder the program starts in"},
     {Section::Option, "/R FILE",
      "configure the servers the response file FILE names without a window (no display "
-     "needed), printing every message with the answer taken and each server's outcome; its "
-     "keys are listed under Response file keys below, and an example ships with the package "
-     "(examples/JOB.INI among its documents)"},
+     "needed), printing every message with the answer taken and each server's outcome; a "
+     "Config that was cut off on a server is undone first, and said so; its keys are listed "
+     "under Response file keys below, and an example ships with the package (examples/JOB.INI "
+     "among its documents). FILE is a path of the shell (absolute, or from the current folder; "
+     "quoted when it holds blanks) or of the workstation (A:\\JOB.INI)"},
     {Section::Option, "/P",
-     "with /R: print, per server, what Config would change, and write nothing"},
+     "with /R: print, per server, what Config would change, and what a Config that was cut off "
+     "there left, and write nothing; servers whose changes are the same are told once, as one "
+     "group"},
+    {Section::Option, "--json",
+     "with /R: print one JSON object per server on standard output (server, outcome "
+     "configured, unchanged, refused or stopped, the message that stopped it, each file "
+     "changed with its text before and after or a module's digests, the backups kept), and "
+     "the messages on standard error"},
     {Section::Option, "/W FILE",
-     "the dialog as usual; when Config succeeds, write the response file FILE that repeats it"},
+     "the dialog as usual; when Config succeeds, write the response file FILE that repeats "
+     "it (named as for /R, and refused before the dialog starts when it could not be "
+     "written)"},
     {Section::Option, "/U SERVER",
      "without a window, put SERVER back as it was before its last Config (mediasvc.cfg and "
      "kstop.ncf from their backups), printing what changes; refused while the backup server "
-     "runs or without a readable backup"},
+     "runs or without a readable backup; a Config that was cut off there is undone first"},
     {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "
@@ -54,7 +65,9 @@ constexpr UsageRow usageRows[] = {
      "does not answer); with /W, the response file could not be written"},
     {Section::Status, "2",
      "with /R, a response file that cannot be used (its name, line and the reason on standard "
-     "error; nothing changed), or a command line that cannot be used"},
+     "error; nothing changed); with /W, a response file that could not be written; a command "
+     "line that cannot be used (an unknown option, a word no option takes), refused before "
+     "anything starts"},
     {Section::Status, "3", "the UI_SCRIPT did not fit what the program showed"},
     {Section::Status, "255", "the resource library HALVUI.DLL could not be loaded"},
     // What the program leaves on a server.
@@ -129,10 +142,12 @@ std::string UsageText(const std::string& command) {
     std::string synopsis = "Usage: " + command;
     for (const UsageRow& row : usageRows)
         if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
-            row.term != "/R FILE" && row.term != "/P" && row.term != "/U SERVER")
+            row.term != "/R FILE" && row.term != "/P" && row.term != "--json" &&
+            row.term != "/U SERVER")
             synopsis += " [" + std::string(row.term) + "]";
-    std::string text = synopsis + "\n       " + command + " /R FILE [/P] [/S FOLDER]\n       " +
-                       command + " /U SERVER\n       " + command + " --help\n\n";
+    std::string text = synopsis + "\n       " + command +
+                       " /R FILE [/P] [--json] [/S FOLDER]\n       " + command +
+                       " /U SERVER\n       " + command + " --help\n\n";
     text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"
             "them there (the tape server configuration mediasvc.cfg, the changer driver\n"

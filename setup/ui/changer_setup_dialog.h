@@ -38,16 +38,9 @@ public:
     void RecordInto(ResponseFile* record) { job.RecordInto(record); }
     // Sets text to the text of item index of list.
     static void ComboItemText(win::ComboBox& list, int index, std::string& text);
+    // The SCSI Assignments list.
+    ScsiListBox& AssignmentsList() { return scsiList; }
 
-    void OnCloseButton();
-
-    // Initialisation and wiring.
-    void FillTypeList();
-    void OnServerChanged();
-    // The table and the editor drawn afresh after the job read the server.
-    void ShowLoadedServer();
-    void OnHelp();
-    win::HBRUSH OnCtlColor(win::HDC dc, win::HWND control, win::UINT controlType);
     // The commands under the editor and below the dialog.
     void OnAdd();
     void OnClear();
@@ -55,6 +48,18 @@ public:
     // The system menu's "Restore previous configuration...": the restore on the chosen server,
     // then its configuration read again.
     void OnRestore();
+    win::HBRUSH OnCtlColor(win::HDC dc, win::HWND control, win::UINT controlType);
+
+    static const win::MessageMap messageMap;
+    const win::MessageMap* GetMessageMap() const override { return &messageMap; }
+
+protected:
+    void OnCloseButton();
+    void FillTypeList();
+    void OnServerChanged();
+    // The table and the editor drawn afresh after the job read the server.
+    void ShowLoadedServer();
+    void OnHelp();
     // Enables or disables the command controls: the Servers and Changer Type lists, Add, Clear,
     // Config, Close and Help.
     void SetCommandControlsEnabled(bool enabled);
@@ -78,10 +83,7 @@ public:
     void OnDriveIdChanged(int controlId);
     void OnSlotChanged(int controlId);
 
-    static const win::MessageMap messageMap;
-    const win::MessageMap* GetMessageMap() const override { return &messageMap; }
-
-    // The controls, bound once the window exists.
+    // The controls, bound once the window exists; the probes of the tests read them.
     win::ComboBox serverList;
     ScsiListBox scsiList;
     win::Button cleaningCheck;

@@ -29,9 +29,8 @@ PreviewDialog::~PreviewDialog() = default;
 bool PreviewDialog::OnInitDialog() {
     if (preview.restore)
         SetDlgItemText(headingId, win::LoadString(string_id::previewRestoreHeading));
-    lines.Attach(GetDlgItem(linesId));
-    for (const std::string& line : PreviewLines(preview))
-        lines.AddString(line);
+    lines.SubclassDlgItem(linesId, this);
+    lines.SetLines(PreviewLines(preview));
     tbkit::SetupDialog(GetSafeHwnd());
     return true;
 }

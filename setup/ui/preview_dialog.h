@@ -3,9 +3,9 @@
 #pragma once
 
 #include "setup/model/config_changes.h"
+#include "setup/ui/preview_list_box.h"
 
 #include "platform/win/gdi/gdi.h"
-#include "platform/win/user/controls.h"
 #include "platform/win/user/dialog.h"
 
 // On template 4001 over the parent: the heading (Config's, or the restore's from string 1083)
@@ -23,5 +23,5 @@ public:
     const win::MessageMap* GetMessageMap() const override { return &messageMap; }
 
     const ConfigPreview& preview;
-    win::ListBox lines;
+    PreviewListBox lines;
 };

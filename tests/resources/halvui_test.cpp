@@ -121,11 +121,38 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1081, " (after Config)"},
     {1082, " (after restore)"},
     {1083, "Restoring puts the server back as it was before the last Config:"},
+    {1084, "Files written on the server, in order:"},
     {1090, "UNLOAD AUTOLDR5 was not added to KSTOP.NCF !\nIt has no UNLOAD MEDIASVC line to put it "
            "before.  Add UNLOAD AUTOLDR5 by hand before the tape server's unload, or the changer "
            "driver stays loaded when Keelvane is brought down."},
     {1091, "KSTOP.NCF has no UNLOAD MEDIASVC line: it does not change, and UNLOAD AUTOLDR5 must be "
            "added to it by hand."},
+    {1115, "  (the same file is on the server already)"},
+    {1116, "The server has this configuration already !\nNothing was written: no backup, no copy, "
+           "no change."},
+    {1117, "Nothing changes on the server: Config writes nothing."},
+    {1130, "Error writing the record of this Config run !\nOperation cancelled."},
+    {1131, "The last Config on this server was cut off before it finished.\nYes finishes it; No "
+           "undoes it, back to the server as it was before it.\nFinish it?"},
+    {1132, "The Config that was cut off is finished: the server is as that Config leaves it."},
+    {1133, "The Config that was cut off is undone: the server is as it was before that Config."},
+    {1134, "The last Config on this server was cut off, and its files have been changed "
+           "since.\nNothing was changed: check mediasvc.cfg, the changer modules and KSTOP.NCF, "
+           "then remove MEDIASVC.TRN beside mediasvc.cfg."},
+    {1135, "The record of a cut-off Config on this server (MEDIASVC.TRN beside mediasvc.cfg) "
+           "cannot be used.\nNothing was changed."},
+    {1136, "The Config that was cut off cannot be finished: its new files were lost.\nIt is "
+           "undone: the server is as it was before that Config."},
+    {1137, "Error putting the server right after the cut-off Config !\nIt is tried again at the "
+           "next start."},
+    {1138, "Error putting the new files in place on the server !\nThe server is as it was before "
+           "Config."},
+    {1139, "The last Config on this server was cut off before it finished: setup /R or /U would "
+           "undo it, the dialog asks.\nNothing is changed now."},
+    {1140, "The last Config on this server was cut off before it finished.\nDeactivate Keelvane to "
+           "have it put right."},
+    {1141, "The Config that was cut off is undone, as setup /R and /U always do: the server is as "
+           "it was before that Config."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -253,7 +280,7 @@ TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
     }
     std::string text;
     EXPECT_EQ(0, win::LoadString(module, 1000, text));
-    EXPECT_EQ(0, win::LoadString(module, 1084, text));
+    EXPECT_EQ(0, win::LoadString(module, 1085, text));
 }
 
 TEST_F(HalvuiTest, StringEdgesSurvive) {
@@ -319,9 +346,12 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     std::set<std::pair<uint16_t, uint16_t>> expected;
     for (uint16_t id : {1001, 2001, 3001, 4001})
         expected.insert({win::RT_DIALOG, id});
-    for (uint16_t block = (1001 >> 4) + 1; block <= (1091 >> 4) + 1; ++block)
+    for (uint16_t block = (1001 >> 4) + 1; block <= (1117 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t block = (1100 >> 4) + 1; block <= (1106 >> 4) + 1; ++block)
+        expected.insert({win::RT_STRING, block});
+    // The transaction's messages, 1130 on.
+    for (uint16_t block = (1130 >> 4) + 1; block <= (1141 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

@@ -478,6 +478,22 @@ bool LineTo(HDC h, int x1, int y1) {
     return true;
 }
 
+bool GetTextExtentPoint(HDC h, const std::string& text, SIZE* size) {
+    auto* dc = Context(h);
+    if (!dc || !size)
+        return false;
+    auto* fontObject = Object(dc->font);
+    const QFont font = fontObject ? fontObject->font : SystemFont();
+    QImage* image = Target(dc);
+    QPaintDevice* device = image ? static_cast<QPaintDevice*>(image)
+                           : dc->painter && dc->painter->device() ? dc->painter->device()
+                                                                  : nullptr;
+    const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    size->cx = metrics.horizontalAdvance(ToQString(text));
+    size->cy = metrics.height();
+    return true;
+}
+
 int DrawText(HDC h, const std::string& text, RECT* rect, UINT format) {
     auto* dc = Context(h);
     QImage* image = Target(dc);

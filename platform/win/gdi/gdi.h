@@ -101,6 +101,8 @@ bool LineTo(HDC dc, int x, int y);
 // character unless DT_NOPREFIX. Returns the height of the text.
 int DrawText(HDC dc, const std::string& text, RECT* rect, UINT format);
 bool TextOut(HDC dc, int x, int y, const std::string& text);
+// The width and height of text on one line in the DC's font; false for a DC that is not one.
+bool GetTextExtentPoint(HDC dc, const std::string& text, SIZE* size);
 COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 

@@ -297,4 +297,46 @@ std::optional<std::string> ResolveEntryPath(const std::string& path) {
     return resolved->hostPath;
 }
 
+std::optional<std::string> ProgramPathOfHostFile(const std::string& hostPath) {
+    std::string path = Utf8FromAnsi(hostPath);
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return std::nullopt;
+    if (path.front() != '/') {
+        const std::string here = detail::HostWorkingDirectory();
+        if (here.empty())
+            return std::nullopt;
+        path = JoinHost(here, path);
+    }
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.find_last_of('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    std::optional<std::string> folder = detail::RealPath(slash == 0 ? "/" : path.substr(0, slash));
+    if (!folder || !detail::IsDirectory(*folder))
+        return std::nullopt;
+    const std::string file = JoinHost(*folder, name);
+    int best = 0;
+    std::string bestRoot;
+    for (int drive = 1; drive <= 26; ++drive) {
+        const DriveInfo& info = Table().drives[drive - 1];
+        if (info.kind != DriveKind::Removable && info.kind != DriveKind::Fixed)
+            continue;
+        std::optional<std::string> root = detail::RealPath(info.hostRoot);
+        if (root && Within(*root, file) && *root != file &&
+            (best == 0 || root->size() > bestRoot.size())) {
+            best = drive;
+            bestRoot = *root;
+        }
+    }
+    if (best == 0)
+        return std::nullopt;
+    std::string below = bestRoot == "/" ? file.substr(1) : file.substr(bestRoot.size() + 1);
+    for (char& c : below)
+        if (c == '/')
+            c = '\\';
+    return AnsiFromUtf8(std::string(1, static_cast<char>('A' + best - 1)) + ":\\" + below);
+}
+
 } // namespace win

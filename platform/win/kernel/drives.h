@@ -91,4 +91,12 @@ std::optional<std::string> ResolvePath(const std::string& path);
 // names a drive's or volume's root.
 std::optional<std::string> ResolveEntryPath(const std::string& path);
 
+// The program's path of a file the user named in the host's own form, as a shell gives it: an
+// absolute host path, or one relative to the host's working directory (ANSI text, as the
+// command line is). The file need not exist, its folder must. The path is on the local drive
+// (removable or fixed) with the deepest root that holds the file ("C:\tmp\job.ini",
+// "A:\JOB.INI"), names as the host spells them. Nothing when the folder is missing or no local
+// drive holds it.
+std::optional<std::string> ProgramPathOfHostFile(const std::string& hostPath);
+
 } // namespace win

@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/file_calls_p.h"
 #include "platform/win/kernel/host_fs_p.h"
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void WriteFully(int fd, const char* in, size_t count, const std::string& fileNam
         }
         if (n == 0) // nothing taken and no error: the device is full
             throw FileError(FileError::diskFull, fileName);
+        detail::RecordWrite(fd, in + total, static_cast<size_t>(n));
         total += static_cast<size_t>(n);
     }
 }
@@ -216,6 +218,7 @@ void File::CloseQuietly() {
             WriteOut();
         } catch (const FileError&) {
         }
+        detail::RecordClose(fd);
         ::close(fd);
     }
     RemoveOpenFile(shareEntry);
@@ -294,6 +297,8 @@ void File::Open(const std::string& path, unsigned flags) {
         RemoveOpenFile(entry);
         throw FileError(CauseOfTransfer(error), path, error);
     }
+    if (create)
+        detail::RecordCreate(handle, *host);
     fd = handle;
     accessMode = mode;
     shareEntry = entry;
@@ -441,6 +446,7 @@ void File::Close() {
     fd = -1;
     RemoveOpenFile(shareEntry);
     shareEntry = -1;
+    detail::RecordClose(handle);
     // The descriptor is gone after close() whatever it answers, so EINTR is not retried.
     if (::close(handle) != 0 && errno != EINTR && !unwritten) {
         int error = errno;

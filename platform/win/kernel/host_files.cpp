@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/host_fs_p.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace win {
@@ -38,6 +39,20 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath, size_t limi
 bool ReplaceHostFile(const std::string& hostPath, std::string_view content,
                      const std::function<void(size_t written)>& progress) {
     return detail::ReplaceFile(hostPath, content, progress);
+}
+
+std::optional<std::string> ReplaceRefusal(const std::string& hostPath) {
+    detail::Replacement replacement;
+    if (!detail::BeginReplace(hostPath, replacement)) {
+        const int error = errno;
+        if (error == EISDIR)
+            return std::string("it is a folder or a device");
+        if (error == ENOENT)
+            return std::string("its folder does not exist");
+        return std::string(std::strerror(error));
+    }
+    detail::AbandonReplace(replacement);
+    return std::nullopt;
 }
 
 } // namespace win

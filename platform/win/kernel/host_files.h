@@ -54,4 +54,10 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath, size_t limi
 bool ReplaceHostFile(const std::string& hostPath, std::string_view content,
                      const std::function<void(size_t written)>& progress = {});
 
+// Why ReplaceHostFile could not replace the file now, or nothing when it could: the temporary
+// file is made beside it and removed again, so a missing or read-only folder, a full or
+// read-only file system and a folder or device at hostPath all show ("it is a folder", the
+// host's own words).
+std::optional<std::string> ReplaceRefusal(const std::string& hostPath);
+
 } // namespace win

@@ -2,6 +2,7 @@
 #include "platform/win/kernel/host_fs_p.h"
 
 #include "platform/win/kernel/crash_hook_p.h"
+#include "platform/win/kernel/file_calls_p.h"
 #include "platform/win/kernel/no_case.h"
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,6 @@
 #include <vector>
 
 namespace win::detail {
-namespace {
 
 bool WriteAll(int fd, const char* data, size_t size) {
     WriteStep(fd, data, size);
@@ -28,30 +28,14 @@ bool WriteAll(int fd, const char* data, size_t size) {
             continue;
         if (n <= 0)
             return false;
+        RecordWrite(fd, data, static_cast<size_t>(n));
         data += n;
         size -= static_cast<size_t>(n);
     }
     return true;
 }
 
-// Makes a rename in directory survive a crash; a failure here loses nothing already renamed.
-void SyncDirectory(const std::string& directory) {
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-std::string DirectoryOf(const std::string& hostPath) {
-    size_t slash = hostPath.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-std::string NameOf(const std::string& hostPath) {
-    size_t slash = hostPath.rfind('/');
-    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
+namespace {
 
 constexpr size_t temporaryNameSize = 18; // ".~", the writer's process id and a number, in hex
 
@@ -84,8 +68,11 @@ void RemoveLeftTemporaries(const std::string& directory) {
             left.push_back(entry->d_name);
     }
     ::closedir(listing);
-    for (const std::string& entry : left)
-        ::unlink((directory == "/" ? "/" + entry : directory + "/" + entry).c_str());
+    for (const std::string& entry : left) {
+        const std::string path = directory == "/" ? "/" + entry : directory + "/" + entry;
+        if (::unlink(path.c_str()) == 0)
+            RecordRemove(path);
+    }
 }
 
 // A new file beside target that no one else has: ".~", the process id and a number, in hex;
@@ -100,6 +87,8 @@ int CreateTemporary(const std::string& directory, std::string& path) {
                       seed + 0x9E3779B9u * counter++);
         path = (directory == "/" ? "" : directory) + "/" + name;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            RecordCreate(fd, path);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -107,6 +96,34 @@ int CreateTemporary(const std::string& directory, std::string& path) {
 }
 
 } // namespace
+
+bool SyncDirectory(const std::string& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    if (synced)
+        RecordSyncFolder(directory);
+    ::close(fd);
+    return synced;
+}
+
+std::string DirectoryOf(const std::string& hostPath) {
+    size_t slash = hostPath.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& hostPath) {
+    size_t slash = hostPath.rfind('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+bool RemoveHostEntry(const std::string& hostPath) {
+    if (::unlink(hostPath.c_str()) != 0)
+        return errno == ENOENT;
+    RecordRemove(hostPath);
+    return true;
+}
 
 std::optional<std::string> RealPath(const std::string& hostPath) {
     // The kernel names what a descriptor reached, links followed, in one call, where the C
@@ -266,10 +283,12 @@ bool BeginReplace(const std::string& hostPath, Replacement& replacement) {
     return replacement.fd >= 0;
 }
 
-int FinishReplace(Replacement& replacement) {
+int CloseReplacement(Replacement& replacement) {
     int fd = replacement.fd;
     replacement.fd = -1;
     int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (error == 0)
+        RecordSync(fd);
     if (error == 0 && replacement.keepMode) {
         // The owner stays only where we may give the file away (as root); else it becomes ours.
         if (replacement.owner != ::geteuid() || replacement.group != ::getegid())
@@ -277,17 +296,30 @@ int FinishReplace(Replacement& replacement) {
         if (::fchmod(fd, replacement.mode) != 0)
             error = errno;
     }
+    RecordClose(fd);
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0) {
-        RenameStep();
-        if (::rename(replacement.temporary.c_str(), replacement.hostPath.c_str()) != 0)
-            error = errno;
-    }
-    if (error != 0) {
-        ::unlink(replacement.temporary.c_str());
+    if (error != 0)
+        RemoveHostEntry(replacement.temporary);
+    return error;
+}
+
+int PutReplacement(Replacement& replacement) {
+    RenameStep();
+    if (::rename(replacement.temporary.c_str(), replacement.hostPath.c_str()) != 0) {
+        const int error = errno;
+        RemoveHostEntry(replacement.temporary);
         return error;
     }
+    RecordRename(replacement.temporary, replacement.hostPath);
+    return 0;
+}
+
+int FinishReplace(Replacement& replacement) {
+    if (int error = CloseReplacement(replacement); error != 0)
+        return error;
+    if (int error = PutReplacement(replacement); error != 0)
+        return error;
     SyncDirectory(DirectoryOf(replacement.hostPath));
     return 0;
 }
@@ -295,9 +327,10 @@ int FinishReplace(Replacement& replacement) {
 void AbandonReplace(Replacement& replacement) {
     if (replacement.fd < 0)
         return;
+    RecordClose(replacement.fd);
     ::close(replacement.fd);
     replacement.fd = -1;
-    ::unlink(replacement.temporary.c_str());
+    RemoveHostEntry(replacement.temporary);
 }
 
 bool ReplaceFile(const std::string& hostPath, std::string_view content,

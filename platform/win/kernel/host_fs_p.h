@@ -12,6 +12,15 @@
 
 namespace win::detail {
 
+// Writes all size bytes to fd: false on a failure (errno says why).
+bool WriteAll(int fd, const char* data, size_t size);
+// Makes the names in directory (renames, removals) survive a crash: false when it cannot.
+bool SyncDirectory(const std::string& directory);
+std::string DirectoryOf(const std::string& hostPath);
+std::string NameOf(const std::string& hostPath);
+// Removes the file at hostPath; true when it is gone (or was not there).
+bool RemoveHostEntry(const std::string& hostPath);
+
 // The canonical path with every link followed, or nothing when a part is missing.
 std::optional<std::string> RealPath(const std::string& hostPath);
 bool IsDirectory(const std::string& hostPath); // follows links
@@ -59,6 +68,10 @@ struct Replacement {
 };
 bool BeginReplace(const std::string& hostPath, Replacement& replacement);
 int FinishReplace(Replacement& replacement);
+// FinishReplace in two: the temporary synced and closed (removed on failure), then renamed over
+// hostPath (removed on failure); neither syncs the folder. 0, or the errno of the failure.
+int CloseReplacement(Replacement& replacement);
+int PutReplacement(Replacement& replacement);
 void AbandonReplace(Replacement& replacement);
 
 } // namespace win::detail

@@ -40,10 +40,20 @@ int GetPrivateProfileString(const std::string& section, const std::string& key,
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& fileName);
 
-// The file's sections and keys with their line numbers (see ListProfileLines); nothing when the
-// file cannot be read. Not a system call: the layer's own, for readers that report a fault by
+// The file's sections and keys with their line numbers and values (see ListProfileLines);
+// nothing when the file cannot be read, with the reason in failure when it is given ("the path
+// is refused", "it does not exist", "it is a folder", "it is larger than 1048576 bytes", the
+// host's own words). Not a system call: the layer's own, for readers that report a fault by
 // line.
-std::optional<std::vector<ProfileLine>> ListPrivateProfile(const std::string& fileName);
+std::optional<std::vector<ProfileLine>> ListPrivateProfile(const std::string& fileName,
+                                                           std::string* failure = nullptr);
+
+// Why the file could not be written now, or nothing when it could: the path is refused, its
+// folder is missing or takes no new file (a temporary file is made there and removed again, so
+// a read-only folder or file system shows), or what is there is not a regular file that can be
+// read. Writes nothing that stays. Not a system call: the layer's own, for a caller that must
+// know before it changes anything else.
+std::optional<std::string> ProfileWriteRefusal(const std::string& fileName);
 
 // From now on, writes to the file are held in memory (each still true or false as above, the
 // file itself untouched) until the flush below. Holds for one file at a time: holding another

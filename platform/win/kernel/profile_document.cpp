@@ -13,7 +13,7 @@ ProfileDocument::ProfileDocument(std::string text) : text(std::move(text)) {
 void ProfileDocument::Index() {
     headers.clear();
     first.clear();
-    size_t position = 0;
+    size_t position = ByteOrderMarkSize(text);
     while (position < text.size()) {
         const size_t begin = position;
         while (position < text.size() && text[position] != '\r' && text[position] != '\n')

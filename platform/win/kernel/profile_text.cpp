@@ -16,7 +16,7 @@ struct Line {
 
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
-    size_t position = 0;
+    size_t position = ByteOrderMarkSize(text);
     while (position < text.size()) {
         Line line;
         line.begin = position;
@@ -135,6 +135,11 @@ bool HasLineBreakOrNul(std::string_view text) {
 
 } // namespace
 
+size_t ByteOrderMarkSize(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.substr(0, mark.size()) == mark ? mark.size() : 0;
+}
+
 std::string FoldedProfileName(std::string_view name) {
     name = TrimBlanks(name);
     std::string folded(name.size(), '\0');
@@ -223,6 +228,7 @@ std::vector<ProfileLine> ListProfileLines(std::string_view text) {
             line.kind = ProfileLine::Kind::Section;
         } else if (parsed.kind == Kind::Key) {
             line.kind = ProfileLine::Kind::Key;
+            line.value = std::string(StripQuotes(parsed.value));
         } else {
             const std::string_view trimmed = TrimBlanks(content);
             if (trimmed.empty() || trimmed.front() == ';')

@@ -5,9 +5,10 @@
 // first ']', or at the end of the line when there is none), a comment when it is ';', and a key
 // when it holds a '=' (the key before it, the value after it). Blanks are spaces and tabs; names
 // and values lose those around them. Lines end with CR LF, LF or CR. Names compare without regard
-// to case (ASCII and the letters of Windows-1252). Of duplicate sections, and of duplicate keys
-// in a section, the first one counts. Keys above the first section belong to none. The section
-// and key names given lose the blanks around them too, for finding and for writing.
+// to case (ASCII and the letters of Windows-1252). A UTF-8 byte order mark at the start of the
+// text is part of no line (kept as it is when the text is edited). Of duplicate sections, and of
+// duplicate keys in a section, the first one counts. Keys above the first section belong to none.
+// The section and key names given lose the blanks around them too, for finding and for writing.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,10 @@ namespace win {
 // nothing when the section or the key is not there. A key with nothing after '=' gives "".
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
+
+// The size of the UTF-8 byte order mark an editor put in front of the text (3), or 0. The mark
+// belongs to no line: a section header right behind it is still one.
+size_t ByteOrderMarkSize(std::string_view text);
 
 // A section or key name as the case-blind compare sees it: without its blanks, every letter
 // in upper case.
@@ -53,10 +58,11 @@ struct ProfileLine {
     int number = 0;      // 1-based
     std::string section; // the section a key or other line is in; "" above the first
     std::string name;    // the section's or key's name, blanks trimmed
+    std::string value;   // a key's whole value as FindProfileValue gives it, NUL bytes and all
 };
 
 // The text's lines in order, for a reader that checks a file's whole form and names the line of
-// a fault.
+// a fault, and reads every value whole (no buffer to cut it).
 std::vector<ProfileLine> ListProfileLines(std::string_view text);
 
 } // namespace win

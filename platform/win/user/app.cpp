@@ -1,6 +1,7 @@
 // The application object, the entry point's body and the process's end.
 #include "platform/win/user/app.h"
 
+#include "platform/win/kernel/command_words.h"
 #include "platform/win/kernel/text.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/player_p.h"
@@ -209,14 +210,12 @@ int RunApplication(int argc, char** argv) {
     }
     // The host's arguments are UTF-8; the program's command line is ANSI text like every path
     // it passes on (a source folder named with a letter outside ASCII included).
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += AnsiFromUtf8(argv[i]);
-    }
+    // Arguments with blanks are quoted, so that a path with a blank stays one word.
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(AnsiFromUtf8(argv[i]));
     if (app)
-        app->SetCommandLine(line);
+        app->SetCommandLine(JoinCommandLine(arguments));
     const bool script = std::getenv("UI_SCRIPT") != nullptr;
     // A run that shows nothing starts no window system: a display that is gone cannot stop it,
     // and it loads no fonts.

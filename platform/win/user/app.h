@@ -39,7 +39,8 @@ public:
 
     // The program's own instance handle, kProgramInstance.
     HINSTANCE Instance() const { return instance; }
-    // The command line after the program name, arguments joined by single spaces.
+    // The command line after the program name, arguments joined by single spaces and quoted
+    // where they hold a blank (JoinCommandLine; SplitCommandLine gives the words back).
     const std::string& CommandLine() const { return commandLine; }
     // The background and text colours of all dialogs and message boxes.
     void SetDialogBkColor(COLORREF background = RGB(192, 192, 192), COLORREF text = RGB(0, 0, 0));

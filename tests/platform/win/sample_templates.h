@@ -138,7 +138,7 @@ inline DialogTemplate PreviewTemplate() {
         {
             {"STATIC", 4002, "These are the changes Config will make on the server:", 8, 6, 284, 8,
              0x50020000},
-            {"LISTBOX", 4001, "", 8, 17, 284, 152, 0x50A10000},
+            {"LISTBOX", 4001, "", 8, 17, 284, 152, 0x50A10050},
             {"BUTTON", 1, "&Continue", 92, 176, 50, 14, 0x50030001},
             {"BUTTON", 2, "Cancel", 158, 176, 50, 14, 0x50010000},
             {"tbImprint", -1, "", 0, 0, 300, 196, 0x50001482},

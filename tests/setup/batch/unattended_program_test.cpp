@@ -1,14 +1,19 @@
 // The built program's unattended runs (/R FILE, /R FILE /P) and record mode (/W FILE), each a
 // separate process on a throw-away network of servers that carry the backup server.
+#include "setup/model/sha256.h"
 #include "setup/model/unified_diff.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/semaphore_holder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +135,27 @@ protected:
         expected.push_back(prefix + "Modules copied to the server:");
         expected.push_back(prefix + "  AUTOLDR5.NLM  (new file)");
         expected.push_back(prefix + "  AUTOLDR5.MSG  (new file)");
+        // Every file the run made or changed, in the order the run writes them.
+        expected.push_back(prefix);
+        expected.push_back(prefix + "Files written on the server, in order:");
+        for (const char* path : {"SYS/KEELVANE/NLM/mediasvc.hsi", "SYS/KEELVANE/NLM/mediasvc.hs0",
+                                 "SYS/KEELVANE/NLM/mediasvc.cfg", "SYS/KEELVANE/NLM/AUTOLDR5.NLM",
+                                 "SYS/KEELVANE/NLM/AUTOLDR5.MSG", "SYS/SYSTEM/kstop.hsi",
+                                 "SYS/SYSTEM/kstop.hs0", "SYS/SYSTEM/kstop.ncf"}) {
+            EXPECT_TRUE(after.count(path)) << path;
+            const bool replaced = before.count(path) != 0;
+            EXPECT_TRUE(!replaced || before.at(path) != after.at(path)) << path;
+            std::string name = server + "/" + path;
+            name.replace(name.find('/', server.size() + 1), 1, ":\\");
+            std::replace(name.begin() + server.size() + 1, name.end(), '/', '\\');
+            expected.push_back(prefix + "  " + name +
+                               (replaced ? "  (replaces the file on the server)" : "  (new file)"));
+        }
+        // And no other file.
+        size_t changed = 0;
+        for (const auto& [path, bytes] : after)
+            changed += before.count(path) == 0 || before.at(path) != bytes ? 1 : 0;
+        EXPECT_EQ(8u, changed);
         return expected;
     }
 
@@ -304,6 +330,9 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
     };
     const std::string setup = "[Setup]\r\nServers=SALES\r\n";
     const std::string changer = setup + "[Changer1]\r\nType=ADIC VLS 12 SLOTS\r\n";
+    std::string sevenChangers;
+    for (int n = 1; n <= 7; ++n)
+        sevenChangers += "[Changer" + std::to_string(n) + "]\r\nType=Exabyte 10i\r\n";
     const Case cases[] = {
         {"[Setup]\r\nServers=SALES\r\njunk\r\n", "3: not a section, a key or a comment"},
         {"Servers=SALES\r\n", "1: key Servers outside a section"},
@@ -318,7 +347,18 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
         {setup + "Clear=Maybe\r\n", "3: Clear must be Yes or No"},
         {setup + "[Answers]\r\nConfirm=OK\r\n", "4: Confirm must be Yes or No"},
         {setup + "[Changer1]\r\nType=No Such Changer\r\n",
-         "4: unknown changer type \"No Such Changer\""},
+         "4: unknown changer type \"No Such Changer\"; the nearest are \"CCG CY-CHS10e\", "
+         "\"Emprise Stage3\" or \"CCG CY-CHS10i\""},
+        {setup + "[Changer1]\r\nType=exabyte 6oi\r\n",
+         "4: unknown changer type \"exabyte 6oi\"; the nearest are \"Exabyte 60i\", \"Exabyte "
+         "10i\" or \"Exabyte 10e\""},
+        {setup + sevenChangers + "[Changer8]\r\n",
+         "17: section [Changer8]: at most 7 changers, since one SCSI id stays free for the "
+         "adapter card"},
+        {std::string("[Setup]\r\nServers=SA\0LES\r\n", 22), "2: a NUL byte in the line"},
+        {"[Setup]\r\nServers=SALES," + std::string(48, 'N') + "\r\n",
+         "2: the server name " + std::string(47, 'N') +
+             "... is longer than 47 characters, the most a file server's name has"},
         {setup + "[Changer1]\r\nScsiId=2\r\n", "4: ScsiId given for a changer without a Type"},
         {changer + "ScsiId=8\r\n", "5: ScsiId must be a SCSI id 0 to 7"},
         {changer + "Drives=3\r\n", "5: Drives must be 1 to 2 for this type"},
@@ -351,7 +391,98 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
     const BatchRun missing(
         test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"}));
     EXPECT_EQ(2, missing.status);
-    EXPECT_NE(std::string::npos, missing.errors.find("JOB.INI:0: cannot be read"));
+    EXPECT_NE(std::string::npos,
+              missing.errors.find("JOB.INI:0: cannot be read: it does not exist\n"));
+}
+
+// A file that cannot be read says why, and nothing is run.
+TEST_F(UnattendedTest, AResponseFileThatCannotBeReadSaysWhy) {
+    Build({"SALES"});
+    fs::create_directory(Disk() + "/FOLDER.INI");
+    ASSERT_EQ(0, ::mkfifo((Disk() + "/FIFO.INI").c_str(), 0600));
+    test_support::WriteHostFile(Disk() + "/LARGE.INI", std::string((1 << 20) + 1, ';'));
+    const Files before = ServerFiles("SALES");
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"NOSUCH.INI", "it does not exist"},
+        {"FOLDER.INI", "it is a folder"},
+        {"FIFO.INI", "it is not a regular file (a pipe, a device or a socket)"},
+        {"LARGE.INI", "it is larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", c.file}));
+        EXPECT_EQ(2, run.status) << Show(run);
+        EXPECT_NE(std::string::npos,
+                  run.errors.find(c.file + std::string(":0: cannot be read: ") + c.reason + "\n"))
+            << run.errors;
+        EXPECT_TRUE(run.lines.empty()) << Show(run);
+    }
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// The file is read whole and as an editor leaves it: a list of servers far beyond any buffer,
+// the type in any case, a byte order mark in front.
+TEST_F(UnattendedTest, AResponseFileIsReadWholeAndAsAnEditorLeavesIt) {
+    Build({"SALES", "ENG"});
+    std::string servers;
+    Strings expected;
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = "S" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        servers += name + ",";
+        expected.push_back(name + ": stopped: not a server that carries the backup server");
+    }
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=" + servers + "SALES");
+    const BatchRun all = Run(job);
+    EXPECT_EQ(1, all.status) << Show(all);
+    expected.push_back("SALES: configured");
+    ASSERT_GE(all.lines.size(), expected.size()) << Show(all);
+    EXPECT_EQ(expected, Strings(all.lines.end() - expected.size(), all.lines.end()));
+    ExpectConfigured("SALES");
+
+    job = "\xEF\xBB\xBF" + vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=ENG");
+    job.replace(job.find("ADIC VLS 12 SLOTS"), 17, "adic vls 12 Slots");
+    const BatchRun edited = Run(job);
+    EXPECT_EQ(0, edited.status) << Show(edited);
+    ExpectConfigured("ENG");
+}
+
+// The file is found where the shell names it: absolute, relative to the folder the program
+// starts in (whichever drive is current), with blanks, or as a path of the workstation.
+TEST_F(UnattendedTest, TheResponseFileIsFoundWhereTheShellNamesIt) {
+    Build({"SALES"});
+    const std::string job = vlsJob;
+    fs::create_directories(net.Root() + "/jobs dir");
+    test_support::WriteHostFile(net.Root() + "/jobs dir/my job.ini", job);
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const struct {
+        std::string folder; // the program starts here
+        std::string file;
+    } cases[] = {
+        {Disk(), net.Root() + "/jobs dir/my job.ini"},
+        {Disk(), "../jobs dir/my job.ini"},
+        {net.Root(), "jobs dir/my job.ini"},
+        {net.Root(), "disk/JOB.INI"},
+        {net.Root(), "A:\\JOB.INI"},
+        {Disk(), "JOB.INI"},
+    };
+    const Files before = ServerFiles("SALES");
+    for (const auto& c : cases) {
+        const BatchRun run(
+            test_support::RunSetupUnattended(net.Write(), c.folder, {"/R", c.file, "/P"}));
+        EXPECT_EQ(0, run.status) << c.file << "\n" << Show(run);
+        EXPECT_TRUE(HasLine(run, "SALES: previewed, nothing written")) << c.file << Show(run);
+    }
+    EXPECT_EQ(before, ServerFiles("SALES"));
+    const BatchRun missing(
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "no dir/JOB.INI"}));
+    EXPECT_EQ(2, missing.status);
+    EXPECT_NE(std::string::npos, missing.errors.find("setup: no dir/JOB.INI: no such folder on a "
+                                                     "local drive of the workstation\n"))
+        << missing.errors;
 }
 
 TEST_F(UnattendedTest, ACommandLineThatCannotBeUsedEndsWithStatusTwo) {
@@ -360,6 +491,70 @@ TEST_F(UnattendedTest, ACommandLineThatCannotBeUsedEndsWithStatusTwo) {
         const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), arguments));
         EXPECT_EQ(2, run.status) << Show(run);
         EXPECT_NE(std::string::npos, run.errors.find("setup: ")) << run.errors;
+    }
+}
+
+// An option the program does not know, or a word no option takes, is refused before anything
+// runs: no dialog waits for a display (there is none here), no server is touched.
+TEST_F(UnattendedTest, AnUnknownOptionIsRefusedBeforeAnythingRuns) {
+    Build({"SALES"});
+    test_support::WriteHostFile(Disk() + "/JOB.INI", vlsJob);
+    const Files before = ServerFiles("SALES");
+    const struct {
+        Strings arguments;
+        const char* error;
+    } cases[] = {
+        {{"/X"}, "setup: unknown option /X (setup --help lists the options)\n"},
+        {{"--version"}, "setup: unknown option --version (setup --help lists the options)\n"},
+        {{"/R", "JOB.INI", "--dry-run"},
+         "setup: unknown option --dry-run (setup --help lists the options)\n"},
+        {{"JOB.INI"},
+         "setup: unexpected JOB.INI: a name goes after the option it belongs to "
+         "(setup --help lists them)\n"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), c.arguments));
+        EXPECT_EQ(2, run.status) << Show(run);
+        EXPECT_EQ(c.error, run.errors);
+        EXPECT_TRUE(run.lines.empty()) << Show(run);
+    }
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// Record mode finds out before the dialog starts that its file could not be written.
+TEST_F(UnattendedTest, RecordModeRefusesAFileItCouldNotWriteBeforeTheDialog) {
+    Build({"SALES"});
+    fs::create_directory(Disk() + "/FOLDER.INI");
+    const std::string readOnly = Disk() + "/ro";
+    fs::create_directory(readOnly);
+    struct Unmount {
+        std::string path;
+        bool mounted = false;
+        ~Unmount() {
+            if (mounted)
+                (void)!std::system(("umount '" + path + "'").c_str());
+        }
+    } unmount{readOnly};
+    unmount.mounted =
+        ::geteuid() == 0 &&
+        std::system(
+            ("mount -t tmpfs -o ro,size=64k tmpfs '" + readOnly + "' 2>/dev/null").c_str()) == 0;
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{"FOLDER.INI", "it is a folder"},
+                               {"A:\\NOSUCH\\REC.INI", "its folder does not exist"}};
+    if (unmount.mounted)
+        cases.push_back({"ro/REC.INI", "Read-only file system"});
+    for (const Case& c : cases) {
+        const ProgramRun run = test_support::RunSetup(net.Write(), "", Disk(), {"/W", c.file});
+        EXPECT_EQ(2, run.status) << run.errors;
+        EXPECT_NE(std::string::npos,
+                  run.errors.find("setup: the response file " + c.file +
+                                  " cannot be written: " + c.reason + "; nothing was done\n"))
+            << run.errors;
+        EXPECT_TRUE(run.transcript.empty()) << run.transcript.front();
     }
 }
 
@@ -394,6 +589,10 @@ TEST_F(UnattendedTest, AStopScriptWithoutTheTapeServersLineIsLeftToTheAdministra
                             "change, and UNLOAD AUTOLDR5 must be added to it by hand."));
         EXPECT_EQ(script, Sys("SALES", test_support::stopScriptFile));
     }
+    // The loop's run configured the server: with its configuration as it was, Config has its
+    // work again.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                test_support::installedConfiguration);
     const BatchRun run = Run(vlsJob);
     EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
                        "SALES: 1038 Changer Setup Succeeded ! Down the server, install the "
@@ -614,8 +813,142 @@ TEST_F(UnattendedTest, OutputAndErrorsInOneStreamStayInOrder) {
     EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
                        "setup toolkit: cannot read the source file " + Disk() +
                            "/AUTOLDR5.MSG: it does not exist",
-                       "setup toolkit: copying A:\\AUTOLDR5.MSG to x:\\ failed", failed,
+                       "setup toolkit: reading A:\\AUTOLDR5.MSG for x:\\ failed", failed,
                        "SALES: stopped: message 1037", "ENG: not run"}),
               Strings(lines.end() - 6, lines.end()))
         << run.output;
+}
+
+// The same job a second time finds every file as it would write it: nothing is written, not a
+// backup, and the server is told apart from one that changed.
+TEST_F(UnattendedTest, ASecondRunOfTheSameJobWritesNothing) {
+    Build({"SALES", "ENG"});
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG");
+    const BatchRun first = Run(job);
+    ASSERT_EQ(0, first.status) << Show(first);
+    // A module put back as it was before on ENG: only that copy is left to make there.
+    test_support::WriteHostFile(net.HostPath("ENG", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"),
+                                "an older driver");
+    const Files sales = ServerFiles("SALES");
+    const std::string salesConfig = net.HostPath("SALES", "SYS", test_support::configFile);
+    struct stat before {};
+    ASSERT_EQ(0, ::stat(salesConfig.c_str(), &before));
+    const BatchRun again = Run(job);
+    EXPECT_EQ(0, again.status) << Show(again);
+    ASSERT_GE(again.lines.size(), 2u);
+    EXPECT_EQ((Strings{"SALES: unchanged", "ENG: configured"}),
+              Strings(again.lines.end() - 2, again.lines.end()));
+    EXPECT_TRUE(HasLine(again, "SALES: 1116 The server has this configuration already ! Nothing "
+                               "was written: no backup, no copy, no change. -> ok"));
+    EXPECT_FALSE(HasLine(again, "SALES: " + std::string(confirmText) + " -> yes"));
+    EXPECT_TRUE(HasLine(again, "ENG: " + std::string(confirmText) + " -> yes"));
+    EXPECT_EQ(sales, ServerFiles("SALES"));
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(salesConfig.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(test_support::driverModule, Sys("ENG", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_TRUE(
+        std::count(again.preview.begin(), again.preview.end(),
+                   "SALES: preview: Nothing changes on the server: Config writes nothing."));
+    EXPECT_TRUE(
+        std::count(again.preview.begin(), again.preview.end(),
+                   "ENG: preview:   AUTOLDR5.MSG  (the same file is on the server already)"));
+}
+
+// With --json, standard output holds one JSON object per server and nothing else; the messages
+// go to standard error.
+TEST_F(UnattendedTest, TheJsonReportGivesEachServersOutcomeFilesAndBackups) {
+    Build({"SALES", "ENG", "ACCT"});
+    net.Semaphore("ENG", "K50State", 2, 1); // ENG's backup server runs
+    const std::string netCfg = net.Write();
+    test_support::SemaphoreHolder otherConfig(netCfg, "ACCT", "KVSetup.Config", 0);
+    ASSERT_TRUE(otherConfig.Holding()) << otherConfig.Output();
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,NOSUCH,ACCT");
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const ProgramRun run =
+        test_support::RunSetupUnattended(netCfg, Disk(), {"/R", "JOB.INI", "--json"});
+    EXPECT_EQ(1, run.status) << run.errors;
+    std::istringstream stream(run.output);
+    Strings objects;
+    for (std::string line; std::getline(stream, line);)
+        objects.push_back(line);
+    ASSERT_EQ(4u, objects.size()) << run.output;
+    // Refused by the lock another program holds: its message with the holder named, no "%s".
+    EXPECT_EQ(0u, objects[3].find("{\"server\":\"ACCT\",\"outcome\":\"refused\",\"preview\":"
+                                  "false,\"message\":{\"number\":1100,\"text\":\"Another "
+                                  "program is configuring this server !\\nThe workstation "))
+        << objects[3];
+    EXPECT_EQ(std::string::npos, objects[3].find("%s")) << objects[3];
+    const std::string cfg = "SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.cfg";
+    for (const std::string& part :
+         {std::string("{\"server\":\"SALES\",\"outcome\":\"configured\",\"preview\":false,"
+                      "\"message\":null,\"reason\":\"configured\",\"files\":[{\"path\":\"") +
+              cfg + "\",\"before\":\"[NLM]\\r\\nNLM1=standard group-TAPES scsiid-01\\r\\n",
+          std::string("{\"path\":\"SALES/SYS:\\\\SYSTEM\\\\kstop.ncf\",\"before\":\""),
+          std::string("{\"path\":\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\AUTOLDR5.NLM\","
+                      "\"before_digest\":null,\"after_digest\":\"sha256:") +
+              Sha256Hex(test_support::driverModule) + "\"}",
+          std::string(
+              "\"backups\":[\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hsi\","
+              "\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hs0\","
+              "\"SALES/SYS:\\\\SYSTEM\\\\kstop.hsi\",\"SALES/SYS:\\\\SYSTEM\\\\kstop.hs0\"]}")})
+        EXPECT_NE(std::string::npos, objects[0].find(part)) << part << "\n" << objects[0];
+    EXPECT_EQ("{\"server\":\"ENG\",\"outcome\":\"refused\",\"preview\":false,\"message\":"
+              "{\"number\":1024,\"text\":\"Cannot install changer option while Keelvane is "
+              "activated !\\nDeactivate Keelvane before continuing with the installation.\"},"
+              "\"reason\":\"message 1024\",\"files\":[],\"backups\":[]}",
+              objects[1]);
+    EXPECT_EQ("{\"server\":\"NOSUCH\",\"outcome\":\"refused\",\"preview\":false,\"message\":null,"
+              "\"reason\":\"not a server that carries the backup server\",\"files\":[],"
+              "\"backups\":[]}",
+              objects[2]);
+    EXPECT_NE(std::string::npos, run.errors.find("SALES: configured\n")) << run.errors;
+
+    // Previewed again: nothing to change, nothing written.
+    job.replace(job.find("Servers=SALES,ENG,NOSUCH,ACCT"), 29, "Servers=SALES");
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const Files before = ServerFiles("SALES");
+    const ProgramRun previewed =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI", "/P", "--json"});
+    EXPECT_EQ(0, previewed.status) << previewed.errors;
+    EXPECT_EQ("{\"server\":\"SALES\",\"outcome\":\"unchanged\",\"preview\":true,\"message\":null,"
+              "\"reason\":\"unchanged\",\"files\":[],\"backups\":[]}\n",
+              previewed.output);
+    EXPECT_EQ(before, ServerFiles("SALES"));
+}
+
+// Previewed over many servers, the servers whose changes are the same are told once.
+TEST_F(UnattendedTest, APreviewOfManyServersTellsEachDistinctChangeOnce) {
+    Build({"SALES", "ENG", "ACCT"});
+    test_support::WriteHostFile(net.HostPath("ENG", "SYS", test_support::configFile),
+                                "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n");
+    const BatchRun one = Run(vlsJob, {"/P"});
+    ASSERT_EQ(0, one.status) << Show(one);
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,ACCT");
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const ProgramRun run =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI", "/P"});
+    EXPECT_EQ(0, run.status) << run.errors;
+    std::istringstream stream(run.output);
+    Strings lines;
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    Strings expected = {"2 servers: the same change (SALES, ACCT)"};
+    for (const std::string& line : one.preview)
+        expected.push_back(line.substr(std::string("SALES: ").size()));
+    const auto group = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(lines.end(), group) << run.output;
+    EXPECT_EQ(expected,
+              Strings(group, group + std::min<ptrdiff_t>(expected.size(), lines.end() - group)));
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(),
+                        "ENG: preview: --- ENG/SYS:\\KEELVANE\\NLM\\mediasvc.cfg (now)"))
+        << run.output;
+    EXPECT_EQ((Strings{"SALES: previewed, nothing written", "ENG: previewed, nothing written",
+                       "ACCT: previewed, nothing written"}),
+              Strings(lines.end() - 3, lines.end()));
 }

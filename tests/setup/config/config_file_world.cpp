@@ -1,7 +1,8 @@
 // The configuration tests' server, prompter and file generator.
 #include "tests/setup/config/config_file_world.h"
 
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
+#include "setup/config/configuration_writer.h"
 #include "setup/server/drive_mapping.h"
 
 #include "platform/win/user/message_box.h"
@@ -112,7 +113,7 @@ ConfigFileWorld::ConfigFileWorld() {
         .Drive('F', "SALES/SYS:\\")
         .Drive('Z', "SALES/SYS:\\PUBLIC");
     net.Start();
-    state.LoadFileAndKeyNames();
+    state.LoadPathPatterns();
     state.serverName = "SALES";
     state.homePath = "SALES/SYS:\\KEELVANE";
 }

@@ -1,9 +1,10 @@
 // Reading and writing mediasvc.cfg through a mapped drive on a throw-away network.
-#include "setup/config/configuration.h"
+#include "setup/config/configuration_reader.h"
+#include "setup/config/configuration_writer.h"
 
 #include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"
-#include "setup/ui/dialog_prompter.h"
+#include "tests/setup/config/box_prompter.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 
@@ -58,7 +59,7 @@ protected:
             .Drive('F', "SALES/SYS:\\")
             .Drive('Z', "SALES/SYS:\\PUBLIC")
             .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         state.serverName = "SALES";
         state.homePath = "SALES/SYS:\\KEELVANE";
     }
@@ -90,7 +91,7 @@ protected:
     NetworkFixture net;
     test_support::ProgramEnvironment program;
     SetupState state;
-    DialogPrompter prompter;
+    config_test::BoxPrompter prompter;
 };
 
 void ExpectDrive(const ScsiDevice& entry, DeviceKind kind, const std::string& group) {
@@ -188,22 +189,6 @@ TEST_F(ConfigurationTest, StandardLineWithoutIdsAskedNoIsSkipped) {
     for (int id = 0; id < scsiIdCount; ++id)
         EXPECT_EQ(DeviceKind::None, Entry(id).kind);
     EXPECT_EQ(0, state.devices.scsiIdsInUse);
-}
-
-TEST_F(ConfigurationTest, StandardLineWithoutIdsTakesTheTickedBoxes) {
-    Start("[NLM]\r\nNLM1=standard group-TAPES scsiid-\r\n");
-    std::vector<std::string> transcript = Load("answer yes\n"
-                                               "click 2005\n"
-                                               "click 2006\n"
-                                               "click 1\n");
-    EXPECT_EQ(
-        (std::vector<std::string>{
-            "message 0x24 Do you have any tape drives other than those in the changer? -> yes",
-            "dialog 2001 open", "dialog 2001 end 1"}),
-        transcript);
-    ExpectDrive(Entry(2), DeviceKind::StandardDrive, "TAPES");
-    ExpectDrive(Entry(3), DeviceKind::StandardDrive, "TAPES");
-    EXPECT_EQ(2, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, SlotFormsAndTypeCodes) {
@@ -304,22 +289,6 @@ TEST_F(ConfigurationTest, IdsOutsideTheBusAreSkipped) {
     for (int id = 0; id < scsiIdCount; ++id)
         EXPECT_EQ(DeviceKind::None, Entry(id).kind) << id;
     EXPECT_EQ(0, state.devices.scsiIdsInUse);
-}
-
-TEST_F(ConfigurationTest, AnIdClaimedAgainStaysWithTheEntryReadFirst) {
-    Start("[NLM]\r\nNLM1=standard group-A scsiid-3\r\nNLM2=autoldr5 section-C\r\n"
-          "NLM3=standard group-T\r\n"
-          "[C]\r\nGROUP=G\r\nSCSIID=4\r\nCHANGER=3\r\nCHANGERTYPE=13\r\n");
-    // The dialog offers the free ids only: box 2 (id 2) is ticked, the held 3 cannot be.
-    std::vector<std::string> transcript =
-        Load("answer yes\nclick 2005\nclick 1\nanswer ok Some scsi ids are claimed twice\n");
-    EXPECT_EQ("message 0x40 Some scsi ids are claimed twice in the configuration file !\\nEach "
-              "id stays with the entry read first; the later claims were left out. -> ok",
-              transcript.back());
-    ExpectDrive(Entry(3), DeviceKind::StandardDrive, "A");
-    ExpectDrive(Entry(2), DeviceKind::StandardDrive, "T");
-    EXPECT_EQ(DeviceKind::None, Entry(4).kind);
-    EXPECT_EQ(2, state.devices.scsiIdsInUse);
 }
 
 TEST_F(ConfigurationTest, TwoSectionsOfOneChanger) {

@@ -1,8 +1,8 @@
 // The preview is what the run writes: over a table of configurations (hand-made and generated,
 // each with a table changed or not) and of stop scripts, the bytes the preview shows are the
 // bytes the writer and the stop-script edit then put on the disk.
-#include "setup/config/configuration.h"
-#include "setup/config/server_files.h"
+#include "setup/config/configuration_writer.h"
+#include "setup/config/stop_script.h"
 #include "setup/model/unified_diff.h"
 #include "setup/server/drive_mapping.h"
 #include "tests/setup/config/config_file_world.h"

@@ -1,6 +1,7 @@
 // The backup copy and the stop-script edit on real files of a local drive: whole files replaced
 // whole or not at all, links at the destination, and where the changer's unload line goes.
-#include "setup/config/server_files.h"
+#include "setup/config/backup_copy.h"
+#include "setup/config/stop_script.h"
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/network_fixture.h"

@@ -34,6 +34,9 @@ const std::vector<std::string> serverFiles = {
 
 using Files = std::map<std::string, std::optional<std::string>>;
 
+// The record a Config run keeps on the server while it changes it.
+const char* const recordFile = "KEELVANE\\NLM\\mediasvc.trn";
+
 // A server with its files large enough that a file-size limit can stop any one step alone:
 // configuration < module < stop script, each larger than the program's transcript.
 struct LargeWorld {
@@ -98,49 +101,29 @@ Files FilesOfACleanRun() {
 
 } // namespace
 
-// A disk that cannot take the file of one step: that step's message, every file wholly old or
-// wholly new, and a configuration never left naming modules that are not there.
+// A disk that cannot take the file of one step: that step's message, and the server exactly as
+// it was, since every file is written before any is put in place.
 TEST_F(ConfigFaultsTest, AFileTheDiskCannotTakeAtEachStep) {
     const Files before = ServerFiles();
-    const Files after = FilesOfACleanRun();
     struct Case {
         const char* step;
         rlim_t limit;
         std::string answer;
         std::string message;
-        std::vector<std::string> changed; // the files that are new afterwards
         std::string rest = "close\nanswer yes\n";
     };
     const Case cases[] = {
-        {"configuration backup",
-         3000,
-         "answer ok Error making a copy of configuration",
-         "message 0x10 Error making a copy of configuration file !",
-         {}},
-        {"configuration",
-         world.configuration.size() + 1,
-         "answer ok Error writing configuration",
-         "message 0x10 Error writing configuration file !\\nOperation cancelled.",
-         {test_support::configBackup}},
-        // The toolkit ends the program: the configuration is put back first.
-        {"modules",
-         6000,
-         "answer ok Changer Setup Failed",
-         "message 0x2010 Changer Setup Failed",
-         {test_support::configBackup},
+        {"configuration backup", 3000, "answer ok Error making a copy of configuration",
+         "message 0x10 Error making a copy of configuration file !"},
+        {"configuration", world.configuration.size() + 1, "answer ok Error writing configuration",
+         "message 0x10 Error writing configuration file !\\nOperation cancelled."},
+        // The toolkit ends the program.
+        {"modules", 6000, "answer ok Changer Setup Failed", "message 0x2010 Changer Setup Failed",
          ""},
-        {"stop script backup",
-         10000,
-         "answer ok Error making a copy of KSTOP",
-         "message 0x10 Error making a copy of KSTOP.NCF",
-         {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
-          "KEELVANE\\NLM\\AUTOLDR5.MSG"}},
-        {"stop script edit",
-         world.script.size() + 5,
-         "answer ok Error modifying KSTOP",
-         "message 0x10 Error modifying KSTOP.NCF",
-         {test_support::configFile, test_support::configBackup, "KEELVANE\\NLM\\AUTOLDR5.NLM",
-          "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptBackup}},
+        {"stop script backup", 10000, "answer ok Error making a copy of KSTOP",
+         "message 0x10 Error making a copy of KSTOP.NCF"},
+        {"stop script edit", world.script.size() + 5, "answer ok Error modifying KSTOP",
+         "message 0x10 Error modifying KSTOP.NCF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -155,13 +138,8 @@ TEST_F(ConfigFaultsTest, AFileTheDiskCannotTakeAtEachStep) {
         }
         EXPECT_TRUE(HasLine(run, c.message)) << testing::PrintToString(run.transcript);
         EXPECT_FALSE(HasLine(run, "message 0x40 Changer Setup Succeeded"));
-        for (const std::string& path : serverFiles) {
-            const bool isNew =
-                std::find(c.changed.begin(), c.changed.end(), path) != c.changed.end();
-            EXPECT_EQ(isNew ? after.at(path) : before.at(path),
-                      fresh.ReadFile("SALES", "SYS", path))
-                << path;
-        }
+        for (const std::string& path : serverFiles)
+            EXPECT_TRUE(before.at(path) == fresh.ReadFile("SALES", "SYS", path)) << path;
         for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
             EXPECT_EQ(std::string::npos, (" " + fresh.Listing("SALES", "SYS", folder)).find(" ."))
                 << folder;
@@ -206,8 +184,14 @@ TEST_F(ConfigFaultsTest, AKillAtEveryWriteLosesNothing) {
             const std::optional<std::string> now = fresh.ReadFile("SALES", "SYS", first);
             EXPECT_TRUE(!now || now == before.at(of)) << first;
         }
-        ProgramRun again = test_support::RunSetup(netCfg, std::string(confirm) + succeeded,
-                                                  fresh.Root() + "/disk");
+        // A run cut off after its record is in place is put right when the server is chosen at
+        // the start: finished here, and the Config then has nothing left to write.
+        const bool cutOff = fresh.ReadFile("SALES", "SYS", recordFile).has_value();
+        const std::string script =
+            cutOff ? "answer yes The last Config\nanswer ok The Config\nclick 1025\nclick 1\n"
+                     "answer ok The server has this configuration already\n"
+                   : std::string(confirm) + succeeded;
+        ProgramRun again = test_support::RunSetup(netCfg, script, fresh.Root() + "/disk");
         ASSERT_EQ("dialog 1001 end 1", again.transcript.empty() ? "" : again.transcript.back())
             << testing::PrintToString(again.transcript);
         for (const char* path : {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",
@@ -279,7 +263,14 @@ TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
         for (ProgramRun run : {first.get(), second.get()}) {
             const bool done = HasLine(run, "message 0x40 Changer Setup Succeeded");
             succeededRuns += done;
-            if (!done) {
+            // One that starts once the other is done finds nothing to change and writes nothing
+            // (its box then meets the script's answer to the confirmation it no longer asks).
+            const bool unchanged =
+                std::any_of(run.transcript.begin(), run.transcript.end(), [](const auto& line) {
+                    return line.find("The server has this configuration already") !=
+                           std::string::npos;
+                });
+            if (!done && !unchanged) {
                 EXPECT_TRUE(HasLine(run, "message 0x10 Another program is configuring"))
                     << testing::PrintToString(run.transcript);
             }
@@ -386,5 +377,59 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
         EXPECT_EQ(before, fresh.ReadFile(server, "SYS", test_support::configFile));
         if (c.fault == Fault::ReadOnlyServer && ::geteuid() != 0)
             std::system(("chmod -R u+w '" + fresh.ServerFolder("SALES") + "'").c_str());
+    }
+}
+
+// SALES's home file leads to ENG: the configuration and the modules go to ENG, the stop script
+// stays on SALES. ENG is checked like SALES: its backup server running refuses with 1024, a
+// Config of another program on it with 1059, and neither server changes.
+TEST(ConfigOnAHomeServerTest, TheServerTheHomeFileLeadsToIsCheckedAndLocked) {
+    const struct {
+        const char* name;
+        const char* semaphore;
+        int value;
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {"its backup server running", "K50State", 2, "click 1025\nanswer ok Cannot install\n",
+         "message 0x10 Cannot install changer option while Keelvane is activated !"},
+        {"another program configuring it", "KVSetup.Config", 0,
+         std::string(confirm) + "answer ok Another program\n",
+         "message 0x10 Another program is configuring this server !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFixture net;
+        InstallWorld world;
+        world.configuration = false;
+        world.Build(net);
+        net.Server("SALES").Volume("SYS").File("PUBLIC\\KEELVANE.HOM", "ENG/SYS:\\KEELVANE");
+        // ENG itself is not offered: it has no home file of its own.
+        net.Server("ENG").Volume("SYS").File(test_support::configFile,
+                                             test_support::installedConfiguration);
+        net.Attached({"SALES", "ENG"});
+        const std::string netCfg = net.Write();
+        const std::string engBefore = net.Listing("ENG", "SYS", test_support::nlmFolder);
+        test_support::SemaphoreHolder other(netCfg, "ENG", c.semaphore, c.value);
+        ASSERT_TRUE(other.Holding()) << other.Output();
+        ProgramRun run =
+            test_support::RunSetup(netCfg, c.script + "close\nanswer yes\n", net.Root() + "/disk");
+        bool told = false;
+        for (const std::string& line : run.transcript)
+            told = told || line.rfind(c.message, 0) == 0;
+        EXPECT_TRUE(told) << testing::PrintToString(run.transcript);
+        EXPECT_EQ(engBefore, net.Listing("ENG", "SYS", test_support::nlmFolder));
+        EXPECT_EQ(test_support::installedConfiguration,
+                  net.ReadFile("ENG", "SYS", test_support::configFile));
+        EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
+        // Once the other holder is gone, Config writes to both.
+        other.Kill();
+        ProgramRun done =
+            test_support::RunSetup(netCfg, std::string(confirm) + succeeded, net.Root() + "/disk");
+        EXPECT_EQ("dialog 1001 end 1", done.transcript.back())
+            << testing::PrintToString(done.transcript);
+        EXPECT_TRUE(net.ReadFile("ENG", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+        EXPECT_EQ(test_support::editedStopScript,
+                  net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
     }
 }

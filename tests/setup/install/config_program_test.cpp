@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,20 +36,6 @@ protected:
     std::string Disk() const { return net.Root() + "/disk"; }
     std::optional<std::string> Sys(const std::string& path) const {
         return net.ReadFile("SALES", "SYS", path);
-    }
-
-    // A run that the toolkit ended: the configuration backed up and put back as it was, the
-    // system phase never began, the program ended with status 0 after message 1037.
-    void ExpectAborted(const ProgramRun& run, const Strings& lastLines) {
-        EXPECT_EQ(0, run.status) << run.errors;
-        ASSERT_GE(run.transcript.size(), lastLines.size());
-        EXPECT_EQ(lastLines,
-                  Strings(run.transcript.end() - lastLines.size(), run.transcript.end()));
-        EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
-        // Put back before the program ended: it names no module that is not there.
-        EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configFile));
-        EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
-        EXPECT_FALSE(Sys(test_support::stopScriptBackup));
     }
 
     // The toolkit's failure met while the preview builds the copy list: the program ends before
@@ -88,6 +78,44 @@ TEST_F(ConfigProgramTest, AWholeConfigInstallsTheChangerOption) {
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
 }
 
+namespace {
+
+// Every file under a folder with what a rewrite would change: its bytes, inode and time.
+std::map<std::string, std::string> Stamps(const std::string& root) {
+    std::map<std::string, std::string> stamps;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat info {};
+        if (!entry.is_regular_file() || ::stat(entry.path().c_str(), &info) != 0)
+            continue;
+        stamps[entry.path().string()] =
+            std::to_string(info.st_ino) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+            std::to_string(info.st_mtim.tv_nsec) + " " +
+            test_support::ReadHostFile(entry.path().string()).value_or("");
+    }
+    return stamps;
+}
+
+} // namespace
+
+// A Config whose preview changes nothing writes nothing, says so, and ends the dialog as a
+// Config does; no confirmation is asked for nothing.
+TEST_F(ConfigProgramTest, ASecondConfigOfTheSameChangersWritesNothing) {
+    ProgramRun first = Run(std::string(confirm) + "answer ok Changer Setup Succeeded\n");
+    ASSERT_EQ("dialog 1001 end 1", first.transcript.back()) << first.errors;
+    const auto before = Stamps(net.ServerFolder("SALES"));
+    ProgramRun again =
+        Run(std::string(configButton) + "click 1\nanswer ok The server has this configuration\n");
+    EXPECT_EQ(0, again.status) << again.errors;
+    ASSERT_GE(again.transcript.size(), 2u);
+    EXPECT_EQ("message 0x40 The server has this configuration already !\\nNothing was written: "
+              "no backup, no copy, no change. -> ok",
+              again.transcript[again.transcript.size() - 2]);
+    EXPECT_EQ("dialog 1001 end 1", again.transcript.back());
+    for (const std::string& line : again.transcript)
+        EXPECT_EQ(std::string::npos, line.find("Are you sure")) << line;
+    EXPECT_EQ(before, Stamps(net.ServerFolder("SALES")));
+}
+
 TEST_F(ConfigProgramTest, AMissingInformationFileEndsTheProgram) {
     std::filesystem::remove(Disk() + "/KVSETUP.INF");
     ExpectAbortedBeforeAnyChange(
@@ -102,12 +130,15 @@ TEST_F(ConfigProgramTest, AnInformationFileWithoutTheModuleSectionEndsTheProgram
         {"dialog 1001 open", setupFailedLine});
 }
 
+// The modules are read before anything is written: a missing one ends the program with the
+// server as it was, no other module copied and no temporary file left.
 TEST_F(ConfigProgramTest, AModuleMissingFromTheDiskEndsTheProgram) {
     std::filesystem::remove(Disk() + "/AUTOLDR5.MSG");
-    ExpectAborted(Run(std::string(confirm) + "answer ok Changer Setup Failed\n"),
-                  {"dialog 3001 open", setupFailedLine});
-    // The module copied before the failure stays, whole.
-    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    const ProgramRun run = Run(std::string(confirm) + "answer ok Changer Setup Failed\n");
+    ExpectAbortedBeforeAnyChange(run, {setupFailedLine});
+    EXPECT_EQ(run.transcript.end(),
+              std::find(run.transcript.begin(), run.transcript.end(), "dialog 3001 open"));
+    EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
 }
 
 // A source folder of 254 characters becomes a symbol of 255 with its backslash: it does not fit.

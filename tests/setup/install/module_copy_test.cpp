@@ -1,12 +1,11 @@
 // The module copy and the toolkit wrappers that return: the files of KVNLMS copied to the root of
-// the mapped drive, which is the home NLM directory, under the wait box.
+// the mapped drive, which is the home NLM directory. (Under the real wait box: the dialog's tests.)
 #include "setup/install/module_copy.h"
 
+#include "setup/install/source_directory.h"
+#include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"
-#include "setup/shell/changer_setup_app.h"
-#include "setup/ui/copy_progress_dialog.h"
-#include "setup/ui/dialog_prompter.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_environment.h"
 
@@ -27,12 +26,31 @@ namespace {
 using test_support::NetworkFixture;
 using Strings = std::vector<std::string>;
 
+// Asks nothing; counts the wait box shown and taken down around the copy.
+class WaitCounter : public Prompter {
+public:
+    void Stop(uint16_t) override {}
+    void Inform(uint16_t) override {}
+    void Warn(uint16_t) override {}
+    bool Ask(uint16_t) override { return false; }
+    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
+                                                 const std::array<bool, scsiIdCount>&) override {
+        return {};
+    }
+    bool ShowPreview(const ConfigPreview&) override { return false; }
+    void ShowWaitBox() override { ++shown; }
+    void HideWaitBox() override { ++hidden; }
+
+    int shown = 0;
+    int hidden = 0;
+};
+
 class ModuleCopyTest : public ::testing::Test {
 protected:
     ModuleCopyTest() {
         test_support::InstallWorld().Build(net);
         net.Start();
-        state.LoadFileAndKeyNames();
+        state.LoadPathPatterns();
         state.serverName = "SALES";
         state.homePath = "SALES/SYS:\\KEELVANE";
         sourceDirectory = "A:\\";
@@ -50,27 +68,10 @@ protected:
     NetworkFixture net;
     test_support::ProgramEnvironment program;
     SetupState state;
-    DialogPrompter prompter;
+    WaitCounter prompter;
 };
 
 } // namespace
-
-TEST_F(ModuleCopyTest, CopiesTheSectionToTheHomeNlmDirectoryUnderTheWaitBox) {
-    ASSERT_EQ(0, MapHomeDrive(state));
-    ASSERT_EQ(24, state.mappedDrive); // Z: and Y: are in use: x:\ is the destination
-    tbkit::ClearCallLog();
-    win::automation::StartTranscript();
-    EXPECT_EQ(1, CopyModules(state, prompter));
-    EXPECT_EQ((Strings{"dialog 3001 open", "dialog 3001 destroyed"}),
-              win::automation::FinishScript());
-    ReleaseTemporaryDrive(state);
-    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
-    EXPECT_EQ(test_support::driverMessages, Sys("KEELVANE\\NLM\\AUTOLDR5.MSG"));
-    EXPECT_FALSE(Sys("SYSTEM\\AUTOLDR5.NLM"));
-    EXPECT_FALSE(Sys("AUTOLDR5.NLM"));
-    const Strings kit = tbkit::CallLog();
-    EXPECT_NE(kit.end(), std::find(kit.begin(), kit.end(), "SetupDialog 3001"));
-}
 
 TEST_F(ModuleCopyTest, TheInformationFileAndTheModulesMayComeFromDifferentFolders) {
     // The modules on their own folder of the disk, named by the source symbol.
@@ -80,28 +81,20 @@ TEST_F(ModuleCopyTest, TheInformationFileAndTheModulesMayComeFromDifferentFolder
         std::filesystem::rename(disk + name, disk + "NLMS/" + name);
     setupkit::SetSymbolValue("STF_SRCDIR", "A:\\NLMS\\");
     ASSERT_EQ(0, MapHomeDrive(state));
-    EXPECT_EQ(1, CopyModules(state, prompter));
+    CopyModules(state, prompter);
     ReleaseTemporaryDrive(state);
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(1, prompter.shown);
+    EXPECT_EQ(1, prompter.hidden);
 }
 
 TEST_F(ModuleCopyTest, TheCopyListIsEmptyAfterTheCopy) {
     ASSERT_EQ(0, MapHomeDrive(state));
-    ASSERT_EQ(1, CopyModules(state, prompter));
+    CopyModules(state, prompter);
     std::filesystem::remove(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(0, RunCopyList());
     ReleaseTemporaryDrive(state);
     EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
-}
-
-TEST_F(ModuleCopyTest, TheWaitBoxIsTemplate3001WithoutACaption) {
-    CopyProgressDialog box(nullptr);
-    ASSERT_TRUE(box.Create());
-    ASSERT_NE(nullptr, box.Template());
-    // A dialog frame only: a caption needs both bits of WS_CAPTION.
-    EXPECT_NE(win::WS_CAPTION, box.Template()->style & win::WS_CAPTION);
-    EXPECT_EQ("Please wait while copying files to server...", box.GetDlgItemText(-1));
-    EXPECT_TRUE(box.DestroyWindow());
 }
 
 TEST_F(ModuleCopyTest, JoinPathPutsTheSecondTextAfterTheFirst) {

@@ -169,6 +169,9 @@ TEST_F(TwoWorkstations, AConfigInProgressElsewhereHoldsTheServer) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return std::filesystem::exists(pause + ".waiting");
     };
+    // Each Config below starts from this configuration, so that each has its work: one that
+    // would change nothing writes nothing and takes no lock.
+    const std::string before = Config();
     std::future<ProgramRun> elsewhere = inProgress();
     ASSERT_TRUE(waitUntilPaused());
     const std::string named = "message 0x10 Another program is configuring this server "
@@ -183,8 +186,10 @@ TEST_F(TwoWorkstations, AConfigInProgressElsewhereHoldsTheServer) {
     ProgramRun done = elsewhere.get();
     EXPECT_EQ("dialog 1001 end 1", done.transcript.back())
         << testing::PrintToString(done.transcript) << done.errors;
+    net.Server("SALES").Volume("SYS").File(test_support::configFile, before);
     ProgramRun run = Run(Where::Here, std::string(confirm) + succeeded);
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back()) << testing::PrintToString(run.transcript);
+    net.Server("SALES").Volume("SYS").File(test_support::configFile, before);
 
     // Killed half-way (its whole pid namespace goes with the launcher's end).
     std::filesystem::remove(pause);

@@ -4,6 +4,7 @@
 #include "setup/server/server_discovery.h"
 
 #include "setup/model/setup_state.h"
+#include "setup/server/server_drive.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 #include "tests/support/semaphore_holder.h"
@@ -123,7 +124,7 @@ TEST(DriveMapping, TakesTheFirstFreeLetterAfterTheSearchDrives) {
     net.Start();
     test_support::ProgramEnvironment program;
     SetupState dialog;
-    dialog.LoadFileAndKeyNames();
+    dialog.LoadPathPatterns();
     dialog.serverName = "SALES";
     dialog.homePath = "SALES/SYS:\\KEELVANE";
     const int drive = win::GetCurrentDrive();
@@ -157,7 +158,7 @@ TEST(DriveMapping, ChangedDriveAndDirectoryAreRestored) {
     net.Start();
     test_support::ProgramEnvironment program;
     SetupState dialog;
-    dialog.LoadFileAndKeyNames();
+    dialog.LoadPathPatterns();
     dialog.homePath = "SALES/SYS:\\KEELVANE";
     ASSERT_EQ(0, win::ChangeDrive(6)); // F:
     ASSERT_EQ(0, win::ChangeDirectory("\\SYSTEM"));
@@ -177,7 +178,7 @@ TEST(DriveMapping, FailsWithoutANetworkLetterOrAServerPart) {
         net.Start();
         test_support::ProgramEnvironment program;
         SetupState dialog;
-        dialog.LoadFileAndKeyNames();
+        dialog.LoadPathPatterns();
         dialog.homePath = "SALES/SYS:\\KEELVANE";
         EXPECT_EQ(0, MapTemporaryDrive(dialog, "SALES/SYS:\\KEELVANE"));
         EXPECT_EQ(-1, MapHomeDrive(dialog));
@@ -202,11 +203,60 @@ TEST(DriveMapping, AHomeTextThatClimbsOutOfItsVolumeIsRefused) {
     net.Start();
     test_support::ProgramEnvironment program;
     SetupState dialog;
-    dialog.LoadFileAndKeyNames();
+    dialog.LoadPathPatterns();
     dialog.serverName = "SALES";
     dialog.homePath = ReadHomeDirectory("SALES").value_or("");
     EXPECT_EQ("SALES/SYS:\\..\\..\\..", dialog.homePath);
     EXPECT_EQ(-1, MapHomeDrive(dialog));
     for (int drive = 7; drive <= 24; ++drive) // below the search drives Z and Y
         EXPECT_EQ(win::DriveKind::Free, win::DriveAt(drive).kind) << drive;
+}
+
+// The scoped mapping: each folder mapped for the scope and named, released at its end; a folder
+// that cannot be mapped leaves the drives as they were.
+TEST(ServerDrive, MapsForItsScopeAndNamesItsFolder) {
+    NetworkFixture net;
+    LoginDrives(net);
+    net.Start();
+    test_support::ProgramEnvironment program;
+    SetupState state;
+    state.LoadPathPatterns();
+    state.serverName = "SALES";
+    state.homePath = "SALES/SYS:\\KEELVANE";
+    const int drive = win::GetCurrentDrive();
+    const std::string directory = CurrentDirectory();
+    struct Case {
+        ServerDrive::Folder folder;
+        const char* name;
+        const std::string* path;
+        const char* mappedPath;
+    };
+    const Case cases[] = {
+        {ServerDrive::Folder::Home, "SALES/SYS:\\KEELVANE\\NLM", &state.configPath,
+         "x:mediasvc.cfg"},
+        {ServerDrive::Folder::System, "SALES/SYS:\\SYSTEM", &state.stopScriptPath, "x:kstop.ncf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const ServerDrive mapped(state, c.folder);
+            EXPECT_TRUE(mapped.Mapped());
+            EXPECT_EQ(c.name, mapped.FolderName());
+            EXPECT_EQ(c.mappedPath, *c.path);
+            EXPECT_EQ(win::DriveKind::Remote, win::DriveAt(24).kind);
+            EXPECT_EQ(std::string(c.name) + "\\" + (c.mappedPath + 2), OnServer(c.name, *c.path));
+        }
+        EXPECT_EQ(win::DriveKind::Free, win::DriveAt(24).kind);
+        EXPECT_EQ(drive, win::GetCurrentDrive());
+        EXPECT_EQ(directory, CurrentDirectory());
+    }
+    state.homePath = "SALES/SYS:\\NOWHERE";
+    {
+        const ServerDrive missing(state, ServerDrive::Folder::Home);
+        EXPECT_FALSE(missing.Mapped());
+        EXPECT_EQ("SALES/SYS:\\NOWHERE\\NLM", missing.FolderName());
+    }
+    for (int letter = 7; letter <= 24; ++letter)
+        EXPECT_EQ(win::DriveKind::Free, win::DriveAt(letter).kind) << letter;
+    EXPECT_EQ(drive, win::GetCurrentDrive());
 }

@@ -166,12 +166,12 @@ TEST(SetupProgram, HelpAndQuestionMarkPrintTheUsageWithoutAnyDisplay) {
         EXPECT_EQ("", run.errors) << word;
         EXPECT_TRUE(run.transcript.empty()) << word;
         EXPECT_EQ(0u, run.output.rfind("Usage: setup [/S FOLDER] [/W FILE]\n"
-                                       "       setup /R FILE [/P] [/S FOLDER]\n",
+                                       "       setup /R FILE [/P] [--json] [/S FOLDER]\n",
                                        0))
             << run.output;
         for (const char* part :
-             {"/S FOLDER", "/R FILE", "/P", "/W FILE", "--help, /?", "NET_CFG", "UI_SCRIPT",
-              "UI_TRANSCRIPT", "UI_SCREENSHOT", "Exit status:", "255"})
+             {"/S FOLDER", "/R FILE", "/P", "--json", "/W FILE", "--help, /?", "NET_CFG",
+              "UI_SCRIPT", "UI_TRANSCRIPT", "UI_SCREENSHOT", "Exit status:", "255"})
             EXPECT_NE(std::string::npos, run.output.find(part)) << word << ": " << part;
     }
 }

@@ -43,7 +43,7 @@ TEST_F(ChangerSetupDialogTest, NewDialogHoldsTheInitialValues) {
         EXPECT_EQ(1, row.beginSlot);
         EXPECT_EQ(-1, row.endSlot);
     }
-    EXPECT_EQ(36, dialog.scsiList.rowHeight);
+    EXPECT_EQ(36, dialog.AssignmentsList().rowHeight);
 }
 
 TEST_F(ChangerSetupDialogTest, LoadsTheFirstServerInSortOrder) {

@@ -170,7 +170,7 @@ protected:
         net.Start();
         ASSERT_TRUE(dialog.Create());
         // The list draws whatever table it is given: this one, filled by each test.
-        dialog.scsiList.table = &devices;
+        dialog.AssignmentsList().table = &devices;
     }
     void TearDown() override { dialog.DestroyWindow(); }
 
@@ -190,10 +190,10 @@ protected:
         record.itemID = static_cast<win::UINT>(scsiId);
         record.itemAction = action;
         record.itemState = state;
-        record.hwndItem = dialog.scsiList.GetSafeHwnd();
+        record.hwndItem = dialog.AssignmentsList().GetSafeHwnd();
         record.hDC = dc;
         record.rcItem = item;
-        dialog.scsiList.DrawItem(&record);
+        dialog.AssignmentsList().DrawItem(&record);
         win::BitmapImage image = win::GetDCImage(dc);
         // The row selects fonts for some texts only; the DC must hold its own font again.
         if (font) {
@@ -509,10 +509,10 @@ TEST_F(ScsiListBoxTest, SelectionAndFocusRequests) {
 
 TEST_F(ScsiListBoxTest, MissingPicturesLeaveTheRowGrey) {
     // What a failed load leaves: no handle. The row draws everything else.
-    win::DestroyIcon(dialog.scsiList.standardDriveIcon);
-    dialog.scsiList.standardDriveIcon = nullptr;
-    dialog.scsiList.idTiles[0][3].DeleteObject();
-    dialog.scsiList.groupFlags[2].DeleteObject();
+    win::DestroyIcon(dialog.AssignmentsList().standardDriveIcon);
+    dialog.AssignmentsList().standardDriveIcon = nullptr;
+    dialog.AssignmentsList().idTiles[0][3].DeleteObject();
+    dialog.AssignmentsList().groupFlags[2].DeleteObject();
     ScsiDevice drive = Device(DeviceKind::StandardDrive);
     drive.groupName = "TAPES";
     drive.groupNumber = 2;
@@ -563,9 +563,9 @@ TEST_F(ScsiListBoxTest, TheDialogsListShowsTheTableRowByRow) {
     devices[6].groupNumber = 3;
     devices[6].beginSlot = 1;
     devices[6].endSlot = -1;
-    dialog.scsiList.Invalidate();
-    dialog.scsiList.UpdateWindow();
-    const win::BitmapImage list = win::CaptureWindow(dialog.scsiList.GetSafeHwnd());
+    dialog.AssignmentsList().Invalidate();
+    dialog.AssignmentsList().UpdateWindow();
+    const win::BitmapImage list = win::CaptureWindow(dialog.AssignmentsList().GetSafeHwnd());
     ASSERT_EQ(288, list.height);
 
     for (int id = 0; id < scsiIdCount; ++id) {
@@ -640,9 +640,9 @@ TEST_F(ScsiListBoxTest, TheLongestSlotTextsFitTheirRows) {
     devices[7].changerNumber = 1;
     devices[7].typeName = "Tower";
     devices[7].pictureIndex = 5;
-    dialog.scsiList.Invalidate();
-    dialog.scsiList.UpdateWindow();
-    const win::BitmapImage list = win::CaptureWindow(dialog.scsiList.GetSafeHwnd());
+    dialog.AssignmentsList().Invalidate();
+    dialog.AssignmentsList().UpdateWindow();
+    const win::BitmapImage list = win::CaptureWindow(dialog.AssignmentsList().GetSafeHwnd());
     ASSERT_EQ(288, list.height);
     for (int id = 0; id < 6; ++id) {
         SCOPED_TRACE(cases[id].text);

@@ -318,6 +318,36 @@ TEST_F(Workstation, FollowsLinksOnlyWhileTheyStayInsideTheRoot) {
     EXPECT_EQ("\\inside", win::DriveAt(K).currentDirectory);
 }
 
+// A file named as a shell names it (absolute, or relative to the working directory) is found on
+// the local drive with the deepest root that holds it; a network drive never.
+TEST_F(Workstation, AHostFileIsNamedOnTheDeepestLocalDriveThatHoldsIt) {
+    folder.Write("c/SETUP/a dir/job.ini", "job");
+    win::SetDrive(X, Drive(DriveKind::Fixed, folder / "c/SETUP"));
+    const std::string root = std::filesystem::canonical(folder.Path()).string();
+    const struct {
+        std::string given;
+        std::string expected;
+    } cases[] = {
+        {root + "/a/KVSETUP.INF", "A:\\KVSETUP.INF"},
+        {root + "/a/NEW.INI", "A:\\NEW.INI"},
+        {root + "/c/SETUP/a dir/job.ini", "X:\\a dir\\job.ini"},
+        {root + "/c/SETUP/Sub/../a dir//job.ini", "X:\\a dir\\job.ini"},
+        {root + "/c/readme", "C:\\readme"},
+        {"a dir/job.ini", "X:\\a dir\\job.ini"}, // from the working directory, c/SETUP
+        {"job.ini", "X:\\job.ini"},
+        {root + "/k/MEDIASVC.CFG", "none"},   // a network drive's
+        {root + "/outside/secret", "none"},   // on no drive
+        {root + "/c/NOSUCH/job.ini", "none"}, // a folder that is not there
+        {root + "/a/..", "none"},
+        {"", "none"},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder / "c/SETUP");
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, win::ProgramPathOfHostFile(c.given).value_or("none")) << c.given;
+    std::filesystem::current_path(before);
+}
+
 } // namespace
 
 namespace {

@@ -94,6 +94,10 @@ TEST_F(Profile, ReadsWithTheSystemsRules) {
         {"CR only", "[A]\rK=1\r[S]\rK=2\r", "S", "K", "", 128, "2"},
         {"mixed line ends", "[A]\r\nK=1\n[S]\rK=2", "S", "K", "", 128, "2"},
         {"CR CR LF", "[S]\r\r\nK=2\r\r\n", "S", "K", "", 128, "2"},
+        {"a UTF-8 byte order mark before the first section", "\xEF\xBB\xBF[S]\r\nK=1\r\n", "S", "K",
+         "", 128, "1"},
+        {"a byte order mark only at the start", "[A]\r\n\xEF\xBB\xBF[S]\r\nK=1\r\n", "S", "K", "d",
+         128, "d"},
     };
     for (const auto& c : cases) {
         folder.Write("k/MEDIASVC.CFG", c.text);
@@ -164,6 +168,8 @@ TEST_F(Profile, WritesWithTheSystemsRulesByteForByte) {
          "[A]\nK=1\nL=2\nM=3\r\n; c\n"},
         {"LF-only file: new section", "[A]\nK=1\n", "B", "M", "3", "[A]\nK=1\n[B]\r\nM=3\r\n"},
         {"CR-only file", "[A]\rK=1\r[B]\rX=2\r", "A", "L", "3", "[A]\rK=1\rL=3\r\n[B]\rX=2\r"},
+        {"a byte order mark stays", "\xEF\xBB\xBF[S]\r\nK=1\r\n", "S", "K", "2",
+         "\xEF\xBB\xBF[S]\r\nK=2\r\n"},
         {"other lines untouched",
          "; \xE9t\xE9 config\r\n[NLM]  \t; trailing\r\n\tNLM1 =  standard  \r\ngarbage line\r\n"
          "NLM2=old\r\n  \r\n[Other]\r\nX = \"1\"  \r\n",
@@ -253,6 +259,68 @@ TEST_F(Profile, FailsCleanlyWhereNoFileCanBeWritten) {
     EXPECT_EQ("[S]\r\nK=1\r\n", folder.Read("k/MEDIASVC.CFG"));
     EXPECT_EQ("MEDIASVC.CFG fifo.cfg folder.cfg", folder.Listing("k"));
     EXPECT_EQ("", folder.Listing("k/folder.cfg"));
+}
+
+// The listing gives each value whole, however long, and says why a file cannot be read.
+TEST_F(Profile, ListsEveryValueWholeAndTheReasonOfAFailure) {
+    const std::string servers = [] {
+        std::string list;
+        for (int n = 0; n < 300; ++n)
+            list += (n ? "," : "") + std::string("SERVER") + std::to_string(n);
+        return list;
+    }();
+    folder.Write("k/MEDIASVC.CFG", "\xEF\xBB\xBF[Setup]\r\nServers=" + servers +
+                                       "\r\nQuoted = \"a b\" \r\n" +
+                                       std::string("Nul=a\0b\r\n", 8));
+    std::string failure = "untouched";
+    const auto lines = win::ListPrivateProfile(cfg, &failure);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ("untouched", failure);
+    ASSERT_EQ(4u, lines->size());
+    EXPECT_EQ("Setup", (*lines)[0].name);
+    EXPECT_EQ(servers, (*lines)[1].value);
+    EXPECT_EQ("a b", (*lines)[2].value);
+    EXPECT_EQ(std::string("a\0b", 3), (*lines)[3].value);
+
+    folder.MakeFolder("k/folder.cfg");
+    ASSERT_EQ(0, ::mkfifo((folder / "k/fifo.cfg").c_str(), 0600));
+    folder.Write("k/large.cfg", std::string((1 << 20) + 1, ';'));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"k:nosuch.cfg", "it does not exist"},
+        {"k:folder.cfg", "it is a folder"},
+        {"k:fifo.cfg", "it is not a regular file (a pipe, a device or a socket)"},
+        {"k:large.cfg", "it is larger than 1048576 bytes"},
+        {"B:\\X.CFG", "the path is refused (no such drive, server or volume, or it leaves its "
+                      "drive)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(win::ListPrivateProfile(c.file, &failure)) << c.file;
+        EXPECT_EQ(c.reason, failure) << c.file;
+    }
+}
+
+// Whether a file could be written is found out by making a file beside it, which goes again.
+TEST_F(Profile, SaysBeforeAWriteWhyItWouldFail) {
+    folder.Write("k/MEDIASVC.CFG", "[S]\r\nK=1\r\n");
+    folder.MakeFolder("k/folder.cfg");
+    EXPECT_EQ(std::nullopt, win::ProfileWriteRefusal(cfg));
+    EXPECT_EQ(std::nullopt, win::ProfileWriteRefusal("k:new.ini"));
+    EXPECT_EQ("its folder does not exist", win::ProfileWriteRefusal("k:\\NOSUCH\\x.ini"));
+    EXPECT_EQ("it is a folder", win::ProfileWriteRefusal("k:folder.cfg"));
+    EXPECT_EQ("MEDIASVC.CFG folder.cfg", folder.Listing("k"));
+    const std::string readOnly = folder.MakeFolder("k/ro");
+    if (::geteuid() != 0 ||
+        std::system(
+            ("mount -t tmpfs -o ro,size=64k tmpfs '" + readOnly + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "needs root and a tmpfs mount for a read-only file system";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { (void)!std::system(("umount '" + path + "'").c_str()); }
+    } unmount{readOnly};
+    EXPECT_EQ("Read-only file system", win::ProfileWriteRefusal("k:ro\\job.ini"));
 }
 
 TEST_F(Profile, FailsCleanlyInAReadOnlyFolder) {

@@ -2,7 +2,7 @@
 // throw-away network: every failing step that can be made to happen, and the success path.
 #include "setup/install/config_run.h"
 
-#include "setup/shell/changer_setup_app.h"
+#include "setup/install/source_directory.h"
 #include "setup/ui/changer_setup_dialog.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -304,36 +304,32 @@ TEST_F(ConfigRunTest, AMissingConfigurationStopsAtTheBackupBeforeAnythingIsWritt
 }
 
 // A write of the configuration that the disk cannot take ends the run with message 1058, and
-// the file is exactly as it was: no part of the new keys reached it.
+// the server is exactly as it was: the run writes every file before it puts any in place, so
+// not even the backups are there.
 TEST_F(ConfigRunTest, AFailedConfigurationWriteStopsTheRun) {
     Start();
     const std::string original = test_support::groupAndChangerConfiguration;
     std::optional<FileSizeLimit> limit;
     ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error writing configuration\n",
-                  {confirmLine, "message 0x10 Error writing configuration file !\\nOperation "
-                                "cancelled. -> ok"},
+                  {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
+                   "message 0x10 Error writing configuration file !\\nOperation cancelled. -> ok"},
                   [&](ConfigProbe&) { limit.emplace(original.size() + 1); });
     limit.reset();
-    EXPECT_EQ(original, Sys(test_support::configBackup));
     EXPECT_EQ(original, Sys(test_support::configFile));
-    // The first state the program found is kept apart before the first backup.
-    EXPECT_EQ("mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
-              net.Listing("SALES", "SYS", test_support::nlmFolder));
-    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
-    EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
-    EXPECT_FALSE(Sys(test_support::stopScriptBackup));
+    EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
+    ExpectServerUnchanged();
 }
 
+// A failure in the system phase comes before anything is written: the home phase's files are
+// not in place either.
 TEST_F(ConfigRunTest, WithoutSysSystemTheSystemPhaseCannotBeMapped) {
     InstallWorld world;
     world.systemFolder = false;
     Start(world);
     ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error constructing\n",
-                  {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
-                   "message 0x10 Error constructing network path ! -> ok"});
-    // The home phase is done.
-    EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
-    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+                  {confirmLine, "message 0x10 Error constructing network path ! -> ok"});
+    ExpectServerUnchanged(world);
+    EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
 }
 
 TEST_F(ConfigRunTest, AMissingStopScriptStopsAtItsBackup) {
@@ -341,14 +337,14 @@ TEST_F(ConfigRunTest, AMissingStopScriptStopsAtItsBackup) {
     world.withScript = false;
     Start(world);
     ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error making a copy of KSTOP\n",
-                  {confirmLine, "dialog 3001 open", "dialog 3001 destroyed",
+                  {confirmLine,
                    "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok"});
-    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    ExpectServerUnchanged(world);
     EXPECT_FALSE(Sys(test_support::stopScriptFile));
-    EXPECT_FALSE(Sys(test_support::stopScriptBackup));
 }
 
-// The edit cannot write the script 17 bytes longer: the stop script is put back from the backup.
+// The edit cannot write the script 17 bytes longer: nothing of the run is put in place, the
+// stop script and the configuration stay as they were.
 TEST_F(ConfigRunTest, AFailedStopScriptEditRestoresTheScript) {
     InstallWorld world;
     world.script = std::string("unload mediasvc\r\n") + std::string(2000, ';') + "\r\n";
@@ -359,9 +355,8 @@ TEST_F(ConfigRunTest, AFailedStopScriptEditRestoresTheScript) {
                    "message 0x10 Error modifying KSTOP.NCF !\\nOperation cancelled. -> ok"},
                   [&](ConfigProbe&) { limit.emplace(world.script.size() + 5); });
     limit.reset();
-    EXPECT_EQ(world.script, Sys(test_support::stopScriptBackup));
-    EXPECT_EQ(world.script, Sys(test_support::stopScriptFile));
-    EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    ExpectServerUnchanged(world);
+    EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
 }
 
 // A backup that cannot be made (a folder holds its name) stops the run with its message, and
@@ -372,7 +367,7 @@ TEST_F(ConfigRunTest, AFailedBackupKeepsNoFirstState) {
         const char* firstState;
         std::string answer;
         std::string message;
-        Strings boxes; // the wait box of the module copy, when the home phase is done
+        Strings boxes; // none: the run stops before it writes anything
     } cases[] = {
         {test_support::configBackup,
          "KEELVANE\\NLM\\mediasvc.hs0",
@@ -383,7 +378,7 @@ TEST_F(ConfigRunTest, AFailedBackupKeepsNoFirstState) {
          "SYSTEM\\kstop.hs0",
          "answer ok Error making a copy of KSTOP\n",
          "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok",
-         {"dialog 3001 open", "dialog 3001 destroyed"}},
+         {}},
     };
     Start();
     for (const auto& c : cases) {
@@ -455,10 +450,16 @@ TEST_F(ConfigRunTest, SucceedsAndChangesTheServerInOrder) {
               Messages(run.transcript));
     EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
     // Each file is put in place once, whole: mediasvc.cfg too, in one replace for all its keys.
-    // The first run keeps the first state (.hs0) once the backup of the state before it is made.
-    EXPECT_EQ((Strings{"mediasvc.hsi", "mediasvc.hs0", "mediasvc.cfg", "AUTOLDR5.NLM",
-                       "AUTOLDR5.MSG", "kstop.hsi", "kstop.hs0", "kstop.ncf"}),
+    // The run's record first, then the backups (the first state, .hs0, once the backup of the
+    // state before the run is made), then what the server loads: the modules and the stop
+    // script's unload line before the configuration that names the driver.
+    EXPECT_EQ((Strings{"mediasvc.trn", "mediasvc.hsi", "mediasvc.hs0", "kstop.hsi", "kstop.hs0",
+                       "AUTOLDR5.NLM", "AUTOLDR5.MSG", "kstop.ncf", "mediasvc.cfg"}),
               order);
+    // The record goes when the run is done, and so does every temporary file.
+    EXPECT_EQ("AUTOLDR5.MSG AUTOLDR5.NLM mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
+              net.Listing("SALES", "SYS", test_support::nlmFolder));
+    EXPECT_EQ("kstop.hs0 kstop.hsi kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
 
     EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
     const std::string written = Sys(test_support::configFile).value_or("");
@@ -478,6 +479,10 @@ TEST_F(ConfigRunTest, ASecondRunAddsTheUnloadLineOnce) {
     const std::string success = std::string(confirm) + "answer ok Changer Setup Succeeded\n";
     ASSERT_EQ(1, RunDialog(success).result);
     const std::optional<std::string> afterFirst = Sys(test_support::configFile);
+    // An older driver on the server gives the second run its work: a run that would change
+    // nothing writes nothing.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"),
+                                "an older driver");
     ASSERT_EQ(1, RunDialog(success).result);
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptBackup));
     EXPECT_EQ(test_support::editedStopScript, Sys(test_support::stopScriptFile));
@@ -502,6 +507,9 @@ TEST_F(ConfigRunTest, AStopScriptWithoutTheTapeServersLineIsLeftAndTheAdministra
         SCOPED_TRACE(script);
         test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile),
                                     script);
+        // The configuration as it was before the first run, so that each run has its work.
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                    test_support::installedConfiguration);
         ConfigRun run = RunDialog(std::string(confirm) + "answer ok Changer Setup Succeeded\n" +
                                   "answer ok UNLOAD AUTOLDR5 was not added\n");
         EXPECT_EQ(1, run.result);

@@ -1,17 +1,9 @@
-// The two file operations on the server that the Config run uses: the byte copy behind every
-// backup and restore, and the stop-script edit that adds the changer driver's unload line.
-//
-// Both go through the platform's file object. The source is read before the destination is
-// written, and the destination is replaced whole or not at all: after any failure it is as it
-// was, and a destination that is a link to the source replaces the link, never the source.
+// The stop-script edit that adds the changer driver's unload line, through the platform's file
+// object: the script is read whole before it is written, and replaced whole or not at all.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-// Copies source to destination byte for byte, in blocks of 256 bytes. 0 when the whole source
-// was copied, -1 after any file error.
-int16_t CopyWholeFile(const std::string& source, const std::string& destination);
 
 // What the stop-script edit finds in a script.
 enum class StopScriptEdit {
@@ -35,10 +27,3 @@ int16_t InsertChangerUnload(const std::string& source, const std::string& destin
 // edit, without writing anything. 0, or -1 after a file error.
 int16_t PreviewChangerUnload(const std::string& source, std::string& before, std::string& after,
                              StopScriptEdit& edit);
-
-// The whole file at path read into text. 0, or -1 after any file error (missing, not a regular
-// file, larger than the file object reads).
-int16_t ReadWholeFile(const std::string& path, std::string& text);
-
-// Whether a file of that name is on the drive: anything there but a missing file or folder.
-bool ServerFileExists(const std::string& path);

@@ -1,0 +1,131 @@
+// The batched replace on POSIX.
+#include "platform/win/kernel/file_batch.h"
+
+#include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_fs_p.h"
+
+#include <set>
+#include <unistd.h>
+
+namespace win {
+
+std::optional<std::string> ReadFileBytes(const std::string& path, size_t limit) {
+    std::optional<std::string> host = ResolvePath(path);
+    if (!host)
+        return std::nullopt;
+    return detail::ReadBoundedFile(*host, limit, true).content;
+}
+
+bool RemoveFileAt(const std::string& path) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    return host && detail::RemoveHostEntry(*host);
+}
+
+struct FileBatch::Entry {
+    bool removal = false;
+    std::string hostPath;
+    std::string content;
+    detail::Replacement replacement;
+    bool written = false; // synced and closed
+    bool inPlace = false;
+};
+
+FileBatch::FileBatch() = default;
+
+FileBatch::~FileBatch() {
+    if (!keep)
+        Abandon();
+}
+
+void FileBatch::Abandon() {
+    for (auto& entry : entries) {
+        if (entry->removal || entry->inPlace)
+            continue;
+        if (!entry->written)
+            detail::AbandonReplace(entry->replacement);
+        else
+            detail::RemoveHostEntry(entry->replacement.temporary);
+        entry->inPlace = true;
+    }
+}
+
+int FileBatch::Replace(const std::string& path, std::string content) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host)
+        return -1;
+    auto entry = std::make_unique<Entry>();
+    entry->hostPath = *host;
+    entry->content = std::move(content);
+    if (!detail::BeginReplace(*host, entry->replacement))
+        return -1;
+    entries.push_back(std::move(entry));
+    return static_cast<int>(entries.size()) - 1;
+}
+
+int FileBatch::Remove(const std::string& path) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host)
+        return -1;
+    auto entry = std::make_unique<Entry>();
+    entry->removal = true;
+    entry->hostPath = *host;
+    entries.push_back(std::move(entry));
+    return static_cast<int>(entries.size()) - 1;
+}
+
+std::string FileBatch::TemporaryName(int entry) const {
+    return detail::NameOf(entries.at(static_cast<size_t>(entry))->replacement.temporary);
+}
+
+int FileBatch::Write() {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = *entries[i];
+        if (!entry.removal && !entry.written &&
+            !detail::WriteAll(entry.replacement.fd, entry.content.data(), entry.content.size()))
+            return static_cast<int>(i);
+    }
+    // Synced only once every file is written: the file system may write them out together.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = *entries[i];
+        if (entry.removal || entry.written)
+            continue;
+        if (detail::CloseReplacement(entry.replacement) != 0) {
+            entry.inPlace = true; // the temporary is gone already
+            return static_cast<int>(i);
+        }
+        entry.written = true;
+        entry.content = std::string();
+    }
+    return -1;
+}
+
+bool FileBatch::PutInPlace(const std::vector<int>& order, Folders which) {
+    std::set<std::string> folders;
+    if (which == Folders::All)
+        for (const auto& entry : entries)
+            folders.insert(detail::DirectoryOf(entry->hostPath));
+    bool done = true;
+    for (int number : order) {
+        Entry& entry = *entries.at(static_cast<size_t>(number));
+        if (entry.inPlace)
+            continue;
+        if (entry.removal) {
+            done = detail::RemoveHostEntry(entry.hostPath);
+        } else {
+            done = entry.written && detail::PutReplacement(entry.replacement) == 0;
+        }
+        entry.inPlace = true;
+        if (!done)
+            break;
+        folders.insert(detail::DirectoryOf(entry.hostPath));
+    }
+    for (const std::string& folder : folders)
+        done = detail::SyncDirectory(folder) && done;
+    return done;
+}
+
+void FileBatch::KeepTemporaries() {
+    keep = true;
+}
+
+} // namespace win

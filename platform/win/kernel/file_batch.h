@@ -1,0 +1,74 @@
+// Several files of a server replaced together, with as few syncs as durability allows: every new
+// file is written to its temporary first, the temporaries synced together (so that the file
+// system can group the writes), then put in place in the caller's order, and each folder synced
+// once after its files. Paths are the program's forms (see drives.h); a link at a path is
+// replaced, never written through, and the old file's permissions are kept.
+//
+//     FileBatch batch;
+//     int backup = batch.Replace("SALES/SYS:\\SYSTEM\\kstop.hsi", oldScript);
+//     int script = batch.Replace("SALES/SYS:\\SYSTEM\\kstop.ncf", newScript);
+//     if (batch.Write() < 0 && batch.PutInPlace({backup}) && batch.PutInPlace({script})) ...
+//
+// A temporary that is never put in place is removed when the batch ends, unless the caller keeps
+// it (a record that a recovery reads names it); one a killed program left is removed by the next
+// replace in its folder.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// The whole file at path (program form) when it is a regular file of at most limit bytes;
+// nothing when it is missing or cannot be read. For the files a batch writes, modules included.
+std::optional<std::string> ReadFileBytes(const std::string& path, size_t limit);
+
+// Removes the file at path (program form): true when it is gone, or was not there. The folder
+// is not synced: a removal lost in a crash leaves the file, never half of one.
+bool RemoveFileAt(const std::string& path);
+
+class FileBatch {
+public:
+    FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+    ~FileBatch();
+
+    // Queues the replacement of path by content; its temporary is made beside it at once. The
+    // entry's number, or -1 when the path is refused, names a folder, or the temporary cannot
+    // be made.
+    int Replace(const std::string& path, std::string content);
+    // Queues the removal of path; -1 when the path is refused.
+    int Remove(const std::string& path);
+
+    // The name of the entry's temporary in its folder (".~" and 16 hex digits), for a record that
+    // a recovery must find it by.
+    std::string TemporaryName(int entry) const;
+
+    // Writes the content of every entry to its temporary, then syncs each. -1 when all are
+    // durable; else the number of the entry that failed, and nothing is in place.
+    int Write();
+
+    // Puts the entries in place in the order given (each temporary renamed over its path, each
+    // removal made), then syncs each folder they touched once, or (Folders::All) every folder
+    // of the batch, so that the temporaries made there are durable too. False at the first
+    // failure; the entries before it stay in place.
+    enum class Folders { Touched, All };
+    bool PutInPlace(const std::vector<int>& entries, Folders folders = Folders::Touched);
+
+    // The temporaries not put in place stay on the disk when the batch ends.
+    void KeepTemporaries();
+    // Removes the temporaries not put in place now, and forgets them: for a program that ends
+    // without unwinding.
+    void Abandon();
+
+private:
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> entries;
+    bool keep = false;
+};
+
+} // namespace win

@@ -1,0 +1,73 @@
+// The JSON form of a server's report.
+#include "setup/batch/server_report.h"
+
+#include "platform/win/kernel/text.h"
+
+#include <cstdio>
+
+namespace {
+
+// A JSON string of program text (Windows-1252).
+std::string Quoted(const std::string& ansi) {
+    std::string out = "\"";
+    for (char c : win::Utf8FromAnsi(ansi)) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                out += escape;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string OrNull(const std::optional<std::string>& text) {
+    return text ? Quoted(*text) : "null";
+}
+
+} // namespace
+
+std::string ServerReportJson(const ServerReport& report) {
+    std::string out = "{\"server\":" + Quoted(report.server) +
+                      ",\"outcome\":" + Quoted(report.outcome) +
+                      ",\"preview\":" + (report.preview ? "true" : "false") + ",\"message\":";
+    if (report.messageNumber != 0)
+        out += "{\"number\":" + std::to_string(report.messageNumber) +
+               ",\"text\":" + Quoted(report.messageText) + "}";
+    else
+        out += "null";
+    out += ",\"reason\":" + Quoted(report.reason) + ",\"files\":[";
+    for (size_t i = 0; i < report.files.size(); ++i) {
+        const FileReport& file = report.files[i];
+        out += (i ? ",{" : "{") + std::string("\"path\":") + Quoted(file.path);
+        if (file.text)
+            out += ",\"before\":" + OrNull(file.before) + ",\"after\":" + OrNull(file.after);
+        else
+            out += ",\"before_digest\":" + OrNull(file.before) +
+                   ",\"after_digest\":" + OrNull(file.after);
+        out += "}";
+    }
+    out += "],\"backups\":[";
+    for (size_t i = 0; i < report.backups.size(); ++i)
+        out += (i ? "," : "") + Quoted(report.backups[i]);
+    return out + "]}";
+}

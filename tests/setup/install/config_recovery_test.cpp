@@ -1,0 +1,219 @@
+// The recovery of a cut-off Config run, on real files: a run recorded, the server put in one of
+// the states a crash in the middle of it leaves (the record there, the modules new, the
+// configuration not yet), then the recovery by each rule; and the records it must leave alone.
+#include "setup/install/config_recovery.h"
+
+#include "setup/install/config_run.h"
+#include "setup/install/server_choice.h"
+#include "setup/install/source_directory.h"
+#include "setup/model/prompter.h"
+#include "setup/model/setup_state.h"
+#include "setup/model/string_ids.h"
+#include "tests/setup/install/install_fixture.h"
+#include "tests/support/crash_states.h"
+#include "tests/support/program_environment.h"
+#include "tests/support/semaphore_holder.h"
+
+#include "platform/setupkit/install.h"
+#include "platform/win/kernel/file_calls.h"
+#include "platform/win/user/message_box.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_support::CrashStates;
+using Files = std::map<std::string, std::string>;
+
+class RecordingPrompter : public Prompter {
+public:
+    void Stop(uint16_t textId) override { messages.push_back(textId); }
+    void Inform(uint16_t textId) override { messages.push_back(textId); }
+    void Warn(uint16_t textId) override { messages.push_back(textId); }
+    bool Ask(uint16_t textId) override {
+        messages.push_back(textId);
+        return answer == win::IDYES;
+    }
+    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
+                                                 const std::array<bool, scsiIdCount>&) override {
+        return {};
+    }
+    bool ShowPreview(const ConfigPreview&) override { return true; }
+    void ShowWaitBox() override {}
+    void HideWaitBox() override {}
+
+    int answer = win::IDYES;
+    std::vector<uint16_t> messages;
+};
+
+class ConfigRecoveryTest : public ::testing::Test {
+protected:
+    ConfigRecoveryTest() {
+        test_support::InstallWorld().Build(net);
+        net.Start();
+        sourceDirectory = "A:\\";
+        crashes.emplace(std::vector<std::string>{Host(test_support::nlmFolder), Host("SYSTEM")});
+        before = crashes->Now();
+        // One whole run, recorded; then the server as a crash left it half-way.
+        SetupState state = Chosen();
+        state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
+        RecordingPrompter prompter;
+        win::StartRecordingFileCalls();
+        EXPECT_EQ(0, RunConfig(state, prompter));
+        const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
+        after = crashes->Now();
+        for (const test_support::CrashState& crash : crashes->Build(calls)) {
+            if (crash.files.count(Host(recordFile)) &&
+                At(crash.files, Host(moduleFile)) == At(after, Host(moduleFile)) &&
+                At(crash.files, Host(test_support::configFile)) ==
+                    At(before, Host(test_support::configFile))) {
+                crashes->Apply(crash);
+                halfWay = crash.files;
+                break;
+            }
+        }
+        EXPECT_FALSE(halfWay.empty());
+    }
+    ~ConfigRecoveryTest() override {
+        setupkit::ResetInstallState();
+        sourceDirectory.clear();
+    }
+
+    SetupState Chosen() {
+        setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
+        SetupState state;
+        state.LoadPathPatterns();
+        RecordingPrompter prompter;
+        // Chosen without putting anything right: that is what the tests do.
+        ChooseServer(state, prompter, "SALES", RecoveryRule::Report);
+        return state;
+    }
+    std::vector<uint16_t> Recover(RecoveryRule rule, int answer, int16_t expected) {
+        SetupState state = Chosen();
+        RecordingPrompter prompter;
+        prompter.answer = answer;
+        EXPECT_EQ(expected, RecoverUnfinishedConfig(state, prompter, rule));
+        return prompter.messages;
+    }
+    std::string Host(const std::string& path) const { return net.HostPath("SALES", "SYS", path); }
+    static std::optional<std::string> At(const Files& files, const std::string& path) {
+        auto found = files.find(path);
+        return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    // The files the server loads are all as in files.
+    bool Loads(const Files& files) const {
+        const Files now = crashes->Now();
+        for (const char* path : {test_support::configFile, moduleFile,
+                                 "KEELVANE\\NLM\\AUTOLDR5.MSG", test_support::stopScriptFile})
+            if (At(now, Host(path)) != At(files, Host(path)))
+                return false;
+        return true;
+    }
+
+    static constexpr const char* recordFile = "KEELVANE\\NLM\\mediasvc.trn";
+    static constexpr const char* moduleFile = "KEELVANE\\NLM\\AUTOLDR5.NLM";
+    test_support::NetworkFixture net;
+    test_support::ProgramEnvironment program;
+    std::optional<CrashStates> crashes;
+    Files before, after, halfWay;
+};
+
+} // namespace
+
+// Yes finishes the run, No undoes it, the unattended rule undoes it; each says what it did, and
+// no record or temporary file stays.
+TEST_F(ConfigRecoveryTest, EachRulePutsTheServerWhole) {
+    const struct {
+        const char* name;
+        RecoveryRule rule;
+        int answer;
+        bool finished;
+        std::vector<uint16_t> told;
+    } cases[] = {
+        {"yes",
+         RecoveryRule::Ask,
+         win::IDYES,
+         true,
+         {string_id::recoveryQuestion, string_id::recoveryFinished}},
+        {"no",
+         RecoveryRule::Ask,
+         win::IDNO,
+         false,
+         {string_id::recoveryQuestion, string_id::recoveryUndone}},
+        {"unattended",
+         RecoveryRule::Undo,
+         win::IDYES,
+         false,
+         {string_id::recoveryUndoneUnattended}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::CrashState state{"half-way", halfWay};
+        crashes->Apply(state);
+        EXPECT_EQ(c.told, Recover(c.rule, c.answer, 0));
+        EXPECT_TRUE(Loads(c.finished ? after : before));
+        EXPECT_FALSE(At(crashes->Now(), Host(recordFile)));
+        for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
+            EXPECT_EQ(std::string::npos, (" " + net.Listing("SALES", "SYS", folder)).find(" ."))
+                << net.Listing("SALES", "SYS", folder);
+        // Nothing is left to put right.
+        EXPECT_EQ(std::vector<uint16_t>{}, Recover(RecoveryRule::Ask, win::IDYES, 0));
+    }
+}
+
+// Records that are not guessed over: each is told, and nothing on the server changes, the
+// record included.
+TEST_F(ConfigRecoveryTest, RecordsLeftAlone) {
+    std::optional<test_support::SemaphoreHolder> backupServer;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        RecoveryRule rule;
+        uint16_t told;
+    } cases[] = {
+        {"a file edited by hand since",
+         [&] {
+             test_support::WriteHostFile(Host(test_support::stopScriptFile), "edited by hand\r\n");
+         },
+         RecoveryRule::Ask, string_id::recoveryFilesEdited},
+        {"a record cut short",
+         [&] {
+             const std::string text = *At(halfWay, Host(recordFile));
+             test_support::WriteHostFile(Host(recordFile), text.substr(0, text.size() / 2));
+         },
+         RecoveryRule::Ask, string_id::recoveryRecordUnreadable},
+        {"a record naming a file the run never writes",
+         [&] {
+             std::string text = *At(halfWay, Host(recordFile));
+             text.replace(text.find("\\SYSTEM\\kstop.ncf"), 17, "\\PUBLIC\\KEELVANE.HOM");
+             test_support::WriteHostFile(Host(recordFile), text);
+         },
+         RecoveryRule::Undo, string_id::recoveryRecordUnreadable},
+        {"a record keeping old bytes in a file elsewhere",
+         [&] {
+             std::string text = *At(halfWay, Host(recordFile));
+             const std::string saved = "Saved=SALES/SYS:\\SYSTEM\\kstop.hsi\r\n";
+             const size_t at = text.find(saved);
+             ASSERT_NE(std::string::npos, at);
+             text.replace(at, saved.size(), "Saved=SALES/SYS:\\PUBLIC\\KEELVANE.HOM\r\n");
+             test_support::WriteHostFile(Host(recordFile), text);
+         },
+         RecoveryRule::Undo, string_id::recoveryRecordUnreadable},
+        {"a preview", [] {}, RecoveryRule::Report, string_id::recoveryReport},
+        {"the backup server running",
+         [&] {
+             backupServer.emplace(net.Write(), "SALES", "K50State", 2);
+             ASSERT_TRUE(backupServer->Holding());
+         },
+         RecoveryRule::Undo, string_id::recoveryWhileActive},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        crashes->Apply({"half-way", halfWay});
+        c.make();
+        const Files made = crashes->Now();
+        EXPECT_EQ(std::vector<uint16_t>{c.told}, Recover(c.rule, win::IDYES, -1));
+        EXPECT_EQ(made, crashes->Now());
+        backupServer.reset();
+    }
+}

@@ -1,0 +1,174 @@
+// A Config of the built program killed at each of its writes, then the next start of the
+// program on the server, before anyone runs Config again: the dialog's question both ways, the
+// unattended rule (undo, and a preview that only reports), and a record whose files were edited
+// by hand since. Every start leaves the server wholly before or wholly after the run, or says
+// that it cannot and changes nothing.
+#include "tests/setup/install/install_fixture.h"
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using test_support::InstallWorld;
+using test_support::NetworkFixture;
+using test_support::ProgramRun;
+using Files = std::map<std::string, std::optional<std::string>>;
+
+const char* const confirm = "click 1025\nclick 1\nanswer yes Are you sure\n";
+const char* const succeeded = "answer ok Changer Setup Succeeded\n";
+const char* const closeDialog = "close\nanswer yes\n";
+const char* const recordFile = "KEELVANE\\NLM\\mediasvc.trn";
+const char* const job = "[Setup]\r\nServers=SALES\r\nClear=No\r\n[Answers]\r\nConfirm=Yes\r\n";
+
+// What the server loads.
+const std::vector<std::string> installed = {test_support::configFile, "KEELVANE\\NLM\\AUTOLDR5.NLM",
+                                            "KEELVANE\\NLM\\AUTOLDR5.MSG",
+                                            test_support::stopScriptFile};
+
+class RecoveryProgramTest : public ::testing::Test {
+protected:
+    RecoveryProgramTest() {
+        NetworkFixture clean;
+        Build(clean);
+        before = Installed(clean);
+        ProgramRun run = Dialog(clean, std::string(confirm) + succeeded);
+        EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+        after = Installed(clean);
+    }
+
+    static void Build(NetworkFixture& net) {
+        InstallWorld().Build(net);
+        net.CurrentDrive('A');
+        test_support::WriteHostFile(net.Root() + "/disk/JOB.INI", job);
+    }
+    static Files Installed(const NetworkFixture& net) {
+        Files files;
+        for (const std::string& path : installed)
+            files[path] = net.ReadFile("SALES", "SYS", path);
+        return files;
+    }
+    static ProgramRun Dialog(NetworkFixture& net, const std::string& script,
+                             const std::vector<std::string>& environment = {}) {
+        return test_support::RunSetup(net.Write(), script, net.Root() + "/disk", {}, "", 60,
+                                      environment);
+    }
+    static ProgramRun Unattended(NetworkFixture& net, const std::vector<std::string>& arguments) {
+        return test_support::RunSetupUnattended(net.Write(), net.Root() + "/disk", arguments);
+    }
+    static bool Has(const std::vector<std::string>& lines, const std::string& start) {
+        for (const std::string& line : lines)
+            if (line.find(start) != std::string::npos)
+                return true;
+        return false;
+    }
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    }
+    // A server killed at the first write after which the run's record is in place and some of
+    // what the server loads is new, some not: in the middle of the run.
+    void KillHalfWay(NetworkFixture& net) {
+        for (int step = 1; step < 100; ++step) {
+            NetworkFixture fresh;
+            Build(fresh);
+            Dialog(fresh, std::string(confirm) + succeeded,
+                   {"SETUP_KILL_AT_WRITE=" + std::to_string(step)});
+            const Files now = Installed(fresh);
+            if (fresh.ReadFile("SALES", "SYS", recordFile) && now != before && now != after) {
+                Build(net);
+                Dialog(net, std::string(confirm) + succeeded,
+                       {"SETUP_KILL_AT_WRITE=" + std::to_string(step)});
+                ASSERT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+                return;
+            }
+        }
+        FAIL() << "no write leaves the run half-way";
+    }
+
+    Files before, after;
+};
+
+} // namespace
+
+// A kill at every write, then a start that only chooses the server and closes: the question
+// when a record is there (Yes on odd writes, No on even ones), and the server whole after it.
+TEST_F(RecoveryProgramTest, AKillAtEveryWriteThenAStartLeavesTheServerWhole) {
+    int asked = 0;
+    for (int step = 1; step < 100; ++step) {
+        SCOPED_TRACE("killed at write " + std::to_string(step));
+        NetworkFixture net;
+        Build(net);
+        ProgramRun killed = Dialog(net, std::string(confirm) + succeeded,
+                                   {"SETUP_KILL_AT_WRITE=" + std::to_string(step)});
+        if (killed.status == 0)
+            break;
+        const bool record = net.ReadFile("SALES", "SYS", recordFile).has_value();
+        const bool yes = step % 2 == 1;
+        const std::string answer = yes ? "answer yes The last Config on this server was cut off\n"
+                                       : "answer no The last Config on this server was cut off\n";
+        ProgramRun start = Dialog(
+            net, (record ? answer + "answer ok The Config that was cut off\n" : "") + closeDialog);
+        ASSERT_EQ(0, start.status) << testing::PrintToString(start.transcript);
+        const Files now = Installed(net);
+        if (!record) {
+            // Killed before the record was in place: nothing the server loads had changed.
+            EXPECT_EQ(before, now);
+            continue;
+        }
+        ++asked;
+        const bool finished = Has(start.transcript, "is finished");
+        EXPECT_TRUE(finished || Has(start.transcript, "is undone")) << start.transcript.back();
+        EXPECT_EQ(finished ? after : before, now);
+        if (!yes) {
+            EXPECT_FALSE(finished);
+        }
+        EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+        for (const char* folder : {test_support::nlmFolder, "SYSTEM"})
+            EXPECT_EQ(std::string::npos, (" " + net.Listing("SALES", "SYS", folder)).find(" ."))
+                << folder;
+    }
+    EXPECT_GE(asked, 4);
+}
+
+// The unattended rule: /R FILE /P reports the record file by file and changes nothing; /R FILE
+// undoes the cut-off run, says so, then configures the server.
+TEST_F(RecoveryProgramTest, TheUnattendedRuleUndoesAndThePreviewOnlyReports) {
+    NetworkFixture net;
+    KillHalfWay(net);
+    const Files half = Installed(net);
+    const ProgramRun preview = Unattended(net, {"/R", "JOB.INI", "/P"});
+    const std::vector<std::string> shown = Lines(preview.output);
+    EXPECT_TRUE(Has(shown, "SALES: cut-off Config: SALES/SYS:\\KEELVANE\\NLM\\AUTOLDR5.NLM: new"))
+        << preview.output;
+    EXPECT_TRUE(Has(shown, "setup /R or /U would undo it")) << preview.output;
+    EXPECT_EQ(half, Installed(net));
+    EXPECT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+
+    const ProgramRun run = Unattended(net, {"/R", "JOB.INI"});
+    EXPECT_EQ(0, run.status) << run.output << run.errors;
+    EXPECT_TRUE(Has(Lines(run.output), "is undone, as setup /R and /U always do")) << run.output;
+    EXPECT_TRUE(Has(Lines(run.output), "SALES: configured")) << run.output;
+    EXPECT_EQ(after, Installed(net));
+    EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+}
+
+// A file of the cut-off run edited by hand since: the start says so and changes nothing, and
+// Config refuses, saying so once more, while the record stays.
+TEST_F(RecoveryProgramTest, AFileEditedByHandSinceIsReportedAndLeftAlone) {
+    NetworkFixture net;
+    KillHalfWay(net);
+    net.Server("SALES").Volume("SYS").File(test_support::stopScriptFile, "edited by hand\r\n");
+    const Files edited = Installed(net);
+    const std::string told = "answer ok The last Config on this server was cut off, and its\n";
+    ProgramRun start = Dialog(net, told + confirm + told + closeDialog);
+    EXPECT_EQ(0, start.status) << testing::PrintToString(start.transcript);
+    EXPECT_FALSE(Has(start.transcript, "Changer Setup Succeeded"));
+    EXPECT_EQ(edited, Installed(net));
+    EXPECT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+}
