@@ -212,6 +212,7 @@ std::optional<Volume> VolumeFolder(const Server& server, std::string_view volume
 
 struct ResolvedDirectory {
     fs::path host;
+    fs::path real;   // host with its links followed
     std::string dos; // "\" or "\KEELVANE\NLM", as the names are spelled on the host
 };
 
@@ -221,7 +222,7 @@ std::optional<ResolvedDirectory> ResolveDirectory(const Volume& volume, std::str
     std::optional<std::vector<std::string>> names = SplitDirectory(text);
     if (!names)
         return std::nullopt;
-    ResolvedDirectory result{volume.folder, ""};
+    ResolvedDirectory result{volume.folder, {}, ""};
     bool crossedLink = volume.link;
     for (const std::string& name : *names) {
         bool link = false;
@@ -233,10 +234,11 @@ std::optional<ResolvedDirectory> ResolveDirectory(const Volume& volume, std::str
         result.dos += "\\" + next->filename().string();
     }
     // Folders that are no links cannot lead out of the volume; only a link needs following.
+    result.real = result.host;
     if (crossedLink) {
         std::error_code error;
-        fs::path realDirectory = fs::canonical(result.host, error);
-        if (error || !IsWithin(realDirectory, volume.real))
+        result.real = fs::canonical(result.host, error);
+        if (error || !IsWithin(result.real, volume.real))
             return std::nullopt;
     }
     if (result.dos.empty())
@@ -768,7 +770,7 @@ uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
     info.currentDirectory = "\\";
     info.server = server->name;
     info.volume = volume->folder.filename().string();
-    win::SetDrive(drive, info);
+    win::SetDrive(drive, info, resolved->real.string());
     return SUCCESSFUL;
 }
 

@@ -195,10 +195,20 @@ void SetDrive(int drive, const DriveInfo& info) {
         FreeDrive(drive);
         return;
     }
+    SetDrive(drive, info, RealRoot(info.hostRoot).value_or(""));
+}
+
+void SetDrive(int drive, const DriveInfo& info, const std::string& realRoot) {
+    if (!InRange(drive))
+        return;
+    if (info.kind == DriveKind::Free) {
+        FreeDrive(drive);
+        return;
+    }
     DriveInfo& slot = Table().drives[drive - 1];
     slot = info;
     slot.currentDirectory = NormalDirectory(info.currentDirectory);
-    Table().realRoots[drive - 1] = RealRoot(info.hostRoot).value_or("");
+    Table().realRoots[drive - 1] = realRoot;
 }
 
 void FreeDrive(int drive) {

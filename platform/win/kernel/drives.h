@@ -40,6 +40,9 @@ struct DriveInfo {
 
 // The table itself. SetDrive replaces what a letter had; FreeDrive makes it free again.
 void SetDrive(int drive, const DriveInfo& info);
+// The same, for a caller that has just found the folder: realRoot is info.hostRoot with its links
+// followed, a folder, and is taken as it is.
+void SetDrive(int drive, const DriveInfo& info, const std::string& realRoot);
 void FreeDrive(int drive);
 DriveInfo DriveAt(int drive); // a free drive's info for letters out of range
 // Back to the start-up state: C: the host's root folder and current, all else free. The error
