@@ -8,6 +8,8 @@
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/host_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +28,23 @@ namespace {
 constexpr uint32_t kFirstObjectId = 0x01000001;
 constexpr uint32_t kScanFromStart = 0xFFFFFFFF;
 
+// A volume as it was found: the entry of the server's folder that names it and where it leads.
+struct Volume {
+    fs::path folder; // the server folder's entry, as spelled there
+    fs::path real;   // links followed
+    bool link = false;
+    dev_t device = 0; // of the entry, while it is a folder and no link
+    ino_t inode = 0;
+};
+
 struct Server {
     std::string name;
     fs::path folder; // canonical
     bool attached = false;
+    // Volumes found so far by the names they were asked by. Every path and mapping on the server
+    // starts from one, so each is looked for once and trusted while its entry is the same folder;
+    // a volume that is a link is followed again each time, since its target may have moved.
+    mutable std::map<std::string, Volume> volumes;
 };
 
 struct HeldSemaphore {
@@ -111,8 +126,22 @@ HeldOnServer FindHeldSemaphore(Client& client, uint16_t connection, uint32_t sem
 
 // The entry of folder whose name equals name without regard to case (the exact spelling
 // first), if it is a directory. Only real entries are candidates, so "." or ".." never match.
-std::optional<fs::path> MatchDirectory(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> MatchDirectory(const fs::path& folder, std::string_view name,
+                                       bool* link = nullptr) {
     std::error_code error;
+    if (link)
+        *link = false;
+    // The name as spelled is the usual case and needs no listing.
+    const fs::path exact = folder / name;
+    const fs::file_status own = fs::symlink_status(exact, error);
+    if (!error && !fs::is_symlink(own) && !name.empty() && name != "." && name != "..") {
+        if (fs::is_directory(own))
+            return exact;
+    } else if (!error && fs::is_symlink(own) && fs::is_directory(exact, error)) {
+        if (link)
+            *link = true;
+        return exact;
+    }
     std::vector<fs::path> candidates;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string entry = it->path().filename().string();
@@ -120,12 +149,10 @@ std::optional<fs::path> MatchDirectory(const fs::path& folder, std::string_view 
             candidates.push_back(it->path());
     }
     std::sort(candidates.begin(), candidates.end());
-    for (const fs::path& candidate : candidates) {
-        if (candidate.filename().string() == name)
-            return candidate;
-    }
     if (candidates.empty())
         return std::nullopt;
+    if (link)
+        *link = fs::is_symlink(fs::symlink_status(candidates.front(), error));
     return candidates.front();
 }
 
@@ -142,43 +169,78 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
 // A volume's folder: a folder of the server's folder, or a link that leads to a folder below
 // it. A link out of the server's folder (VOL1 -> /) or to the server's folder itself is no
 // volume, so nothing on it reaches past the server.
-std::optional<fs::path> VolumeFolder(const Server& server, std::string_view volume) {
+std::optional<Volume> FindVolume(const Server& server, std::string_view volume) {
     if (!IsValidVolumeName(volume))
         return std::nullopt;
-    std::optional<fs::path> folder = MatchDirectory(server.folder, volume);
+    Volume found;
+    std::optional<fs::path> folder = MatchDirectory(server.folder, volume, &found.link);
     if (!folder)
         return std::nullopt;
+    found.folder = *folder;
     std::error_code error;
-    fs::path real = fs::canonical(*folder, error);
-    if (error || real == server.folder || !IsWithin(real, server.folder))
+    // The server's folder is canonical, so a folder entry that is no link is its own real path.
+    found.real = found.link ? fs::canonical(*folder, error) : *folder;
+    if (error || found.real == server.folder || !IsWithin(found.real, server.folder))
         return std::nullopt;
-    return folder;
+    struct stat entry {};
+    if (!found.link && ::lstat(folder->c_str(), &entry) == 0) {
+        found.device = entry.st_dev;
+        found.inode = entry.st_ino;
+    }
+    return found;
+}
+
+// Whether a volume found earlier is still the same folder, by one look at its entry.
+bool StillThere(const Volume& volume) {
+    struct stat entry {};
+    return !volume.link && volume.inode != 0 && ::lstat(volume.folder.c_str(), &entry) == 0 &&
+           S_ISDIR(entry.st_mode) && entry.st_dev == volume.device && entry.st_ino == volume.inode;
+}
+
+std::optional<Volume> VolumeFolder(const Server& server, std::string_view volume) {
+    const std::string key(volume);
+    auto known = server.volumes.find(key);
+    if (known != server.volumes.end() && StillThere(known->second))
+        return known->second;
+    std::optional<Volume> found = FindVolume(server, volume);
+    if (found)
+        server.volumes[key] = *found;
+    else if (known != server.volumes.end())
+        server.volumes.erase(known);
+    return found;
 }
 
 struct ResolvedDirectory {
     fs::path host;
+    fs::path real;   // host with its links followed
     std::string dos; // "\" or "\KEELVANE\NLM", as the names are spelled on the host
 };
 
 // A directory below a volume's root, each name matched without regard to case; nothing when a
 // name is missing or the result (links followed) lies outside the volume.
-std::optional<ResolvedDirectory> ResolveDirectory(const fs::path& volume, std::string_view text) {
+std::optional<ResolvedDirectory> ResolveDirectory(const Volume& volume, std::string_view text) {
     std::optional<std::vector<std::string>> names = SplitDirectory(text);
     if (!names)
         return std::nullopt;
-    ResolvedDirectory result{volume, ""};
+    ResolvedDirectory result{volume.folder, {}, ""};
+    bool crossedLink = volume.link;
     for (const std::string& name : *names) {
-        std::optional<fs::path> next = MatchDirectory(result.host, name);
+        bool link = false;
+        std::optional<fs::path> next = MatchDirectory(result.host, name, &link);
         if (!next)
             return std::nullopt;
+        crossedLink = crossedLink || link;
         result.host = *next;
         result.dos += "\\" + next->filename().string();
     }
-    std::error_code error;
-    fs::path realVolume = fs::canonical(volume, error);
-    fs::path realDirectory = error ? fs::path() : fs::canonical(result.host, error);
-    if (error || !IsWithin(realDirectory, realVolume))
-        return std::nullopt;
+    // Folders that are no links cannot lead out of the volume; only a link needs following.
+    result.real = result.host;
+    if (crossedLink) {
+        std::error_code error;
+        result.real = fs::canonical(result.host, error);
+        if (error || !IsWithin(result.real, volume.real))
+            return std::nullopt;
+    }
     if (result.dos.empty())
         result.dos = "\\";
     return result;
@@ -189,10 +251,10 @@ std::optional<std::string> ResolveVolume(const std::string& serverName, const st
     int server = FindServer(client, serverName);
     if (server < 0)
         return std::nullopt;
-    std::optional<fs::path> folder = VolumeFolder(client.servers[server], volume);
-    if (!folder)
+    std::optional<Volume> found = VolumeFolder(client.servers[server], volume);
+    if (!found)
         return std::nullopt;
-    return folder->string();
+    return found->real.string();
 }
 
 void Forget(Client& client) {
@@ -233,7 +295,7 @@ std::optional<Workstation> Prepare(const WorkstationFile& file, const fs::path& 
                         "the folder " + line.folder + " of server " + line.name + " is not there");
         bool attached =
             std::find(file.attached.begin(), file.attached.end(), line.name) != file.attached.end();
-        workstation.servers.push_back({line.name, folder, attached});
+        workstation.servers.push_back({line.name, folder, attached, {}});
         if (line.name == file.defaultServer)
             workstation.defaultServer = static_cast<int>(workstation.servers.size()) - 1;
     }
@@ -246,7 +308,7 @@ std::optional<Workstation> Prepare(const WorkstationFile& file, const fs::path& 
                 if (candidate.name == line.server)
                     server = &candidate;
             }
-            std::optional<fs::path> volume = VolumeFolder(*server, line.volume);
+            std::optional<Volume> volume = VolumeFolder(*server, line.volume);
             if (!volume)
                 return fail(line.line, "drive " + letter + ": server " + line.server +
                                            " has no volume " + line.volume);
@@ -255,10 +317,10 @@ std::optional<Workstation> Prepare(const WorkstationFile& file, const fs::path& 
                 return fail(line.line, "drive " + letter + ": no directory " + line.directory +
                                            " on " + line.server + "/" + line.volume);
             info.kind = win::DriveKind::Remote;
-            info.hostRoot = volume->string();
+            info.hostRoot = volume->folder.string();
             info.currentDirectory = directory->dos;
             info.server = line.server;
-            info.volume = volume->filename().string();
+            info.volume = volume->folder.filename().string();
         } else {
             std::error_code code;
             fs::path folder = fs::canonical(base / line.folder, code);
@@ -694,7 +756,7 @@ uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
     // The path is relative to the connection's server; naming another server is refused.
     if (!parts->server.empty() && !EqualNoCase(parts->server, server->name))
         return INVALID_PATH;
-    std::optional<fs::path> volume = VolumeFolder(*server, parts->volume);
+    std::optional<Volume> volume = VolumeFolder(*server, parts->volume);
     if (!volume)
         return INVALID_PATH;
     std::optional<ResolvedDirectory> resolved = ResolveDirectory(*volume, parts->directory);
@@ -707,8 +769,8 @@ uint16_t MapDrive(uint16_t drive, uint16_t connection, uint8_t directoryHandle,
     info.hostRoot = resolved->host.string();
     info.currentDirectory = "\\";
     info.server = server->name;
-    info.volume = volume->filename().string();
-    win::SetDrive(drive, info);
+    info.volume = volume->folder.filename().string();
+    win::SetDrive(drive, info, resolved->real.string());
     return SUCCESSFUL;
 }
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -89,8 +90,9 @@ unsigned long long PidNamespace() {
     return ::stat("/proc/self/ns/pid", &status) == 0 ? status.st_ino : 0;
 }
 
-bool OnThisMachine(const SemaphoreHolder& holder) {
-    // Never destroyed: the client's renewal thread may still ask while the process ends.
+// This machine, found once. Never destroyed: the client's renewal thread may still ask while the
+// process ends.
+const SemaphoreHolder& ThisMachine() {
     static const SemaphoreHolder& self = *[] {
         auto* identity = new SemaphoreHolder;
         identity->host = HostName();
@@ -98,9 +100,30 @@ bool OnThisMachine(const SemaphoreHolder& holder) {
         identity->pidNamespace = PidNamespace();
         return identity;
     }();
+    return self;
+}
+
+bool OnThisMachine(const SemaphoreHolder& holder) {
+    const SemaphoreHolder& self = ThisMachine();
     // The host name alone is not enough: two containers on one host may share it.
     return holder.host.empty() || (holder.host == self.host && holder.machine == self.machine &&
                                    holder.pidNamespace == self.pidNamespace);
+}
+
+// This process's id and start time, read again only in a child that a fork made.
+struct ThisProcess {
+    long long process = 0;
+    unsigned long long startTime = 0;
+};
+
+ThisProcess FindThisProcess() {
+    static std::mutex guard;
+    static ThisProcess known;
+    const long long process = ::getpid();
+    std::lock_guard<std::mutex> lock(guard);
+    if (known.process != process)
+        known = {process, StartTimeOf(process).value_or(0)};
+    return known;
 }
 
 } // namespace
@@ -118,12 +141,14 @@ long long SecondsNow() {
 }
 
 SemaphoreHolder ThisHolder() {
+    const ThisProcess self = FindThisProcess();
+    const SemaphoreHolder& machine = ThisMachine();
     SemaphoreHolder holder;
-    holder.process = ::getpid();
-    holder.startTime = StartTimeOf(holder.process).value_or(0);
-    holder.host = HostName();
-    holder.machine = MachineId();
-    holder.pidNamespace = PidNamespace();
+    holder.process = self.process;
+    holder.startTime = self.startTime;
+    holder.host = machine.host;
+    holder.machine = machine.machine;
+    holder.pidNamespace = machine.pidNamespace;
     holder.since = SecondsNow();
     holder.renewed = holder.since;
     holder.lease = lease;
@@ -137,6 +162,11 @@ bool SameHolder(const SemaphoreHolder& a, const SemaphoreHolder& b) {
 
 bool HolderGone(const SemaphoreHolder& holder, long long now) {
     if (OnThisMachine(holder)) {
+        // This process holds while it asks.
+        const ThisProcess self = FindThisProcess();
+        if (holder.process == self.process && self.startTime != 0 &&
+            holder.startTime == self.startTime)
+            return false;
         std::optional<unsigned long long> start = StartTimeOf(holder.process);
         return !start || *start != holder.startTime;
     }

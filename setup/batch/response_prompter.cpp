@@ -40,15 +40,23 @@ FILE*& TextStream() {
 
 void PrintLine(const std::string& text) {
     std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), TextStream());
+}
+
+void FlushLines() {
     std::fflush(TextStream());
 }
 
 void PrintTextOnStandardError() {
+    FlushLines();
     TextStream() = stderr;
 }
 
 void ResponsePrompter::Print(const std::string& text) const {
     PrintLine(server.empty() ? text : server + ": " + text);
+}
+
+void ResponsePrompter::ShowWaitBox() {
+    FlushLines();
 }
 
 bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
@@ -77,14 +85,17 @@ void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>&
     lastStop = textId;
     lastStopText = InsertIntoText(win::LoadString(textId), inserts);
     Print(MessageText(textId, inserts) + " -> ok");
+    FlushLines();
 }
 
 void ResponsePrompter::Inform(uint16_t textId) {
     Print(MessageText(textId) + " -> ok");
+    FlushLines();
 }
 
 void ResponsePrompter::Warn(uint16_t textId) {
     Print(MessageText(textId) + " -> ok");
+    FlushLines();
 }
 
 bool ResponsePrompter::Ask(uint16_t textId) {
@@ -94,9 +105,11 @@ bool ResponsePrompter::Ask(uint16_t textId) {
         if (unanswered.empty())
             unanswered = "question " + std::to_string(textId);
         Print(text + " -> no answer");
+        FlushLines();
         return false;
     }
     Print(text + (answer->second ? " -> yes" : " -> no"));
+    FlushLines();
     return answer->second;
 }
 

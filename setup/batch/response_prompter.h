@@ -29,8 +29,8 @@ public:
     // Prints the preview's lines, each after "preview: ", or keeps them in previews when that is
     // set, and goes on: an unattended run's questions are the file's answers to the messages.
     bool ShowPreview(const ConfigPreview& preview) override;
-    // The wait box has nothing to show here.
-    void ShowWaitBox() override {}
+    // The wait box has nothing to show here; the lines so far go out before the long work.
+    void ShowWaitBox() override;
     void HideWaitBox() override {}
 
     // Prints "SERVER: text", or the text alone before a server is chosen.
@@ -53,6 +53,12 @@ private:
 };
 
 // Prints one line of program text on standard output, converted for the host; on standard
-// error once PrintTextOnStandardError was called (standard output then carries a report).
+// error once PrintTextOnStandardError was called (standard output then carries a report). Lines
+// are held in the stream's buffer and go out together where the dialog would wait: at each
+// message and question (so whatever the work after it says on standard error comes after them),
+// at the wait box, and when the program ends. Standard error of the C++ streams flushes them
+// first too.
 void PrintLine(const std::string& text);
+// Sends the lines held so far.
+void FlushLines();
 void PrintTextOnStandardError();

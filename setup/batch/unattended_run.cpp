@@ -207,6 +207,7 @@ void PrintOutcomes(const std::vector<Outcome>& outcomes, const RunOptions& optio
     if (options.report == RunOptions::Report::Json)
         for (const Outcome& outcome : outcomes)
             PrintReport(outcome, options.preview);
+    FlushLines();
 }
 
 } // namespace

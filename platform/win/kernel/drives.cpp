@@ -1,5 +1,6 @@
 // The drive table and path resolution.
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/drives_p.h"
 
 #include "platform/win/kernel/dos_path_p.h"
 #include "platform/win/kernel/host_fs_p.h"
@@ -102,6 +103,7 @@ std::optional<Located> Locate(const DosPath& path) {
         if (!root)
             return std::nullopt;
         out.root = *root;
+        out.realRoot = *root; // the resolver has followed its links
     } else {
         out.drive = path.base == DosPath::Base::Drive ? path.drive : table.current;
         if (!InRange(out.drive))
@@ -128,7 +130,8 @@ std::optional<Located> Locate(const DosPath& path) {
 
 struct Resolved {
     std::string hostPath;
-    std::vector<std::string> names; // as the host spells them, new ones as given
+    std::vector<std::string> names;    // as the host spells them, new ones as given
+    std::optional<struct stat> status; // of hostPath, when the walk looked at it last
 };
 
 // Walks the names down from root, matching each against the host without regard to case. A
@@ -143,6 +146,7 @@ std::optional<Resolved> Walk(const Located& located, bool followLast) {
     out.hostPath = *root;
     bool onHost = true;
     for (const std::string& name : located.names) {
+        out.status.reset();
         std::optional<detail::FoundEntry> entry;
         if (onHost)
             entry = detail::FindEntry(out.hostPath, name);
@@ -162,6 +166,7 @@ std::optional<Resolved> Walk(const Located& located, bool followLast) {
         }
         out.hostPath = candidate;
         out.names.push_back(std::move(entry->name));
+        out.status = last && !entry->link ? entry->status : std::nullopt;
     }
     return out;
 }
@@ -190,10 +195,20 @@ void SetDrive(int drive, const DriveInfo& info) {
         FreeDrive(drive);
         return;
     }
+    SetDrive(drive, info, RealRoot(info.hostRoot).value_or(""));
+}
+
+void SetDrive(int drive, const DriveInfo& info, const std::string& realRoot) {
+    if (!InRange(drive))
+        return;
+    if (info.kind == DriveKind::Free) {
+        FreeDrive(drive);
+        return;
+    }
     DriveInfo& slot = Table().drives[drive - 1];
     slot = info;
     slot.currentDirectory = NormalDirectory(info.currentDirectory);
-    Table().realRoots[drive - 1] = RealRoot(info.hostRoot).value_or("");
+    Table().realRoots[drive - 1] = realRoot;
 }
 
 void FreeDrive(int drive) {
@@ -272,6 +287,16 @@ std::optional<std::string> ResolvePath(const std::string& path) {
     std::optional<Resolved> resolved = Resolve(path, Utf8FromAnsi);
     if (!resolved)
         return std::nullopt;
+    return resolved->hostPath;
+}
+
+std::optional<std::string> detail::ResolvePathLooking(const std::string& path,
+                                                      std::optional<struct stat>& status) {
+    std::optional<Resolved> resolved = Resolve(path, Utf8FromAnsi);
+    status.reset();
+    if (!resolved)
+        return std::nullopt;
+    status = resolved->status;
     return resolved->hostPath;
 }
 

@@ -40,6 +40,9 @@ struct DriveInfo {
 
 // The table itself. SetDrive replaces what a letter had; FreeDrive makes it free again.
 void SetDrive(int drive, const DriveInfo& info);
+// The same, for a caller that has just found the folder: realRoot is info.hostRoot with its links
+// followed, a folder, and is taken as it is.
+void SetDrive(int drive, const DriveInfo& info, const std::string& realRoot);
 void FreeDrive(int drive);
 DriveInfo DriveAt(int drive); // a free drive's info for letters out of range
 // Back to the start-up state: C: the host's root folder and current, all else free. The error
@@ -69,7 +72,8 @@ bool GetCurrentDirectory(std::string& directory, size_t bufferSize);
 int ChangeDirectory(const std::string& path);
 
 // Server-qualified paths (SERVER/VOLUME:\DIR\FILE) reach the host through this resolver, which
-// gives the host folder of a server's volume, or nothing. The NetWare client installs it.
+// gives the host folder of a server's volume with its links followed (a path starts from it as
+// given), or nothing. The NetWare client installs it.
 using VolumeResolver =
     std::function<std::optional<std::string>(const std::string& server, const std::string& volume)>;
 void SetVolumeResolver(VolumeResolver resolver);

@@ -165,7 +165,7 @@ std::optional<FoundEntry> FindEntry(const std::string& directory, const std::str
     struct stat info {};
     std::string exact = directory == "/" ? "/" + name : directory + "/" + name;
     if (::lstat(exact.c_str(), &info) == 0)
-        return FoundEntry{name, S_ISLNK(info.st_mode)};
+        return FoundEntry{name, S_ISLNK(info.st_mode), info};
     DIR* listing = ::opendir(directory.c_str());
     if (!listing)
         return std::nullopt;
@@ -176,7 +176,7 @@ std::optional<FoundEntry> FindEntry(const std::string& directory, const std::str
         if (candidate == "." || candidate == ".." || !EqualNoCase(candidate, name))
             continue;
         if (!best || candidate < best->name) {
-            best = FoundEntry{std::string(candidate), false};
+            best = FoundEntry{std::string(candidate), false, std::nullopt};
             type = entry->d_type;
         }
     }

@@ -31,6 +31,8 @@ std::string HostWorkingDirectory();
 struct FoundEntry {
     std::string name;
     bool link = false;
+    // The entry's own status (links not followed), when the one look found it as named.
+    std::optional<struct stat> status;
 };
 
 // The entry of directory named name: the name itself when it exists, else the first entry in

@@ -2,6 +2,7 @@
 #include "platform/win/kernel/profile.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/drives_p.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/profile_document.h"
@@ -100,11 +101,14 @@ Disk ReadDisk(const std::string& host, std::string& text, Stamp& stamp) {
     return Disk::Unreadable;
 }
 
-// Whether the file on the disk is still the one the cache was read from.
-bool Unchanged(Cache& cache) {
+// Whether the file on the disk is still the one the cache was read from. looked: its status
+// just now, when the caller has it.
+bool Unchanged(Cache& cache, const std::optional<struct stat>& looked = std::nullopt) {
     struct stat info {};
     Stamp now;
-    if (::lstat(cache.hostPath.c_str(), &info) == 0)
+    if (looked)
+        now = StampOf(*looked);
+    else if (::lstat(cache.hostPath.c_str(), &info) == 0)
         now = StampOf(info);
     else if (errno != ENOENT)
         return false;
@@ -127,7 +131,9 @@ bool Unchanged(Cache& cache) {
 bool Flush(Cache& cache);
 
 // The cached document of host, read again when the file changed; nothing when it cannot be read.
-ProfileDocument* Load(const std::string& host) {
+// looked: host's status just now, when the caller has it.
+ProfileDocument* Load(const std::string& host,
+                      const std::optional<struct stat>& looked = std::nullopt) {
     Cache& cache = TheCache();
     if (cache.valid && cache.hostPath != host && cache.held) {
         const std::string held = cache.hostPath;
@@ -135,7 +141,7 @@ ProfileDocument* Load(const std::string& host) {
             LostWrites() = held;
         cache.holding = false;
     }
-    if (cache.valid && cache.hostPath == host && (cache.held || Unchanged(cache)))
+    if (cache.valid && cache.hostPath == host && (cache.held || Unchanged(cache, looked)))
         return &cache.document;
     cache = Cache();
     const timespec seen = Now();
@@ -194,8 +200,9 @@ int GetPrivateProfileString(const std::string& section, const std::string& key,
                             const std::string& defaultValue, std::string& value, int bufferSize,
                             const std::string& fileName) {
     std::optional<std::string> found;
-    if (std::optional<std::string> host = ResolvePath(fileName)) {
-        if (ProfileDocument* document = Load(*host))
+    std::optional<struct stat> looked;
+    if (std::optional<std::string> host = detail::ResolvePathLooking(fileName, looked)) {
+        if (ProfileDocument* document = Load(*host, looked))
             found = document->Find(section, key);
     }
     value = ProfileResult(found, defaultValue, bufferSize);
@@ -206,10 +213,11 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
                                const std::string& value, const std::string& fileName) {
     if (!IsWritableProfileEntry(section, key, value))
         return false;
-    std::optional<std::string> host = ResolvePath(fileName);
+    std::optional<struct stat> looked;
+    std::optional<std::string> host = detail::ResolvePathLooking(fileName, looked);
     if (!host)
         return false;
-    ProfileDocument* document = Load(*host);
+    ProfileDocument* document = Load(*host, looked);
     if (!document)
         return false;
     if (!document->Set(section, key, value))

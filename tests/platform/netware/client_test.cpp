@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -481,6 +483,49 @@ TEST_F(Client, AVolumeThatLeadsOutOfItsServerIsNoVolume) {
     net.Drive('G', "SALES/OUT:\\");
     const std::string text = test_support::ReadHostFile(net.Write()).value_or("");
     EXPECT_NE(std::string::npos, StartWith(text).find("server SALES has no volume OUT"));
+}
+
+// A volume is looked for once, but a volume folder replaced after that is looked at again:
+// neither a path nor a mapping goes on reaching the folder that was there before.
+TEST_F(Client, AVolumeReplacedAfterItsFirstUseIsFoundAgain) {
+    const std::string sales = net.ServerFolder("SALES");
+    fs::create_directories(net.Root() + "/outside/PUBLIC");
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+        std::optional<std::string> resolved; // below the server's folder; nothing: refused
+    } cases[] = {
+        {"link out", [&] { fs::create_directory_symlink(net.Root() + "/outside", sales + "/SYS"); },
+         std::nullopt},
+        {"gone", [] {}, std::nullopt},
+        {"other spelling", [&] { fs::create_directories(sales + "/sys/PUBLIC"); }, "/sys/PUBLIC"},
+        {"link inside",
+         [&] {
+             fs::create_directories(sales + "/REAL/PUBLIC");
+             fs::create_directory_symlink("REAL", sales + "/SYS");
+         },
+         "/REAL/PUBLIC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net.Start();
+        ASSERT_EQ(net.HostPath("SALES", "SYS", "PUBLIC"), win::ResolvePath("SALES/SYS:\\PUBLIC"));
+        fs::rename(sales + "/SYS", net.Root() + "/old-sys");
+        c.replace();
+        std::optional<std::string> expected;
+        if (c.resolved)
+            expected = fs::canonical(sales).string() + *c.resolved;
+        EXPECT_EQ(expected, win::ResolvePath("SALES/SYS:\\PUBLIC"));
+        EXPECT_EQ(c.resolved ? SUCCESSFUL : INVALID_PATH,
+                  MapDrive(24, Connection("SALES"), 0, "SYS:\\PUBLIC", 0));
+        if (c.resolved) {
+            EXPECT_EQ(*expected, fs::canonical(win::DriveAt(24).hostRoot).string());
+        }
+        DeleteDriveMapping(24, 0);
+        for (const char* made : {"/SYS", "/sys", "/REAL"})
+            fs::remove_all(sales + made);
+        fs::rename(net.Root() + "/old-sys", sales + "/SYS");
+    }
 }
 
 // A workstation file that is no regular file, or is far too large, is refused at once, with

@@ -796,6 +796,41 @@ TEST_F(UnattendedTest, PreviewModePrintsTheSamePreview) {
     EXPECT_FALSE(run.preview.empty());
 }
 
+// Standard output is written in blocks, yet in one stream with standard error its lines stay in
+// the order things happened: the question answered before the copy's failure is told, the
+// outcome after it.
+TEST_F(UnattendedTest, OutputAndErrorsInOneStreamStayInOrder) {
+    Build({"SALES", "ENG"});
+    fs::remove(Disk() + "/AUTOLDR5.MSG");
+    std::string job = vlsJob;
+    job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG");
+    test_support::WriteHostFile(Disk() + "/JOB.INI", job);
+    const std::string both = net.Root() + "/both";
+    test_support::WriteHostFile(both, "#!/bin/sh\nexec \"$PROGRAM_UNDER_TEST\" \"$@\" 2>&1\n");
+    fs::permissions(both, fs::perms::owner_all);
+    const ProgramRun run =
+        test_support::RunSetup(net.Write(), "", Disk(), {"/R", "JOB.INI"}, both, 60,
+                               {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM",
+                                "PROGRAM_UNDER_TEST=" + test_support::ProgramFolder() + "/setup"});
+    EXPECT_EQ(1, run.status) << run.output << run.errors;
+    Strings lines;
+    std::istringstream stream(run.output);
+    for (std::string line; std::getline(stream, line);) {
+        if (line.find(": preview: ") == std::string::npos)
+            lines.push_back(line);
+    }
+    const std::string failed = "SALES: 1037 Changer Setup Failed ! Please contact Halvard "
+                               "Software Inc. at 1-800-HALV-TEC. -> ok";
+    ASSERT_GE(lines.size(), 5u) << run.output;
+    EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
+                       "setup toolkit: cannot read the source file " + Disk() +
+                           "/AUTOLDR5.MSG: it does not exist",
+                       "setup toolkit: reading A:\\AUTOLDR5.MSG for x:\\ failed", failed,
+                       "SALES: stopped: message 1037", "ENG: not run"}),
+              Strings(lines.end() - 6, lines.end()))
+        << run.output;
+}
+
 // The same job a second time finds every file as it would write it: nothing is written, not a
 // backup, and the server is told apart from one that changed.
 TEST_F(UnattendedTest, ASecondRunOfTheSameJobWritesNothing) {
