@@ -1,8 +1,15 @@
-// SHA-256 (FIPS 180-4).
+// SHA-256 (FIPS 180-4), with the processor's SHA instructions where it has them: a Config
+// digests every file it replaces before and after, a 1 MB configuration several times over.
 #include "platform/win/kernel/digest.h"
+#include "platform/win/kernel/digest_p.h"
 
 #include <array>
 #include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define WIN_DIGEST_SHA_NI 1
+#endif
 
 namespace win {
 namespace {
@@ -49,33 +56,105 @@ void Compress(std::array<uint32_t, 8>& h, const unsigned char* block) {
     h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
 }
 
-} // namespace
+using Blocks = void (*)(std::array<uint32_t, 8>&, const unsigned char*, size_t);
 
-std::string Sha256Hex(std::string_view bytes) {
+void PortableBlocks(std::array<uint32_t, 8>& h, const unsigned char* data, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        Compress(h, data + 64 * i);
+}
+
+#ifdef WIN_DIGEST_SHA_NI
+// The same rounds on the SHA extensions: the state as the pairs ABEF and CDGH, four rounds a
+// step, the message schedule four words at a time.
+__attribute__((target("sha,sse4.1"))) void ShaNiBlocks(std::array<uint32_t, 8>& h,
+                                                       const unsigned char* data, size_t count) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0]));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4]));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    for (size_t block = 0; block < count; ++block, data += 64) {
+        const __m128i savedAbef = abef;
+        const __m128i savedCdgh = cdgh;
+        __m128i words[4];
+        for (int step = 0; step < 16; ++step) {
+            __m128i& w = words[step % 4];
+            if (step < 4) {
+                w = _mm_shuffle_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * step)), byteSwap);
+            } else {
+                const __m128i& last = words[(step + 3) % 4];
+                const __m128i& beforeLast = words[(step + 2) % 4];
+                w = _mm_sha256msg1_epu32(w, words[(step + 1) % 4]);
+                w = _mm_add_epi32(w, _mm_alignr_epi8(last, beforeLast, 4));
+                w = _mm_sha256msg2_epu32(w, last);
+            }
+            __m128i message = _mm_add_epi32(
+                w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&roundConstants[4 * step])));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+            message = _mm_shuffle_epi32(message, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, message);
+        }
+        abef = _mm_add_epi32(abef, savedAbef);
+        cdgh = _mm_add_epi32(cdgh, savedCdgh);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+    hgfe = _mm_alignr_epi8(dchg, feba, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), dcba);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), hgfe);
+}
+#endif
+
+Blocks FastestBlocks() {
+#ifdef WIN_DIGEST_SHA_NI
+    if (__builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1"))
+        return ShaNiBlocks;
+#endif
+    return PortableBlocks;
+}
+
+std::string Digest(std::string_view bytes, Blocks blocks) {
     std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                  0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t whole = bytes.size() / 64 * 64;
-    for (size_t at = 0; at < whole; at += 64)
-        Compress(h, data + at);
+    const size_t whole = bytes.size() / 64;
+    blocks(h, data, whole);
     // The last bytes, a 1 bit, zeros, and the length in bits.
     unsigned char tail[128] = {};
-    const size_t rest = bytes.size() - whole;
+    const size_t rest = bytes.size() - whole * 64;
     for (size_t i = 0; i < rest; ++i)
-        tail[i] = data[whole + i];
+        tail[i] = data[whole * 64 + i];
     tail[rest] = 0x80;
     const size_t tailSize = rest < 56 ? 64 : 128;
     const uint64_t bits = uint64_t(bytes.size()) * 8;
     for (int i = 0; i < 8; ++i)
         tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    for (size_t at = 0; at < tailSize; at += 64)
-        Compress(h, tail + at);
+    blocks(h, tail, tailSize / 64);
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (uint32_t word : h)
         for (int shift = 28; shift >= 0; shift -= 4)
             hex += digits[(word >> shift) & 0xF];
     return hex;
+}
+
+} // namespace
+
+std::string Sha256Hex(std::string_view bytes) {
+    static const Blocks fastest = FastestBlocks();
+    return Digest(bytes, fastest);
+}
+
+std::string PortableSha256Hex(std::string_view bytes) {
+    return Digest(bytes, PortableBlocks);
+}
+
+bool Sha256HasProcessorInstructions() {
+    return FastestBlocks() != PortableBlocks;
 }
 
 } // namespace win

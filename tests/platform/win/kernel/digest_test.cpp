@@ -1,7 +1,11 @@
 // The digest by which the program knows the bytes of a file it wrote or found.
 #include "platform/win/kernel/digest.h"
+#include "platform/win/kernel/digest_p.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
 
 namespace {
 
@@ -22,8 +26,31 @@ TEST(Sha256, AgreesWithTheStandardsVectors) {
         {std::string(56, 'x'), "04c26261370ee7541549d16dee320c723e3fd14671e66a099afe0a377c16888e"},
         {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.digest, win::Sha256Hex(c.data)) << c.data.size() << " bytes";
+        EXPECT_EQ(c.digest, win::PortableSha256Hex(c.data)) << c.data.size() << " bytes";
+    }
+}
+
+// Where the processor has SHA instructions the digest takes them: every length around the
+// block and padding boundaries, and some long ones, as the portable rounds give them.
+TEST(Sha256, TheProcessorsInstructionsAgreeWithThePortableRounds) {
+    if (!win::Sha256HasProcessorInstructions())
+        GTEST_SKIP() << "this processor has no SHA instructions";
+    std::mt19937 random(7);
+    std::string bytes;
+    for (size_t size = 0; size <= 300; ++size) {
+        bytes.resize(size);
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        ASSERT_EQ(win::PortableSha256Hex(bytes), win::Sha256Hex(bytes)) << size << " bytes";
+    }
+    for (size_t size : {4095u, 65536u, 1048577u}) {
+        bytes.resize(size);
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        ASSERT_EQ(win::PortableSha256Hex(bytes), win::Sha256Hex(bytes)) << size << " bytes";
+    }
 }
 
 } // namespace
