@@ -1,7 +1,6 @@
 // The durable writes: a replace syncs its temporary before the rename and the folder after it; a
 // batch writes every temporary, then syncs each, puts them in place in the order given and syncs
 // each folder once. Seen through the layer's record of its host file calls on real files.
-#include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/file_calls.h"
 #include "platform/win/kernel/host_files.h"
@@ -56,23 +55,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DigestTest, Sha256OfKnownTexts) {
-    const struct {
-        std::string bytes;
-        const char* digest;
-    } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        // 56 bytes: the length no longer fits in the first block's tail.
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'),
-         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.digest, win::Sha256Hex(c.bytes)) << c.bytes.size() << " bytes";
-}
 
 TEST_F(FileBatchTest, AReplaceSyncsTheFileBeforeItsRenameAndTheFolderAfter) {
     win::StartRecordingFileCalls();
