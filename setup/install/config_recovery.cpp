@@ -7,6 +7,7 @@
 #include "setup/install/intent_record.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
+#include "setup/model/silent_prompter.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/config_lock.h"
 #include "setup/server/server_discovery.h"
@@ -15,9 +16,9 @@
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/host_files.h"
+#include "platform/win/kernel/no_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 namespace {
@@ -26,20 +27,13 @@ std::optional<std::string> Read(const std::string& path) {
     return win::ReadFileBytes(path, win::kModuleFileLimit);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
 // The bytes a file held before the run: where the record keeps them, or, when that is a backup
 // the run had not put in place yet, in the backup's own temporary. Nothing when neither holds
 // bytes of the old digest.
 std::optional<std::string> OldBytes(const IntentRecord& record, const RecordFile& file) {
     std::vector<std::string> places = {file.saved};
     for (const RecordFile& other : record.files)
-        if (other.kind == RecordFile::Kind::Backup && SameNoCase(other.path, file.saved))
+        if (other.kind == RecordFile::Kind::Backup && win::EqualNoCase(other.path, file.saved))
             places.push_back(StagedPath(other));
     for (const std::string& place : places) {
         std::optional<std::string> bytes = Read(place);
@@ -84,9 +78,9 @@ Found Inspect(const SetupState& state) {
     // any other file.
     auto ours = [&state](const std::string& path) {
         const std::string folder = FolderOfServerPath(path);
-        return SameNoCase(folder, ServerFolderName(state, ServerDrive::Folder::Home)) ||
-               SameNoCase(folder, ServerFolderName(state, ServerDrive::Folder::System)) ||
-               SameNoCase(folder, HistoryFolder(state));
+        return win::EqualNoCase(folder, ServerFolderName(state, ServerDrive::Folder::Home)) ||
+               win::EqualNoCase(folder, ServerFolderName(state, ServerDrive::Folder::System)) ||
+               win::EqualNoCase(folder, HistoryFolder(state));
     };
     for (const RecordFile& file : found.record->files)
         if (!ours(file.path) || (!file.saved.empty() && !ours(file.saved)))
@@ -122,23 +116,6 @@ Found Inspect(const SetupState& state) {
 }
 
 enum class Way { Finish, Undo };
-
-// The lock's own messages are not the recovery's: a lock another program holds means its run
-// is alive, which is not for the administrator to hear at a choice of server.
-class QuietPrompter : public Prompter {
-public:
-    void Stop(uint16_t) override {}
-    void Inform(uint16_t) override {}
-    void Warn(uint16_t) override {}
-    bool Ask(uint16_t) override { return false; }
-    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
-                                                 const std::array<bool, scsiIdCount>&) override {
-        return {};
-    }
-    bool ShowPreview(const ConfigPreview&) override { return false; }
-    void ShowWaitBox() override {}
-    void HideWaitBox() override {}
-};
 
 // Replaces what must change, in a safe order: finishing puts the backups and then the files in
 // the record's order (the configuration last); undoing goes the other way (the configuration
@@ -205,10 +182,13 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     ConfigLock serverLock, homeLock;
     const std::string homeServer = ServerOfPath(state.homePath);
     if (held == LockHeld::No && rule != RecoveryRule::Report) {
-        QuietPrompter quiet;
+        // The lock's own messages are not the recovery's: a lock another program holds means
+        // its run is alive, which is not for the administrator to hear at a choice of server.
+        SilentPrompter quiet;
         if (serverLock.Take(state.serverName, quiet) != 0)
             return 0;
-        if (!SameNoCase(homeServer, state.serverName) && homeLock.Take(homeServer, quiet) != 0)
+        if (!win::EqualNoCase(homeServer, state.serverName) &&
+            homeLock.Take(homeServer, quiet) != 0)
             return 0;
     }
     const Found found = Inspect(state);

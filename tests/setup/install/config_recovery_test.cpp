@@ -10,6 +10,7 @@
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
 #include "tests/setup/install/install_fixture.h"
+#include "tests/setup/install/recording_prompter.h"
 #include "tests/support/crash_states.h"
 #include "tests/support/program_environment.h"
 #include "tests/support/semaphore_holder.h"
@@ -25,26 +26,7 @@ namespace {
 using test_support::CrashStates;
 using Files = std::map<std::string, std::string>;
 
-class RecordingPrompter : public Prompter {
-public:
-    void Stop(uint16_t textId) override { messages.push_back(textId); }
-    void Inform(uint16_t textId) override { messages.push_back(textId); }
-    void Warn(uint16_t textId) override { messages.push_back(textId); }
-    bool Ask(uint16_t textId) override {
-        messages.push_back(textId);
-        return answer == win::IDYES;
-    }
-    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
-                                                 const std::array<bool, scsiIdCount>&) override {
-        return {};
-    }
-    bool ShowPreview(const ConfigPreview&) override { return true; }
-    void ShowWaitBox() override {}
-    void HideWaitBox() override {}
-
-    int answer = win::IDYES;
-    std::vector<uint16_t> messages;
-};
+using test_support::RecordingPrompter;
 
 class ConfigRecoveryTest : public ::testing::Test {
 protected:

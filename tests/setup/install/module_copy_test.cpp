@@ -16,6 +16,8 @@
 #include "platform/win/user/messages.h"
 #include "platform/win/user/window.h"
 
+#include "setup/model/silent_prompter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,17 +29,8 @@ using test_support::NetworkFixture;
 using Strings = std::vector<std::string>;
 
 // Asks nothing; counts the wait box shown and taken down around the copy.
-class WaitCounter : public Prompter {
+class WaitCounter : public SilentPrompter {
 public:
-    void Stop(uint16_t) override {}
-    void Inform(uint16_t) override {}
-    void Warn(uint16_t) override {}
-    bool Ask(uint16_t) override { return false; }
-    std::array<int16_t, scsiIdCount> AskDriveIds(const std::string&,
-                                                 const std::array<bool, scsiIdCount>&) override {
-        return {};
-    }
-    bool ShowPreview(const ConfigPreview&) override { return false; }
     void ShowWaitBox() override { ++shown; }
     void HideWaitBox() override { ++hidden; }
 
