@@ -4,6 +4,7 @@
 #include "tests/support/network_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,7 +18,6 @@
 extern char** environ;
 
 namespace test_support {
-namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -28,7 +28,10 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-} // namespace
+bool HasLineStarting(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
 
 std::string ProgramFolder() {
     return SETUP_PROGRAM_FOLDER;

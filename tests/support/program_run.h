@@ -33,4 +33,8 @@ ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& work
 // The folder of the built programs (bin/).
 std::string ProgramFolder();
 
+// A program's output as lines, and whether one of them starts with start.
+std::vector<std::string> Lines(const std::string& text);
+bool HasLineStarting(const std::vector<std::string>& lines, const std::string& start);
+
 } // namespace test_support

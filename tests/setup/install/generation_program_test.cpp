@@ -23,17 +23,10 @@ const char* const history = "KEELVANE\\HISTORY";
 const std::string handEdit =
     std::string("; edited by hand\r\n") + test_support::installedConfiguration;
 
-Strings Lines(const std::string& text) {
-    Strings lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test_support::Lines;
 
 bool Has(const Strings& lines, const std::string& start) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    return test_support::HasLineStarting(lines, start);
 }
 
 class GenerationProgramTest : public ::testing::Test {

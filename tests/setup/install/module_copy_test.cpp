@@ -5,8 +5,10 @@
 #include "setup/install/source_directory.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
+#include "setup/model/silent_prompter.h"
 #include "setup/server/drive_mapping.h"
 #include "tests/setup/install/install_fixture.h"
+#include "tests/setup/install/module_copy_fixture.h"
 #include "tests/support/program_environment.h"
 
 #include "platform/setupkit/install.h"
@@ -15,8 +17,6 @@
 #include "platform/win/user/cursor.h"
 #include "platform/win/user/messages.h"
 #include "platform/win/user/window.h"
-
-#include "setup/model/silent_prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -38,31 +38,7 @@ public:
     int hidden = 0;
 };
 
-class ModuleCopyTest : public ::testing::Test {
-protected:
-    ModuleCopyTest() {
-        test_support::InstallWorld().Build(net);
-        net.Start();
-        state.LoadPathPatterns();
-        state.serverName = "SALES";
-        state.homePath = "SALES/SYS:\\KEELVANE";
-        sourceDirectory = "A:\\";
-        setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
-    }
-    ~ModuleCopyTest() override {
-        setupkit::ResetInstallState();
-        sourceDirectory.clear();
-    }
-
-    std::optional<std::string> Sys(const std::string& path) const {
-        return net.ReadFile("SALES", "SYS", path);
-    }
-
-    NetworkFixture net;
-    test_support::ProgramEnvironment program;
-    SetupState state;
-    WaitCounter prompter;
-};
+class ModuleCopyTest : public test_support::ModuleCopyFixture<WaitCounter> {};
 
 } // namespace
 

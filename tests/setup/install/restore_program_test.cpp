@@ -28,17 +28,10 @@ const char* const closeDialog = "close\nanswer yes\n";
 const char* const firstConfig = "KEELVANE\\NLM\\mediasvc.hs0";
 const char* const firstScript = "SYSTEM\\kstop.hs0";
 
-Strings Lines(const std::string& text) {
-    Strings lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test_support::Lines;
 
 bool Has(const Strings& lines, const std::string& start) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    return test_support::HasLineStarting(lines, start);
 }
 
 class RestoreProgramTest : public ::testing::Test {

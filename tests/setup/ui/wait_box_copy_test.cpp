@@ -8,6 +8,7 @@
 #include "setup/ui/copy_progress_dialog.h"
 #include "setup/ui/dialog_prompter.h"
 #include "tests/setup/install/install_fixture.h"
+#include "tests/setup/install/module_copy_fixture.h"
 #include "tests/support/program_environment.h"
 
 #include "platform/setupkit/install.h"
@@ -27,31 +28,7 @@ namespace {
 using test_support::NetworkFixture;
 using Strings = std::vector<std::string>;
 
-class WaitBoxCopyTest : public ::testing::Test {
-protected:
-    WaitBoxCopyTest() {
-        test_support::InstallWorld().Build(net);
-        net.Start();
-        state.LoadPathPatterns();
-        state.serverName = "SALES";
-        state.homePath = "SALES/SYS:\\KEELVANE";
-        sourceDirectory = "A:\\";
-        setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
-    }
-    ~WaitBoxCopyTest() override {
-        setupkit::ResetInstallState();
-        sourceDirectory.clear();
-    }
-
-    std::optional<std::string> Sys(const std::string& path) const {
-        return net.ReadFile("SALES", "SYS", path);
-    }
-
-    NetworkFixture net;
-    test_support::ProgramEnvironment program;
-    SetupState state;
-    DialogPrompter prompter;
-};
+class WaitBoxCopyTest : public test_support::ModuleCopyFixture<DialogPrompter> {};
 
 } // namespace
 
