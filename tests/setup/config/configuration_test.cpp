@@ -5,6 +5,7 @@
 #include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"
 #include "tests/setup/config/box_prompter.h"
+#include "tests/setup/config/configuration_fixture.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 
@@ -43,40 +44,10 @@ const char* const exampleFile = "[NLM]\r\n"
                                 "GROUP=\r\nSCSIID=\r\nCHANGER=\r\nCSLOTS=\r\n"
                                 "SCSILIST=\r\nCLEANTAPE=\r\nCHANGERTYPE=\r\n";
 
-const char* const configFile = "KEELVANE\\NLM\\mediasvc.cfg";
+using config_test::configFile;
 
-class ConfigurationTest : public ::testing::Test {
+class ConfigurationTest : public config_test::ConfigurationFixture<config_test::BoxPrompter> {
 protected:
-    ConfigurationTest() {
-        net.Server("SALES")
-            .Volume("SYS")
-            .File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE")
-            .Dir("KEELVANE\\NLM")
-            .Dir("PUBLIC\\DOS")
-            .Dir("SYSTEM");
-        net.DefaultServer("SALES")
-            .Attached({"SALES"})
-            .Drive('F', "SALES/SYS:\\")
-            .Drive('Z', "SALES/SYS:\\PUBLIC")
-            .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
-        state.LoadPathPatterns();
-        state.serverName = "SALES";
-        state.homePath = "SALES/SYS:\\KEELVANE";
-    }
-
-    void Start(const std::string& file) {
-        net.Server("SALES").Volume("SYS").File(configFile, file);
-        net.Start();
-    }
-
-    // Reads the file into an emptied table, answering the boxes with script.
-    std::vector<std::string> Load(const std::string& script = "") {
-        win::automation::StartScript(script);
-        state.devices.ResetAll();
-        LoadConfiguration(state, prompter);
-        return win::automation::FinishScript();
-    }
-
     int16_t Write() {
         EXPECT_EQ(0, MapHomeDrive(state));
         int16_t result = WriteConfiguration(state);
@@ -85,13 +56,6 @@ protected:
     }
 
     std::string File() const { return net.ReadFile("SALES", "SYS", configFile).value_or("<none>"); }
-
-    const ScsiDevice& Entry(int id) const { return state.devices[id]; }
-
-    NetworkFixture net;
-    test_support::ProgramEnvironment program;
-    SetupState state;
-    config_test::BoxPrompter prompter;
 };
 
 void ExpectDrive(const ScsiDevice& entry, DeviceKind kind, const std::string& group) {

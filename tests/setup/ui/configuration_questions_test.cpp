@@ -4,6 +4,7 @@
 
 #include "setup/model/setup_state.h"
 #include "setup/ui/dialog_prompter.h"
+#include "tests/setup/config/configuration_fixture.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
 
@@ -15,47 +16,7 @@ namespace {
 
 using test_support::NetworkFixture;
 
-const char* const configFile = "KEELVANE\\NLM\\mediasvc.cfg";
-
-class ConfigurationQuestionsTest : public ::testing::Test {
-protected:
-    ConfigurationQuestionsTest() {
-        net.Server("SALES")
-            .Volume("SYS")
-            .File("PUBLIC\\KEELVANE.HOM", "SYS:\\KEELVANE")
-            .Dir("KEELVANE\\NLM")
-            .Dir("PUBLIC\\DOS")
-            .Dir("SYSTEM");
-        net.DefaultServer("SALES")
-            .Attached({"SALES"})
-            .Drive('F', "SALES/SYS:\\")
-            .Drive('Z', "SALES/SYS:\\PUBLIC")
-            .Drive('Y', "SALES/SYS:\\PUBLIC\\DOS");
-        state.LoadPathPatterns();
-        state.serverName = "SALES";
-        state.homePath = "SALES/SYS:\\KEELVANE";
-    }
-
-    void Start(const std::string& file) {
-        net.Server("SALES").Volume("SYS").File(configFile, file);
-        net.Start();
-    }
-
-    // Reads the file into an emptied table, answering the boxes and the dialog with script.
-    std::vector<std::string> Load(const std::string& script) {
-        win::automation::StartScript(script);
-        state.devices.ResetAll();
-        LoadConfiguration(state, prompter);
-        return win::automation::FinishScript();
-    }
-
-    const ScsiDevice& Entry(int id) const { return state.devices[id]; }
-
-    NetworkFixture net;
-    test_support::ProgramEnvironment program;
-    SetupState state;
-    DialogPrompter prompter;
-};
+class ConfigurationQuestionsTest : public config_test::ConfigurationFixture<DialogPrompter> {};
 
 void ExpectDrive(const ScsiDevice& entry, DeviceKind kind, const std::string& group) {
     EXPECT_EQ(kind, entry.kind);
