@@ -11,9 +11,14 @@
 #include <vector>
 
 struct RunMode {
-    enum class Kind { Dialog, Unattended, Record, Restore };
+    enum class Kind { Dialog, Unattended, Record, Restore, Show };
     Kind kind = Kind::Dialog;
     std::string file; // the response file as given; with Restore, the server
+    // Show: the servers to report on, read only ("*": every server that carries the backup
+    // server).
+    std::vector<std::string> servers;
+    // Unattended: the server to configure, in place of the response file's Servers= line.
+    std::string server;
     bool preview = false;
     bool json = false;
     int generation = -1; // Restore: "/U SERVER N", the generation to go back before
