@@ -60,20 +60,21 @@ std::vector<Line> Lines(std::string_view text, size_t begin, size_t end) {
     return lines;
 }
 
-// The shortest edit script between two sequences of line numbers (equal numbers, equal lines):
-// marks the elements of each that are not in the common subsequence found.
-class ShortestEdit {
+// The shortest edit script between two sequences, a of n elements and b of m, whose elements
+// same(x, y) compares: marks the elements of each that are not in the common subsequence found.
+// Given a budget, the search gives up once it has tried that many diagonals and lines.
+template <typename Equal> class ShortestEdit {
 public:
-    ShortestEdit(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-        : a_(a), b_(b), removed_(a.size(), false), added_(b.size(), false),
-          offset_(static_cast<ptrdiff_t>(b.size()) + 1),
-          forward_(new ptrdiff_t[a.size() + b.size() + 3]),
-          backward_(new ptrdiff_t[a.size() + b.size() + 3]) {
-        Compare(0, static_cast<ptrdiff_t>(a.size()), 0, static_cast<ptrdiff_t>(b.size()));
+    ShortestEdit(size_t n, size_t m, Equal same, size_t budget = 0)
+        : same_(same), budget_(budget), removed_(n, false), added_(m, false),
+          offset_(static_cast<ptrdiff_t>(m) + 1), forward_(new ptrdiff_t[n + m + 3]),
+          backward_(new ptrdiff_t[n + m + 3]) {
+        Compare(0, static_cast<ptrdiff_t>(n), 0, static_cast<ptrdiff_t>(m));
     }
 
-    const std::vector<bool>& Removed() const { return removed_; }
-    const std::vector<bool>& Added() const { return added_; }
+    bool Finished() const { return !gaveUp_; }
+    std::vector<bool>& Removed() { return removed_; }
+    std::vector<bool>& Added() { return added_; }
 
 private:
     struct Point {
@@ -82,10 +83,14 @@ private:
     // A diagonal's furthest point not reached (yet) in a round.
     static constexpr ptrdiff_t none = PTRDIFF_MIN / 4;
 
-    bool Same(ptrdiff_t x, ptrdiff_t y) const { return a_[x] == b_[y]; }
+    bool Same(ptrdiff_t x, ptrdiff_t y) const {
+        return same_(static_cast<size_t>(x), static_cast<size_t>(y));
+    }
 
     // a[x0, x1) against b[y0, y1).
     void Compare(ptrdiff_t x0, ptrdiff_t x1, ptrdiff_t y0, ptrdiff_t y1) {
+        if (gaveUp_)
+            return;
         while (x0 < x1 && y0 < y1 && Same(x0, y0))
             ++x0, ++y0;
         while (x0 < x1 && y0 < y1 && Same(x1 - 1, y1 - 1))
@@ -138,8 +143,10 @@ private:
                         x = std::max(x, above);
                 }
                 if (x != none) {
+                    const ptrdiff_t from = x;
                     while (x < x1 && x - k < y1 && Same(x, x - k))
                         ++x;
+                    work_ += static_cast<size_t>(x - from) + 1;
                     if (odd && lastBackward.Holds(k) && backward(k) != none && backward(k) <= x)
                         return {x, x - k};
                 }
@@ -161,14 +168,20 @@ private:
                         x = x == none ? below : std::min(x, below);
                 }
                 if (x != none) {
+                    const ptrdiff_t from = x;
                     while (x > x0 && x - k > y0 && Same(x - 1, x - k - 1))
                         --x;
+                    work_ += static_cast<size_t>(from - x) + 1;
                     if (!odd && fr.Holds(k) && forward(k) != none && forward(k) >= x)
                         return {x, x - k};
                 }
                 backward(k) = x;
             }
             lastBackward = br;
+            if (budget_ != 0 && work_ > budget_) {
+                gaveUp_ = true;
+                return {x0, y0};
+            }
             if (d >= costLimit)
                 return Furthest(fr, br, {x0, y0}, {x1, y1});
         }
@@ -192,8 +205,9 @@ private:
         return best;
     }
 
-    const std::vector<uint32_t>& a_;
-    const std::vector<uint32_t>& b_;
+    Equal same_;
+    size_t budget_, work_ = 0;
+    bool gaveUp_ = false;
     std::vector<bool> removed_, added_;
     ptrdiff_t offset_;
     // By diagonal, from offset_: left as allocated (their pages untouched until a search reaches
@@ -205,7 +219,7 @@ private:
 // short: up to join the run before, down to join the one after, then to the lowest place where
 // the other text has changes at the same point, so that a removal and its addition sit together.
 // The other text's changes stay where they are.
-void SlideRuns(const std::vector<uint32_t>& lines, std::vector<bool>& changed,
+void SlideRuns(const std::vector<Line>& lines, std::vector<bool>& changed,
                const std::vector<bool>& otherChanged) {
     // Where the other text's unchanged lines are; its changes after the r-th of them face a run
     // that has r unchanged lines before it.
@@ -230,7 +244,7 @@ void SlideRuns(const std::vector<uint32_t>& lines, std::vector<bool>& changed,
         size_t length = 0, facing = n + 1;
         do {
             length = end - start;
-            while (start > 0 && lines[start - 1] == lines[end - 1]) {
+            while (start > 0 && lines[start - 1].whole == lines[end - 1].whole) {
                 changed[--start] = true;
                 changed[--end] = false;
                 --r;
@@ -238,7 +252,7 @@ void SlideRuns(const std::vector<uint32_t>& lines, std::vector<bool>& changed,
                     --start;
             }
             facing = facesChanges(r) ? end : n + 1;
-            while (end < n && lines[start] == lines[end]) {
+            while (end < n && lines[start].whole == lines[end].whole) {
                 changed[start++] = false;
                 changed[end++] = true;
                 ++r;
@@ -299,12 +313,11 @@ private:
     std::vector<std::string_view> lines_;
 };
 
-// Walks the edit script from x to y: emit(kind, i, j) for each line, kind ' ' (x[i] is y[j]),
-// '-' (x[i] removed, before y[j]) or '+' (y[j] added, before x[i]); removals before additions.
-// Lines found in one text only can match nothing: they are changes before the search starts,
-// which then has only the lines of both to compare (all of a file replaced costs nothing).
-template <typename Emit>
-void WalkEdits(const std::vector<Line>& x, const std::vector<Line>& y, Emit emit) {
+// The edit script from x to y by numbers of lines: lines found in one text only can match
+// nothing, so they are changes before the search starts, which then has only the lines of both
+// to compare (all of a file replaced costs nothing). Marks removed and added lines.
+void CompareByNumbers(const std::vector<Line>& x, const std::vector<Line>& y,
+                      std::vector<bool>& removed, std::vector<bool>& added) {
     LineNumbers numbers(x.size() + y.size());
     std::vector<uint32_t> xNumbers, yNumbers;
     xNumbers.reserve(x.size());
@@ -323,23 +336,43 @@ void WalkEdits(const std::vector<Line>& x, const std::vector<Line>& y, Emit emit
 
     // The lines of both, and where each stands in its text.
     std::vector<uint32_t> xShared, yShared;
-    std::vector<size_t> xAt, yAt;
+    std::vector<uint32_t> xAt, yAt;
     for (size_t i = 0; i < x.size(); ++i)
         if (inY[xNumbers[i]])
-            xShared.push_back(xNumbers[i]), xAt.push_back(i);
+            xShared.push_back(xNumbers[i]), xAt.push_back(static_cast<uint32_t>(i));
     for (size_t j = 0; j < y.size(); ++j)
         if (inX[yNumbers[j]])
-            yShared.push_back(yNumbers[j]), yAt.push_back(j);
-    std::vector<bool> removed(x.size(), true), added(y.size(), true);
+            yShared.push_back(yNumbers[j]), yAt.push_back(static_cast<uint32_t>(j));
+    ShortestEdit edit(xShared.size(), yShared.size(),
+                      [&](size_t i, size_t j) { return xShared[i] == yShared[j]; });
+    removed.assign(x.size(), true);
+    added.assign(y.size(), true);
+    for (size_t i = 0; i < xAt.size(); ++i)
+        removed[xAt[i]] = edit.Removed()[i];
+    for (size_t j = 0; j < yAt.size(); ++j)
+        added[yAt[j]] = edit.Added()[j];
+}
+
+// Walks the edit script from x to y: emit(kind, i, j) for each line, kind ' ' (x[i] is y[j]),
+// '-' (x[i] removed, before y[j]) or '+' (y[j] added, before x[i]); removals before additions.
+// A few changes in a long text are found quickest by comparing the lines as they are; only when
+// that search finds much to do are the lines numbered first.
+template <typename Emit>
+void WalkEdits(const std::vector<Line>& x, const std::vector<Line>& y, Emit emit) {
+    std::vector<bool> removed, added;
     {
-        const ShortestEdit edit(xShared, yShared);
-        for (size_t i = 0; i < xAt.size(); ++i)
-            removed[xAt[i]] = edit.Removed()[i];
-        for (size_t j = 0; j < yAt.size(); ++j)
-            added[yAt[j]] = edit.Added()[j];
+        ShortestEdit edit(
+            x.size(), y.size(), [&](size_t i, size_t j) { return x[i].whole == y[j].whole; },
+            8 * (x.size() + y.size()) + 65536);
+        if (edit.Finished()) {
+            removed = std::move(edit.Removed());
+            added = std::move(edit.Added());
+        }
     }
-    SlideRuns(xNumbers, removed, added);
-    SlideRuns(yNumbers, added, removed);
+    if (removed.size() != x.size() || added.size() != y.size())
+        CompareByNumbers(x, y, removed, added);
+    SlideRuns(x, removed, added);
+    SlideRuns(y, added, removed);
 
     size_t i = 0, j = 0;
     while (i < x.size() || j < y.size()) {
