@@ -1,8 +1,9 @@
 // The unified diff: the common head and tail set aside first (by their bytes, lines counted but
-// never copied); in the middle, lines that occur in only one text are changes outright and the
-// rest are compared by Myers' O(ND) search for the shortest edit script, in linear space (the
-// middle of the shortest path found from both ends, then each half alone). Hunks have three lines
-// of context. The memory it takes grows with the middle's lines, never with their product.
+// never copied), the middle compared by Myers' O(ND) search for the shortest edit script in
+// linear space (where the shortest paths from the two ends meet, then each half alone): first on
+// the lines as they are, and when that finds much to do, again with the lines of one text only
+// set aside as changes. Hunks have three lines of context. The memory it takes grows with the
+// middle's lines, never with their product.
 #include "setup/model/unified_diff.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ constexpr size_t contextLines = 3;
 // stretch is cut at the point that got furthest: a true diff still, perhaps not the shortest,
 // and never quadratic on a large file changed throughout.
 constexpr ptrdiff_t costLimit = 4096;
+
 // A line of one of the texts: a view of it with its break, and its length without.
 struct Line {
     std::string_view whole;
