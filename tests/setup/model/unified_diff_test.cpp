@@ -87,6 +87,8 @@ std::vector<Case> Cases() {
         {"lines alike, a few changed", Words(3000, 7),
          ReplaceLineAt(ReplaceLineAt(Words(3000, 7), 900, "X\r\n"), 9000, "")},
         {"lines alike, replaced by fewer", Words(2000, 3), Words(700, 4)},
+        // Too many changes for the shortest script: cut where the search got furthest.
+        {"lines alike, many", Words(12000, 5), Words(12000, 6)},
     };
 }
 
