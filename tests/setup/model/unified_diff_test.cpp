@@ -1,6 +1,7 @@
 // The unified diff against diff -u on the same two files: never more lines removed or added, and
 // patch, given the program's hunks, makes the new file of the old one byte for byte.
 #include "setup/model/unified_diff.h"
+#include "tests/support/param_name.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -176,27 +177,32 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
-TEST(UnifiedDiff, NoLongerThanDiffUAndPatchMakesTheNewFile) {
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder("unified-diff");
-        const std::string old = folder.Write("old", c.before), now = folder.Write("new", c.after);
-        const std::vector<std::string> diff = UnifiedDiff(c.before, c.after, "old", "new");
-        const std::string q = "'" + folder.Path() + "/";
-        ASSERT_EQ(256,
-                  std::system(("diff -u " + q + "old' " + q + "new' >" + q + "diff-u'").c_str()));
-        const std::vector<std::string> diffU = ReadLines(folder / "diff-u");
-        EXPECT_LE(Changed(diff), Changed(diffU));
-        EXPECT_LE(diff.size(), diffU.size());
+class UnifiedDiffAgainstDiffU : public ::testing::TestWithParam<Case> {};
 
-        folder.Write("patch", AsPatch(diff, c.before, c.after));
-        const std::string patch = "patch --binary --fuzz=0 --batch -o " + q + "result' " + q +
-                                  "old' <" + q + "patch' >" + q + "log' 2>&1";
-        EXPECT_EQ(0, std::system(patch.c_str())) << folder.Read("log");
-        EXPECT_EQ(std::string::npos, folder.Read("log").find("offset")) << folder.Read("log");
-        EXPECT_TRUE(folder.Read("result") == c.after) << folder.Read("log");
-    }
+TEST_P(UnifiedDiffAgainstDiffU, NoLongerAndPatchMakesTheNewFile) {
+    const Case& c = GetParam();
+    TempFolder folder("unified-diff");
+    folder.Write("old", c.before);
+    folder.Write("new", c.after);
+    const std::vector<std::string> diff = UnifiedDiff(c.before, c.after, "old", "new");
+    const std::string q = "'" + folder.Path() + "/";
+    ASSERT_EQ(256, std::system(("diff -u " + q + "old' " + q + "new' >" + q + "diff-u'").c_str()));
+    const std::vector<std::string> diffU = ReadLines(folder / "diff-u");
+    EXPECT_LE(Changed(diff), Changed(diffU));
+    EXPECT_LE(diff.size(), diffU.size());
+
+    folder.Write("patch", AsPatch(diff, c.before, c.after));
+    const std::string patch = "patch --binary --fuzz=0 --batch -o " + q + "result' " + q +
+                              "old' <" + q + "patch' >" + q + "log' 2>&1";
+    EXPECT_EQ(0, std::system(patch.c_str())) << folder.Read("log");
+    EXPECT_EQ(std::string::npos, folder.Read("log").find("offset")) << folder.Read("log");
+    EXPECT_TRUE(folder.Read("result") == c.after) << folder.Read("log");
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnifiedDiffAgainstDiffU, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return test_support::ParamName(info.param.name, info.index);
+                         });
 
 TEST(UnifiedDiff, EqualTextsHaveNone) {
     EXPECT_TRUE(UnifiedDiff("", "", "old", "new").empty());
