@@ -2,7 +2,7 @@
 #include "platform/win/kernel/file_batch.h"
 
 #include "platform/win/kernel/drives.h"
-#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/host_replace_p.h"
 
 #include <set>
 #include <unistd.h>
