@@ -205,8 +205,9 @@ bool GenerationRecord::KeepConfig(ConfigTransaction& transaction, const FileNow&
     configNow = now;
     generation.config.before = now.Digest();
     const std::string path = SavedConfigPath(state, generation.number);
-    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
-                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+    return !now.bytes ||
+           (win::CreateFolder(HistoryFolder(state)) &&
+            transaction.AddBackup(path, path, *now.bytes, failMessage, ConfigOnServer(state)));
 }
 
 bool GenerationRecord::KeepScript(ConfigTransaction& transaction, const FileNow& now,
@@ -214,8 +215,9 @@ bool GenerationRecord::KeepScript(ConfigTransaction& transaction, const FileNow&
     scriptNow = now;
     generation.script.before = now.Digest();
     const std::string path = SavedScriptPath(state, generation.number);
-    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
-                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+    return !now.bytes ||
+           (win::CreateFolder(HistoryFolder(state)) &&
+            transaction.AddBackup(path, path, *now.bytes, failMessage, ScriptOnServer(state)));
 }
 
 bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
