@@ -18,6 +18,7 @@
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/no_case.h"
+#include "platform/win/kernel/shown_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -100,7 +101,7 @@ Found Inspect(const SetupState& state) {
         }
         if (!backup && !now.isOld && !file.oldDigest.empty())
             report.canUndo = report.canUndo && OldBytes(*found.record, file);
-        report.files.push_back(file.path + ": " + what);
+        report.files.push_back(win::ShownText(file.path) + ": " + what);
         found.files.push_back(now);
     }
     if (report.found == RecoveryReport::Found::Edited)
