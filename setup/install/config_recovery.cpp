@@ -75,9 +75,9 @@ Found Inspect(const SetupState& state) {
     report.found = RecoveryReport::Found::Unreadable;
     if (!found.record)
         return found;
-    // Only the program's own files: a record from elsewhere can make the recovery neither write
-    // nor copy any other file.
-    if (!NamesOnlyOwnFiles(*found.record, OwnFilesOf(state)))
+    // Only the program's own files, and bytes no one could have changed who may not change where
+    // they go: a record from elsewhere can make the recovery neither write nor copy any other.
+    if (!NamesOnlyOwnFiles(*found.record, OwnFilesOf(state)) || !RecordSourcesSafe(*found.record))
         return found;
     report.found = RecoveryReport::Found::Unfinished;
     report.canFinish = true;

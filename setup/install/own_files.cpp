@@ -6,6 +6,9 @@
 #include "setup/model/setup_state.h"
 #include "setup/server/server_drive.h"
 
+#include "platform/win/kernel/file_writers.h"
+#include "platform/win/kernel/no_case.h"
+
 namespace {
 
 // The name of a path pattern ("?:mediasvc.cfg" names mediasvc.cfg).
@@ -32,4 +35,21 @@ OwnFiles OwnFilesOf(const SetupState& state) {
     own.scriptFirst = NameOfPattern(state.stopScriptFirstBackupPath);
     own.modules = ModuleNames();
     return own;
+}
+
+bool RecordSourcesSafe(const IntentRecord& record) {
+    for (const RecordFile& file : record.files) {
+        if (file.kind != RecordFile::Kind::Installed)
+            continue;
+        std::vector<std::string> sources = {StagedPath(file)};
+        if (!file.saved.empty())
+            sources.push_back(file.saved);
+        for (const RecordFile& other : record.files)
+            if (other.kind == RecordFile::Kind::Backup && win::EqualNoCase(other.path, file.saved))
+                sources.push_back(StagedPath(other));
+        for (const std::string& source : sources)
+            if (!win::ChangedOnlyByWritersOf(source, file.path))
+                return false;
+    }
+    return true;
 }
