@@ -21,6 +21,7 @@
 namespace {
 
 constexpr size_t recordLimit = 64 * 1024;
+constexpr int maxNumber = 99999; // five digits
 
 std::string HistoryName(int number, const char* extension) {
     char name[16];
@@ -91,8 +92,12 @@ int NextNumber(const SetupState& state) {
                     return true;
         return false;
     };
-    while (taken(number))
+    while (number <= maxNumber && taken(number))
         ++number;
+    // Above the last number of the form (a record numbered 99999): the first number free.
+    for (int free = 1; number > maxNumber && free <= maxNumber; ++free)
+        if (!taken(free))
+            number = free;
     return number;
 }
 
