@@ -239,9 +239,9 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown)
 
 namespace {
 
-// The backups of path's bytes: the backup of the state before this run, then the first state
-// the program found, made once and never written again.
-// Each takes the owner and mode of the file it copies (original).
+// The backups of original's bytes: the backup of the state before this run, then the first
+// state the program found, made once and never written again; each takes original's owner and
+// mode.
 bool QueueBackups(ConfigTransaction& transaction, const std::string& folder,
                   const std::string& original, const std::string& backupPath,
                   const std::string& firstBackupPath, const std::string& bytes,
