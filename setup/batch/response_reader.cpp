@@ -15,9 +15,26 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 #include <set>
 
 namespace {
+
+// The first control character of a text (a byte below 32, or 127) that would reach the
+// configuration and every terminal that shows it; nothing when there is none.
+std::optional<unsigned char> ControlCharacterIn(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return static_cast<unsigned char>(c);
+    return std::nullopt;
+}
+
+std::string ControlCharacterRefusal(unsigned char c) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", c);
+    return std::string("a group name holds no control character, as ") + code;
+}
 
 constexpr int maxChangers = scsiIdCount - 1;
 // The longest name a NetWare file server can have.
@@ -306,6 +323,8 @@ bool Reader::ReadChanger(const std::string& section, ChangerSpec& changer) {
         if (!ScsiId(section, prefix + "ScsiId", drive.scsiId))
             return false;
         drive.groupName = Value(section, prefix + "Group");
+        if (const std::optional<unsigned char> c = ControlCharacterIn(drive.groupName))
+            return Fail(LineOf(section, prefix + "Group"), ControlCharacterRefusal(*c));
         if (!IsTypableGroupName(drive.groupName))
             return Fail(LineOf(section, prefix + "Group"),
                         "a group name has at most 8 characters and none of \" ./*-;\"");
@@ -347,6 +366,8 @@ bool Reader::ReadGroupDrives(ResponseFile& file) {
     for (const win::ProfileLine& line : lines) {
         if (line.kind != win::ProfileLine::Kind::Key || Upper(line.section) != "GROUPDRIVES")
             continue;
+        if (const std::optional<unsigned char> c = ControlCharacterIn(line.name))
+            return Fail(line.number, ControlCharacterRefusal(*c));
         const std::string ids = Value("GroupDrives", line.name);
         std::set<char> seen;
         for (char c : ids) {

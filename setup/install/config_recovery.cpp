@@ -5,6 +5,7 @@
 #include "setup/install/config_run.h"
 #include "setup/install/generation_store.h"
 #include "setup/install/intent_record.h"
+#include "setup/install/own_files.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/silent_prompter.h"
@@ -17,6 +18,7 @@
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/no_case.h"
+#include "platform/win/kernel/shown_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -73,18 +75,10 @@ Found Inspect(const SetupState& state) {
     report.found = RecoveryReport::Found::Unreadable;
     if (!found.record)
         return found;
-    // Only the folders a run writes (the generations' too), for the files and for where their
-    // old bytes are kept: a record from elsewhere can make the recovery neither write nor copy
-    // any other file.
-    auto ours = [&state](const std::string& path) {
-        const std::string folder = FolderOfServerPath(path);
-        return win::EqualNoCase(folder, ServerFolderName(state, ServerDrive::Folder::Home)) ||
-               win::EqualNoCase(folder, ServerFolderName(state, ServerDrive::Folder::System)) ||
-               win::EqualNoCase(folder, HistoryFolder(state));
-    };
-    for (const RecordFile& file : found.record->files)
-        if (!ours(file.path) || (!file.saved.empty() && !ours(file.saved)))
-            return found;
+    // Only the program's own files, and bytes no one could have changed who may not change where
+    // they go: a record from elsewhere can make the recovery neither write nor copy any other.
+    if (!NamesOnlyOwnFiles(*found.record, OwnFilesOf(state)) || !RecordSourcesSafe(*found.record))
+        return found;
     report.found = RecoveryReport::Found::Unfinished;
     report.canFinish = true;
     report.canUndo = true;
@@ -107,7 +101,7 @@ Found Inspect(const SetupState& state) {
         }
         if (!backup && !now.isOld && !file.oldDigest.empty())
             report.canUndo = report.canUndo && OldBytes(*found.record, file);
-        report.files.push_back(file.path + ": " + what);
+        report.files.push_back(win::ShownText(file.path) + ": " + what);
         found.files.push_back(now);
     }
     if (report.found == RecoveryReport::Found::Edited)

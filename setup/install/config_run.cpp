@@ -239,15 +239,18 @@ int16_t CheckConfig(SetupState& state, Prompter& prompter, ConfigPreview& shown)
 
 namespace {
 
-// The backups of path's bytes: the backup of the state before this run, then the first state
-// the program found, made once and never written again.
+// The backups of original's bytes: the backup of the state before this run, then the first
+// state the program found, made once and never written again; each takes original's owner and
+// mode.
 bool QueueBackups(ConfigTransaction& transaction, const std::string& folder,
-                  const std::string& backupPath, const std::string& firstBackupPath,
-                  const std::string& bytes, uint16_t failMessage) {
-    return transaction.AddBackup(backupPath, OnServer(folder, backupPath), bytes, failMessage) &&
+                  const std::string& original, const std::string& backupPath,
+                  const std::string& firstBackupPath, const std::string& bytes,
+                  uint16_t failMessage) {
+    return transaction.AddBackup(backupPath, OnServer(folder, backupPath), bytes, failMessage,
+                                 original) &&
            (firstBackupPath.empty() || ServerFileExists(firstBackupPath) ||
             transaction.AddBackup(firstBackupPath, OnServer(folder, firstBackupPath), bytes,
-                                  failMessage));
+                                  failMessage, original));
 }
 
 } // namespace
@@ -256,7 +259,7 @@ int16_t BackupConfigFile(SetupState& state, Prompter& prompter, ConfigTransactio
                          std::string& before) {
     if (ReadWholeFile(state.configPath, before) == 0 &&
         QueueBackups(transaction, ServerFolderName(state, ServerDrive::Folder::Home),
-                     state.configBackupPath, state.configFirstBackupPath, before,
+                     state.configPath, state.configBackupPath, state.configFirstBackupPath, before,
                      string_id::configBackupFailed))
         return 0;
     prompter.Stop(string_id::configBackupFailed);
@@ -287,8 +290,8 @@ int16_t BackupStopScript(SetupState& state, Prompter& prompter, ConfigTransactio
                          std::string& before) {
     if (ReadWholeFile(state.stopScriptPath, before) == 0 &&
         QueueBackups(transaction, ServerFolderName(state, ServerDrive::Folder::System),
-                     state.stopScriptBackupPath, state.stopScriptFirstBackupPath, before,
-                     string_id::stopScriptBackupFailed))
+                     state.stopScriptPath, state.stopScriptBackupPath,
+                     state.stopScriptFirstBackupPath, before, string_id::stopScriptBackupFailed))
         return 0;
     prompter.Stop(string_id::stopScriptBackupFailed);
     return -1;

@@ -18,8 +18,9 @@ ConfigTransaction::ConfigTransaction(const SetupState& state)
 }
 
 bool ConfigTransaction::AddBackup(const std::string& path, const std::string& serverPath,
-                                  const std::string& bytes, uint16_t failMessage) {
-    const int entry = batch.Replace(path, bytes);
+                                  const std::string& bytes, uint16_t failMessage,
+                                  const std::string& original) {
+    const int entry = batch.Replace(path, bytes, original);
     if (entry < 0)
         return false;
     RecordFile file;

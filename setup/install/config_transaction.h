@@ -27,8 +27,9 @@ public:
     // A backup the run keeps: path (its mapped form, reachable now) is to hold bytes; serverPath
     // is its server name; a link there gives way to the file. failMessage is shown
     // when its write fails. False when its temporary cannot be made.
+    // original, when given, is the file the backup copies: the copy takes its owner and mode.
     bool AddBackup(const std::string& path, const std::string& serverPath, const std::string& bytes,
-                   uint16_t failMessage);
+                   uint16_t failMessage, const std::string& original = {});
 
     // A file the server loads, from oldBytes (none: there is no file) to newBytes. savedPath is
     // the server name of a backup queued before that holds oldBytes; when empty and there are

@@ -10,7 +10,9 @@
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/file_writers.h"
 #include "platform/win/kernel/folders.h"
+#include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/system_info.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr size_t recordLimit = 64 * 1024;
+constexpr int maxNumber = 99999; // five digits
 
 std::string HistoryName(int number, const char* extension) {
     char name[16];
@@ -53,6 +56,49 @@ std::vector<int> RecordNumbers(const SetupState& state) {
             numbers.push_back(number);
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+// Whether name is of the store's forms: a record or a kept file (Gnnnnn.GEN, .CFG, .NCF), or
+// a temporary of the file layer on its way to one.
+bool OfTheStoresForm(const std::string& name) {
+    if (name.size() == 18 && name.compare(0, 2, ".~") == 0)
+        return true;
+    if (name.size() != 10 || (name[0] != 'G' && name[0] != 'g') || name[6] != '.' ||
+        name.substr(1, 5).find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const std::string extension = name.substr(7);
+    return win::EqualNoCase(extension, "GEN") || win::EqualNoCase(extension, "CFG") ||
+           win::EqualNoCase(extension, "NCF");
+}
+
+// The number the next generation takes: one above every record the store can read (a name of
+// its form whose text is a record of that number), and above any number a file of the store
+// already has, so that no file is ever written over.
+int NextNumber(const SetupState& state) {
+    const std::vector<std::string> names =
+        win::ListFolderFiles(HistoryFolder(state)).value_or(std::vector<std::string>());
+    int number = 1;
+    for (int readable : RecordNumbers(state)) {
+        const std::optional<std::string> text =
+            win::ReadFileBytes(RecordPath(state, readable), recordLimit);
+        const std::optional<Generation> generation = text ? ParseGeneration(*text) : std::nullopt;
+        if (generation && generation->number == readable)
+            number = std::max(number, readable + 1);
+    }
+    auto taken = [&names](int candidate) {
+        for (const char* extension : {"GEN", "CFG", "NCF"})
+            for (const std::string& name : names)
+                if (win::EqualNoCase(name, HistoryName(candidate, extension)))
+                    return true;
+        return false;
+    };
+    while (number <= maxNumber && taken(number))
+        ++number;
+    // Above the last number of the form (a record numbered 99999): the first number free.
+    for (int free = 1; number > maxNumber && free <= maxNumber; ++free)
+        if (!taken(free))
+            number = free;
+    return number;
 }
 
 // Removes a generation: its record first, so that no record ever names a file that is gone.
@@ -133,6 +179,38 @@ FileNow ReadFileNow(const std::string& serverPath) {
     return now;
 }
 
+std::vector<std::string> NamesOutsideTheStore(const SetupState& state) {
+    std::vector<std::string> outside;
+    for (const std::string& name :
+         win::ListFolderFiles(HistoryFolder(state)).value_or(std::vector<std::string>()))
+        if (!OfTheStoresForm(name))
+            outside.push_back(name);
+    return outside;
+}
+
+std::string UnsafeKeptFile(const SetupState& state, const Generation& generation) {
+    const std::string config = ConfigOnServer(state);
+    const std::string script = ScriptOnServer(state);
+    const struct {
+        bool kept;
+        std::string path;
+        std::vector<std::string> targets;
+    } files[] = {
+        {generation.config.before.has_value(), SavedConfigPath(state, generation.number), {config}},
+        {generation.script.before.has_value(), SavedScriptPath(state, generation.number), {script}},
+        // The record's digests vouch for both kept files.
+        {true, RecordPath(state, generation.number), {config, script}},
+    };
+    for (const auto& file : files) {
+        if (!file.kept)
+            continue;
+        for (const std::string& target : file.targets)
+            if (!win::ChangedOnlyByWritersOf(file.path, target))
+                return file.path;
+    }
+    return {};
+}
+
 int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations) {
     generations.clear();
     for (int number : RecordNumbers(state)) {
@@ -192,8 +270,7 @@ int UndoTarget(const std::vector<Generation>& generations) {
 
 GenerationRecord::GenerationRecord(const SetupState& state, Generation::Kind kind, int returns)
     : state(state) {
-    const std::vector<int> numbers = RecordNumbers(state);
-    generation.number = numbers.empty() ? 1 : std::max(1, numbers.back() + 1);
+    generation.number = NextNumber(state);
     generation.kind = kind;
     generation.returns = returns;
     generation.time = win::GetUtcTimeText();
@@ -205,8 +282,9 @@ bool GenerationRecord::KeepConfig(ConfigTransaction& transaction, const FileNow&
     configNow = now;
     generation.config.before = now.Digest();
     const std::string path = SavedConfigPath(state, generation.number);
-    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
-                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+    return !now.bytes ||
+           (win::CreateFolder(HistoryFolder(state)) &&
+            transaction.AddBackup(path, path, *now.bytes, failMessage, ConfigOnServer(state)));
 }
 
 bool GenerationRecord::KeepScript(ConfigTransaction& transaction, const FileNow& now,
@@ -214,8 +292,9 @@ bool GenerationRecord::KeepScript(ConfigTransaction& transaction, const FileNow&
     scriptNow = now;
     generation.script.before = now.Digest();
     const std::string path = SavedScriptPath(state, generation.number);
-    return !now.bytes || (win::CreateFolder(HistoryFolder(state)) &&
-                          transaction.AddBackup(path, path, *now.bytes, failMessage));
+    return !now.bytes ||
+           (win::CreateFolder(HistoryFolder(state)) &&
+            transaction.AddBackup(path, path, *now.bytes, failMessage, ScriptOnServer(state)));
 }
 
 bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
@@ -259,7 +338,7 @@ void AddGenerationWrites(const SetupState& state, ConfigPreview& preview) {
          preview.scriptBefore == preview.scriptAfter))
         return;
     const std::vector<int> numbers = RecordNumbers(state);
-    const int number = numbers.empty() ? 1 : std::max(1, numbers.back() + 1);
+    const int number = NextNumber(state);
     auto before = [&](const std::string& folder) {
         return std::find_if(
             preview.writes.begin(), preview.writes.end(),

@@ -46,6 +46,15 @@ FileNow ReadFileNow(const std::string& serverPath);
 // one this program wrote.
 int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations);
 
+// The files of HISTORY that are of none of the store's forms (a record, a kept file, a
+// temporary): never read, numbered after or removed, and reported.
+std::vector<std::string> NamesOutsideTheStore(const SetupState& state);
+
+// The first of generation's kept files and record that someone who may not change the file it
+// would restore could have changed (the way ssh's StrictModes judges a configuration); empty
+// when there is none. Its bytes are never restored.
+std::string UnsafeKeptFile(const SetupState& state, const Generation& generation);
+
 // The generation that a plain restore undoes: the last Config not undone already (a restore
 // generation sends the search on before the generation it returned to). 0 when there is none.
 int UndoTarget(const std::vector<Generation>& generations);
@@ -58,7 +67,8 @@ class GenerationRecord {
 public:
     GenerationRecord(const SetupState& state, Generation::Kind kind, int returns);
 
-    // The number this generation takes (one above every record on the server, at least 1).
+    // The number this generation takes: one above every record on the server that can be read,
+    // at least 1, and of no file there already.
     int Number() const { return generation.number; }
 
     // Queues the configuration or the stop script as the run finds it, to be kept as this

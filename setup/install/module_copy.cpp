@@ -8,7 +8,12 @@
 #include "setup/model/setup_state.h"
 
 #include "platform/setupkit/frame.h"
+#include "platform/setupkit/inf_file.h"
 #include "platform/setupkit/install.h"
+#include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/host_files.h"
+
+#include <optional>
 
 namespace {
 
@@ -51,6 +56,21 @@ void QueueModules(const SetupState& state) {
     ClearCopyList();
     QueueSectionFiles(moduleSection, source, destination);
     RefuseOwnFileNames(state);
+}
+
+std::vector<std::string> ModuleNames() {
+    std::vector<std::string> names;
+    const std::optional<std::string> text =
+        win::ReadFileBytes(JoinPath(sourceDirectory, setupInfName), win::kTextFileLimit);
+    std::string error;
+    const std::optional<setupkit::InfFile> inf =
+        text ? setupkit::InfFile::Parse(*text, error) : std::nullopt;
+    if (const std::vector<setupkit::InfFileLine>* lines =
+            inf ? inf->Section(moduleSection) : nullptr)
+        for (const setupkit::InfFileLine& line : *lines)
+            if (setupkit::IsPlainFileName(line.name))
+                names.push_back(line.name);
+    return names;
 }
 
 std::string JoinPath(const std::string& first, const std::string& second) {

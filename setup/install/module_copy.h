@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Prompter;
 struct SetupState;
@@ -23,6 +24,10 @@ void CopyModules(SetupState& state, Prompter& prompter);
 // section's files on the copy list for the drive mappedDrive. Every toolkit failure, and a module
 // named like the configuration, the stop script or their backups, ends the program.
 void QueueModules(const SetupState& state);
+
+// The names of the modules the information file's section lists, read without the toolkit (no
+// failure ends the program): empty when the file cannot be read or parsed.
+std::vector<std::string> ModuleNames();
 
 // The first text followed by the second.
 std::string JoinPath(const std::string& first, const std::string& second);

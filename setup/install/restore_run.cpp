@@ -94,11 +94,17 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
     std::vector<Generation> generations;
     if (LoadGenerations(state, generations) != 0)
         return refuse(string_id::historyUnreadable);
+    if (!NamesOutsideTheStore(state).empty())
+        prompter.Warn(string_id::historyOutsideNames);
     uint16_t refusal = 0;
     const int target = ChooseTarget(generations, request, refusal);
     if (target < 0)
         return refuse(refusal);
     const Generation& chosen = *Find(generations, target);
+    if (const std::string unsafe = UnsafeKeptFile(state, chosen); !unsafe.empty()) {
+        prompter.StopWith(string_id::keptFileUnsafe, {unsafe});
+        return -1;
+    }
     std::optional<std::string> config;
     std::optional<std::string> script;
     if (const uint16_t damaged =

@@ -110,5 +110,7 @@ inline constexpr uint16_t confirmReplaceChange = 1152;
 inline constexpr uint16_t nothingToRestore = 1153;
 inline constexpr uint16_t generationNotKept = 1154;
 inline constexpr uint16_t historyUnreadable = 1155;
+inline constexpr uint16_t keptFileUnsafe = 1156; // insert: the kept file
+inline constexpr uint16_t historyOutsideNames = 1157;
 
 } // namespace string_id

@@ -5,6 +5,7 @@
 #include "setup/model/string_ids.h"
 
 #include "platform/netware/client.h"
+#include "platform/win/kernel/shown_text.h"
 
 #include <vector>
 
@@ -57,7 +58,8 @@ int16_t ConfigLock::Take(const std::string& serverName, Prompter& prompter) {
     }
     const netware::SemaphoreHolderInfo& first = holders.front();
     const std::string workstation =
-        first.workstation + (first.thisWorkstation ? " (this one, process " : " (process ") +
+        win::ShownText(first.workstation) +
+        (first.thisWorkstation ? " (this one, process " : " (process ") +
         std::to_string(first.process) + ")";
     prompter.StopWith(string_id::serverHeldBy, {workstation, first.since});
     return -1;

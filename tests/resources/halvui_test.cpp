@@ -166,6 +166,11 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "configurations are kept."},
     {1155, "The record of earlier configurations on this server cannot be read !\nNothing was "
            "restored."},
+    {1156, "%s may be changed by users who may not change the file it would restore !\nNothing "
+           "was restored: let only those who may write MEDIASVC.CFG and KSTOP.NCF write the kept "
+           "files and their folders."},
+    {1157, "HISTORY holds files that are not generations of this program (named other than "
+           "G00000.GEN to G99999.NCF) !\nThey were left alone: neither read nor removed."},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,

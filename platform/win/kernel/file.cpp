@@ -4,7 +4,7 @@
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/file_calls_p.h"
-#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/host_replace_p.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,9 +2,9 @@
 #include "platform/win/kernel/file_batch.h"
 
 #include "platform/win/kernel/drives.h"
-#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/host_replace_p.h"
 
-#include <set>
+#include <map>
 #include <unistd.h>
 
 namespace win {
@@ -24,6 +24,8 @@ bool RemoveFileAt(const std::string& path) {
 struct FileBatch::Entry {
     bool removal = false;
     std::string hostPath;
+    // A removal's folder, opened when it is queued.
+    std::shared_ptr<const detail::HostFolder> folder;
     std::string content;
     detail::Replacement replacement;
     bool written = false; // synced and closed
@@ -44,19 +46,26 @@ void FileBatch::Abandon() {
         if (!entry->written)
             detail::AbandonReplace(entry->replacement);
         else
-            detail::RemoveHostEntry(entry->replacement.temporary);
+            entry->replacement.folder->Remove(entry->replacement.temporaryName);
         entry->inPlace = true;
     }
 }
 
-int FileBatch::Replace(const std::string& path, std::string content) {
+int FileBatch::Replace(const std::string& path, std::string content, const std::string& modeOf) {
     std::optional<std::string> host = ResolveEntryPath(path);
     if (!host)
         return -1;
+    std::optional<detail::FileMode> like;
+    if (!modeOf.empty()) {
+        const std::optional<std::string> original = ResolvePath(modeOf);
+        like = original ? detail::ModeOfFile(*original) : std::nullopt;
+        if (!like)
+            return -1;
+    }
     auto entry = std::make_unique<Entry>();
     entry->hostPath = *host;
     entry->content = std::move(content);
-    if (!detail::BeginReplace(*host, entry->replacement))
+    if (!detail::BeginReplace(*host, entry->replacement, like))
         return -1;
     entries.push_back(std::move(entry));
     return static_cast<int>(entries.size()) - 1;
@@ -69,12 +78,15 @@ int FileBatch::Remove(const std::string& path) {
     auto entry = std::make_unique<Entry>();
     entry->removal = true;
     entry->hostPath = *host;
+    entry->folder = detail::OpenFolderOf(*host);
+    if (!entry->folder)
+        return -1;
     entries.push_back(std::move(entry));
     return static_cast<int>(entries.size()) - 1;
 }
 
 std::string FileBatch::TemporaryName(int entry) const {
-    return detail::NameOf(entries.at(static_cast<size_t>(entry))->replacement.temporary);
+    return entries.at(static_cast<size_t>(entry))->replacement.temporaryName;
 }
 
 int FileBatch::Write() {
@@ -100,27 +112,32 @@ int FileBatch::Write() {
 }
 
 bool FileBatch::PutInPlace(const std::vector<int>& order, Folders which) {
-    std::set<std::string> folders;
+    // Each folder synced once, through the descriptor its entries were made in.
+    std::map<std::string, std::shared_ptr<const detail::HostFolder>> folders;
+    auto touch = [&folders](const Entry& entry) {
+        const auto& folder = entry.removal ? entry.folder : entry.replacement.folder;
+        folders.emplace(folder->Path(), folder);
+    };
     if (which == Folders::All)
         for (const auto& entry : entries)
-            folders.insert(detail::DirectoryOf(entry->hostPath));
+            touch(*entry);
     bool done = true;
     for (int number : order) {
         Entry& entry = *entries.at(static_cast<size_t>(number));
         if (entry.inPlace)
             continue;
         if (entry.removal) {
-            done = detail::RemoveHostEntry(entry.hostPath);
+            done = entry.folder->Remove(detail::NameOf(entry.hostPath));
         } else {
             done = entry.written && detail::PutReplacement(entry.replacement) == 0;
         }
         entry.inPlace = true;
         if (!done)
             break;
-        folders.insert(detail::DirectoryOf(entry.hostPath));
+        touch(entry);
     }
-    for (const std::string& folder : folders)
-        done = detail::SyncDirectory(folder) && done;
+    for (const auto& [path, folder] : folders)
+        done = folder->Sync() && done;
     return done;
 }
 

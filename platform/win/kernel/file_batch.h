@@ -2,7 +2,9 @@
 // file is written to its temporary first, the temporaries synced together (so that the file
 // system can group the writes), then put in place in the caller's order, and each folder synced
 // once after its files. Paths are the program's forms (see drives.h); a link at a path is
-// replaced, never written through, and the old file's permissions are kept.
+// replaced, never written through, and the old file's permissions are kept. Each entry's folder
+// is opened once when it is queued, with no link on the way, and the entry is put in place or
+// removed in that folder: a folder swapped for a link later changes nothing outside.
 //
 //     FileBatch batch;
 //     int backup = batch.Replace("SALES/SYS:\\SYSTEM\\kstop.hsi", oldScript);
@@ -38,9 +40,10 @@ public:
     ~FileBatch();
 
     // Queues the replacement of path by content; its temporary is made beside it at once. The
-    // entry's number, or -1 when the path is refused, names a folder, or the temporary cannot
-    // be made.
-    int Replace(const std::string& path, std::string content);
+    // new file takes the owner and mode of the file modeOf when one is named (a copy is no more
+    // readable than its original), else of the file it replaces. The entry's number, or -1 when
+    // the path is refused, names a folder, or the temporary cannot be made, or modeOf is no file.
+    int Replace(const std::string& path, std::string content, const std::string& modeOf = {});
     // Queues the removal of path; -1 when the path is refused.
     int Remove(const std::string& path);
 

@@ -2,11 +2,12 @@
 #include "platform/win/kernel/folders.h"
 
 #include "platform/win/kernel/drives.h"
-#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/host_replace_p.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace win {
@@ -15,10 +16,17 @@ bool CreateFolder(const std::string& path) {
     std::optional<std::string> host = ResolveEntryPath(path);
     if (!host)
         return false;
-    if (::mkdir(host->c_str(), 0777) == 0)
-        return detail::SyncDirectory(detail::DirectoryOf(*host));
+    // Made in its parent opened once without links, as the files written in it are.
+    const std::shared_ptr<const detail::HostFolder> parent = detail::OpenFolderOf(*host);
+    if (!parent)
+        return false;
+    const std::string name = detail::NameOf(*host);
+    if (::mkdirat(parent->Descriptor(), name.c_str(), 0777) == 0)
+        return parent->Sync();
     struct stat info {};
-    return errno == EEXIST && ::lstat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return errno == EEXIST &&
+           ::fstatat(parent->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path) {

@@ -1,7 +1,7 @@
 // Whole files on the host, for the other layers.
 #include "platform/win/kernel/host_files.h"
 
-#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/host_replace_p.h"
 
 #include <cerrno>
 #include <cstring>

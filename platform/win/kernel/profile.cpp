@@ -4,7 +4,7 @@
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/drives_p.h"
 #include "platform/win/kernel/host_files.h"
-#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/host_replace_p.h"
 #include "platform/win/kernel/profile_document.h"
 #include "platform/win/kernel/profile_text.h"
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,4 +126,56 @@ TEST_F(FileBatchTest, TemporariesGoUnlessKeptAndRemovalsTakeTheirTurn) {
         ASSERT_EQ(-1, batch.Write());
     }
     EXPECT_EQ("", Listing("one"));
+}
+
+// A folder swapped for a link between the queueing and the renames (a racer in a folder others
+// may write): the batch's renames and removals stay in the folder it opened, and the folder the
+// link leads to is left as it was.
+TEST_F(FileBatchTest, AFolderSwappedForALinkLeadsNothingElsewhere) {
+    folder.MakeFolder("outside");
+    folder.Write("outside/a.cfg", "not ours");
+    folder.Write("outside/b.cfg", "not ours either");
+    folder.Write("one/b.cfg", "old b");
+    {
+        win::FileBatch batch;
+        const int a = batch.Replace(Path("one/a.cfg"), "new a");
+        const int b = batch.Remove(Path("one/b.cfg"));
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        ASSERT_EQ(-1, batch.Write());
+        std::filesystem::rename(folder / "one", folder / "moved");
+        std::filesystem::create_directory_symlink(folder / "outside", folder / "one");
+        EXPECT_TRUE(batch.PutInPlace({a, b}));
+    }
+    EXPECT_EQ("a.cfg b.cfg", Listing("outside"));
+    EXPECT_EQ("not ours", win::ReadHostFile((folder / "outside/a.cfg").string(), 100));
+    EXPECT_EQ("not ours either", win::ReadHostFile((folder / "outside/b.cfg").string(), 100));
+    EXPECT_EQ("a.cfg", Listing("moved"));
+    EXPECT_EQ("new a", win::ReadHostFile((folder / "moved/a.cfg").string(), 100));
+}
+
+// A copy is no more open than its original: it takes the original's mode when one is named, and
+// a temporary is open to its writer alone until it is given its mode.
+TEST_F(FileBatchTest, ACopyTakesItsOriginalsMode) {
+    const std::string original = (folder / "one/a.cfg").string();
+    ASSERT_EQ(0, ::chmod(original.c_str(), 0600));
+    folder.Write("two/copy.hsi", "an older copy");
+    ASSERT_EQ(0, ::chmod((folder / "two/copy.hsi").c_str(), 0666));
+    win::FileBatch batch;
+    const int copy = batch.Replace(Path("two/copy.hsi"), "old a", Path("one/a.cfg"));
+    const int fresh = batch.Replace(Path("two/fresh.cfg"), "new");
+    ASSERT_GE(copy, 0);
+    ASSERT_GE(fresh, 0);
+    struct stat info {};
+    ASSERT_EQ(0, ::stat((folder / "two" / batch.TemporaryName(copy)).c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+    ASSERT_EQ(-1, batch.Write());
+    ASSERT_TRUE(batch.PutInPlace({copy, fresh}));
+    ASSERT_EQ(0, ::stat((folder / "two/copy.hsi").c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_EQ(0, ::stat((folder / "two/fresh.cfg").c_str(), &info));
+    EXPECT_EQ(0666u & ~mask, info.st_mode & 07777);
+    EXPECT_EQ(-1, batch.Replace(Path("two/other.hsi"), "x", Path("one/missing.cfg")));
 }
