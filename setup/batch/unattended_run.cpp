@@ -17,6 +17,7 @@
 #include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/module.h"
+#include "platform/win/kernel/no_case.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,14 +110,24 @@ std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupSt
 
 namespace {
 
-// The backups on the server after a Config: the state before it and the first state kept.
-std::vector<std::string> BackupsOnServer(const SetupState& state) {
+// The backups on the server after a Config: the state before it and the first state kept. For a
+// preview, those the Config would leave: there now, or among the files it writes.
+std::vector<std::string> BackupsOnServer(const SetupState& state,
+                                         const ConfigPreview* preview = nullptr) {
     std::vector<std::string> backups;
     for (const std::string* path : {&state.configBackupPath, &state.configFirstBackupPath})
         backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::Home), *path));
     for (const std::string* path : {&state.stopScriptBackupPath, &state.stopScriptFirstBackupPath})
         backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::System), *path));
-    std::erase_if(backups, [](const std::string& path) { return !ServerFileExists(path); });
+    auto written = [&](const std::string& path) {
+        return preview && std::any_of(preview->writes.begin(), preview->writes.end(),
+                                      [&](const FileWrite& write) {
+                                          return win::EqualNoCase(write.name, path);
+                                      });
+    };
+    std::erase_if(backups, [&](const std::string& path) {
+        return !ServerFileExists(path) && !written(path);
+    });
     return backups;
 }
 
@@ -173,6 +184,10 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
             outcome.kind = "stopped";
         return outcome;
     }
+    // The warning a Config would give, for a preview's report too.
+    if (preview && shown.scriptLacksTapeServer)
+        prompter.notices.push_back(
+            {string_id::addUnloadByHand, win::LoadString(string_id::addUnloadByHand), true});
     const bool unchanged = ChangesNothing(shown);
     Outcome outcome{server,
                     unchanged ? "unchanged"
@@ -181,8 +196,8 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
                     true, unchanged ? "unchanged" : "configured"};
     if (!unchanged)
         outcome.files = ChangedFiles(shown, job.State());
-    if (!preview && !unchanged)
-        outcome.backups = BackupsOnServer(job.State());
+    if (!unchanged)
+        outcome.backups = BackupsOnServer(job.State(), preview ? &shown : nullptr);
     return outcome;
 }
 

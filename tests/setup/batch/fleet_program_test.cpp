@@ -169,13 +169,18 @@ TEST_F(FleetTest, TheServerOfARunFromTheCommandLine) {
     EXPECT_EQ(2, Run({"/R", "JOB.INI"}, job).status);
 }
 
-// A warning of a run that went through is in its object, on the run that changed the server and
-// on every later one that finds nothing to change.
+// A warning of a run that went through is in its object: on its preview, on the run that changed
+// the server and on every later one that finds nothing to change.
 TEST_F(FleetTest, TheNoticesOfARunAreInItsObject) {
+    bool previewed = false;
     test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile),
                                 "rem kstop.ncf\r\nunload kvdb\r\n");
-    for (const char* outcome : {"configured", "unchanged"}) {
-        const ProgramRun run = Run({"/R", "JOB.INI", "--json"});
+    for (const char* outcome : {"configured", "configured", "unchanged"}) {
+        // First a preview: the warning the run will give.
+        const bool preview = outcome == std::string("configured") && !previewed;
+        previewed = true;
+        const ProgramRun run = Run(preview ? Strings{"/R", "JOB.INI", "/P", "--json"}
+                                           : Strings{"/R", "JOB.INI", "--json"});
         EXPECT_EQ(0, run.status) << Show(run);
         EXPECT_TRUE(Has(run.output, std::string("\"outcome\":\"") + outcome + "\"")) << run.output;
         EXPECT_TRUE(Has(run.output, "\"notices\":[{\"number\":1090,\"text\":\"UNLOAD AUTOLDR5 was "
@@ -183,6 +188,22 @@ TEST_F(FleetTest, TheNoticesOfARunAreInItsObject) {
             << run.output;
         EXPECT_TRUE(Has(run.output, "\"warning\":true}]}\n")) << run.output;
     }
+}
+
+// A preview's object names the backups the run would keep, as the run's object then does.
+TEST_F(FleetTest, APreviewTellsTheBackupsTheRunKeeps) {
+    auto backups = [](const std::string& object) {
+        const size_t at = object.find("\"backups\":");
+        return at == std::string::npos ? "" : object.substr(at, object.find(']', at) - at + 1);
+    };
+    const ProgramRun preview = Run({"/R", "JOB.INI", "/P", "--json"});
+    const ProgramRun run = Run({"/R", "JOB.INI", "--json"});
+    EXPECT_EQ(0, run.status) << Show(run);
+    EXPECT_EQ("\"backups\":[\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hsi\","
+              "\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hs0\","
+              "\"SALES/SYS:\\\\SYSTEM\\\\kstop.hsi\",\"SALES/SYS:\\\\SYSTEM\\\\kstop.hs0\"]",
+              backups(run.output));
+    EXPECT_EQ(backups(run.output), backups(preview.output)) << preview.output;
 }
 
 // /U with --json: its preview and the restore as one object each, the lines on standard error.
