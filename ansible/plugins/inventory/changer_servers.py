@@ -34,7 +34,7 @@ options:
   net_cfg:
     description: The workstation file. A relative path is taken from the source's folder.
     required: true
-    type: path
+    type: str
   group:
     description: The group of the servers that carry the backup server.
     type: str
@@ -121,7 +121,8 @@ class InventoryModule(BaseInventoryPlugin):
     def parse(self, inventory, loader, path, cache=True):
         super(InventoryModule, self).parse(inventory, loader, path, cache)
         self._read_config_data(path)
-        net_cfg = os.path.join(os.path.dirname(os.path.abspath(path)), self.get_option("net_cfg"))
+        net_cfg = os.path.join(os.path.dirname(os.path.abspath(path)),
+                               os.path.expanduser(self.get_option("net_cfg")))
         try:
             with open(net_cfg, "rb") as stream:
                 text = stream.read().decode("cp1252")

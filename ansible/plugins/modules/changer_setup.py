@@ -206,8 +206,9 @@ def command_arguments(params, check_mode):
     return arguments
 
 
-def file_diff(change):
-    """One before/after of Ansible's diff for a changed file: its text, else its digest."""
+def file_diff(change, run):
+    """One before/after of Ansible's diff for a file that run (Config or restore) changes: its
+    text, else its digest."""
     path = change.get("path", "")
     if "before" in change or "after" in change:
         before = change.get("before")
@@ -217,7 +218,7 @@ def file_diff(change):
         after = (change.get("after_digest") or "(none)") + "\n"
     return {
         "before_header": path + " (now)",
-        "after_header": path + " (after)",
+        "after_header": path + " (after " + run + ")",
         "before": "" if before is None else before,
         "after": "" if after is None else after,
     }
@@ -246,7 +247,8 @@ def map_result(report, check_mode, want_diff):
     result.update(changed=outcome != "unchanged" and bool(changes), files=paths,
                   backups=report.get("backups") or [])
     if want_diff:
-        result["diff"] = [file_diff(change) for change in changes]
+        run = "restore" if outcome == "restored" else "Config"
+        result["diff"] = [file_diff(change, run) for change in changes]
     return False, None, result
 
 

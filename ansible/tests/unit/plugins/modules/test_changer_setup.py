@@ -104,7 +104,7 @@ def test_a_run_that_changed_the_server():
     assert result["files"] == [CFG, "ENG/VOL1:\\KEELVANE\\NLM\\AUTOLDR5.NLM"]
     assert result["backups"] == CONFIGURED["backups"]
     assert result["notices"] == CONFIGURED["notices"]
-    assert result["diff"][0] == {"before_header": CFG + " (now)", "after_header": CFG + " (after)",
+    assert result["diff"][0] == {"before_header": CFG + " (now)", "after_header": CFG + " (after Config)",
                                  "before": "a\r\n", "after": "b\r\n"}
     assert result["diff"][1]["before"] == "(none)\n"
     assert result["diff"][1]["after"] == "sha256:ab\n"
