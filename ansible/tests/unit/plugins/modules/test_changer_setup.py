@@ -8,15 +8,9 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-import json
-import os
-import stat
 
 import pytest
 
-from ansible.module_utils import basic
-from ansible.module_utils.common.text.converters import to_bytes
-from ansible.module_utils.common.warnings import get_warning_messages
 from ansible_collections.keelvane.changer.plugins.modules import changer_setup
 
 CFG = "ENG/VOL1:\\KEELVANE\\NLM\\mediasvc.cfg"
@@ -29,58 +23,11 @@ CONFIGURED = {"server": "ENG", "outcome": "configured", "preview": False, "messa
               "notices": [{"number": 1090, "text": "Add it\nby hand.", "warning": True}]}
 
 
-class Exit(Exception):
-    pass
-
-
-class Fail(Exception):
-    pass
-
-
-@pytest.fixture
-def module_run(monkeypatch, tmp_path):
-    """Runs the module's main with the given arguments against a stand-in program that prints
-    the given report and records its command line; returns (failed, result, argv)."""
-    def exit_json(self, **result):
-        result.setdefault("changed", False)
-        if get_warning_messages():
-            result["warnings"] = list(get_warning_messages())
-        raise Exit(result)
-
-    def fail_json(self, **result):
-        raise Fail(result)
-
-    monkeypatch.setattr(basic.AnsibleModule, "exit_json", exit_json)
-    monkeypatch.setattr(basic.AnsibleModule, "fail_json", fail_json)
-    net_cfg = tmp_path / "NET.CFG"
-    net_cfg.write_text("[Workstation]\r\n")
-    job = tmp_path / "JOB.INI"
-    job.write_text("[Setup]\r\nClear=Yes\r\n")
-    argv_file = tmp_path / "argv"
-
-    def run(arguments, report=None, rc=0, check_mode=False):
-        program = tmp_path / "changer-setup"
-        line = json.dumps(report) if report is not None else ""
-        program.write_text("#!/bin/sh\nprintf '%%s\\n' \"$@\" > %s\nprintf '%%s\\n' '%s'\necho 'a line' >&2\n"
-                           "exit %d\n" % (argv_file, line.replace("'", "'\\''"), rc))
-        program.chmod(program.stat().st_mode | stat.S_IXUSR)
-        monkeypatch.setenv("PATH", str(tmp_path) + os.pathsep + os.environ.get("PATH", ""))
-        arguments = dict(dict(net_cfg=str(net_cfg), response_file=str(job)), **arguments)
-        arguments.update(_ansible_check_mode=check_mode, _ansible_diff=True)
-        arguments = {k: v for k, v in arguments.items() if v is not None}
-        monkeypatch.setattr(basic, "_ANSIBLE_ARGS", to_bytes(json.dumps({"ANSIBLE_MODULE_ARGS": arguments})))
-        failed, result = None, None
-        try:
-            changer_setup.main()
-        except Exit as done:
-            failed, result = False, done.args[0]
-        except Fail as failure:
-            failed, result = True, failure.args[0]
-        argv = argv_file.read_text().splitlines() if argv_file.exists() else None
-        return failed, result, argv
-
-    run.job = str(job)
-    return run
+def run_setup(module_run, arguments, report, rc=0):
+    """The module run with the response file and workstation file of the stand-in's folder."""
+    arguments = dict(dict(net_cfg=module_run.net_cfg, response_file=module_run.job), **arguments)
+    return module_run(changer_setup.main, {k: v for k, v in arguments.items() if v is not None},
+                      [report] if report else [], rc)
 
 
 @pytest.mark.parametrize("params, check_mode, expected", [
@@ -142,7 +89,7 @@ def test_a_server_that_did_not_go_through_fails(report, msg):
 
 
 def test_the_program_is_found_on_path_and_given_the_file_untouched(module_run):
-    failed, result, argv = module_run(dict(server="eng"), CONFIGURED)
+    failed, result, argv = run_setup(module_run, dict(server="eng"), CONFIGURED)
     assert not failed, result
     assert argv == ["/R", module_run.job, "--server", "eng", "--json"]
     assert result["changed"] and result["rc"] == 0
@@ -162,12 +109,12 @@ def test_the_program_is_found_on_path_and_given_the_file_untouched(module_run):
     (dict(server="ENG", state="restored"), "response_file belongs to state=configured"),
 ])
 def test_arguments_that_cannot_be_used_fail_before_the_program_runs(module_run, arguments, msg):
-    failed, result, argv = module_run(arguments, CONFIGURED)
+    failed, result, argv = run_setup(module_run, arguments, CONFIGURED)
     assert failed and result["msg"].startswith(msg), result
     assert argv is None
 
 
 def test_a_program_that_gives_no_report_fails_with_its_last_line(module_run):
-    failed, result, argv = module_run(dict(server="ENG"), None, rc=5)
+    failed, result, argv = run_setup(module_run, dict(server="ENG"), None, rc=5)
     assert failed and result["msg"] == "a line" and result["outcome"] == "not run"
     assert result["rc"] == 5 and argv is not None
