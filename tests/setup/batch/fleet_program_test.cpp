@@ -71,7 +71,8 @@ TEST_F(FleetTest, TheViewShowsAServerAndChangesNothing) {
     ASSERT_EQ(0, Run({"/R", "JOB.INI"}).status);
     net.Semaphore("SALES", "K50State", 2, 1);
     const std::string netCfg = net.Write();
-    test_support::SemaphoreHolder other(netCfg, "SALES", "KVSetup.Config", 0);
+    // A long lease: the holder renews nothing while the network is compared.
+    test_support::SemaphoreHolder other(netCfg, "SALES", "KVSetup.Config", 0, {}, 600);
     ASSERT_TRUE(other.Holding()) << other.Output();
     const auto before = Network();
 
