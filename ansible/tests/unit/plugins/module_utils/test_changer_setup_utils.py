@@ -35,3 +35,35 @@ def test_one_file_servers_name(name, good):
 def test_the_last_line_that_says_something():
     assert utils.last_line("one\ntwo\n\n  \n") == "two"
     assert utils.last_line("") is None
+
+
+class Module(object):
+    """As much of AnsibleModule as find_program asks for: programs on a PATH of names."""
+
+    def __init__(self, program=None, on_path=()):
+        self.params = {"program": program}
+        self.on_path = on_path
+        self.failure = None
+
+    def get_bin_path(self, name):
+        return "/usr/bin/" + name if name in self.on_path else None
+
+    def fail_json(self, msg):
+        self.failure = msg
+
+
+@pytest.mark.parametrize("on_path, found", [
+    (("changer-setup", "setup"), "/usr/bin/changer-setup"),
+    (("setup",), "/usr/bin/setup"),
+    ((), None),
+])
+def test_the_packages_command_first(on_path, found):
+    module = Module(on_path=on_path)
+    assert utils.find_program(module) == found
+    assert (module.failure is None) == (found is not None)
+
+
+def test_a_program_named_must_be_one(tmp_path):
+    module = Module(program=str(tmp_path / "missing"))
+    utils.find_program(module)
+    assert module.failure == "program %s is not a program that can be run" % (tmp_path / "missing")
