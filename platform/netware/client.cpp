@@ -631,15 +631,9 @@ std::string LocalTime(long long seconds) {
     return text;
 }
 
-} // namespace
-
-uint16_t GetSemaphoreHolders(uint16_t connection, uint32_t semaphoreHandle,
-                             std::vector<SemaphoreHolderInfo>& holders) {
-    holders.clear();
-    SemaphoreRecord state;
-    if (const uint16_t failure = ExamineHeldSemaphore(connection, semaphoreHandle, state);
-        failure != SUCCESSFUL)
-        return failure;
+// The holders of a semaphore's record other than this process, the earliest first.
+std::vector<SemaphoreHolderInfo> OtherHolders(const SemaphoreRecord& state) {
+    std::vector<SemaphoreHolderInfo> holders;
     const SemaphoreHolder self = ThisHolder();
     std::vector<SemaphoreHolder> others;
     for (const SemaphoreHolder& holder : state.holders) {
@@ -656,6 +650,41 @@ uint16_t GetSemaphoreHolders(uint16_t connection, uint32_t semaphoreHandle,
         info.since = holder.since > 0 ? LocalTime(holder.since) : "";
         holders.push_back(std::move(info));
     }
+    return holders;
+}
+
+} // namespace
+
+uint16_t GetSemaphoreHolders(uint16_t connection, uint32_t semaphoreHandle,
+                             std::vector<SemaphoreHolderInfo>& holders) {
+    holders.clear();
+    SemaphoreRecord state;
+    if (const uint16_t failure = ExamineHeldSemaphore(connection, semaphoreHandle, state);
+        failure != SUCCESSFUL)
+        return failure;
+    holders = OtherHolders(state);
+    return SUCCESSFUL;
+}
+
+uint16_t ReadSemaphoreHolders(uint16_t connection, const std::string& name, int16_t* value,
+                              uint16_t* openCount, std::vector<SemaphoreHolderInfo>& holders) {
+    holders.clear();
+    if (value)
+        *value = 0;
+    if (openCount)
+        *openCount = 0;
+    const Server* server = ServerOfConnection(Started(), connection);
+    if (!server)
+        return INVALID_CONNECTION;
+    SemaphoreRecord state;
+    if (const SemaphoreResult result = ExamineServerSemaphore(server->folder.string(), name, state);
+        result != SemaphoreResult::Done)
+        return FromSemaphoreResult(result);
+    holders = OtherHolders(state);
+    if (value)
+        *value = state.value;
+    if (openCount)
+        *openCount = state.openCount;
     return SUCCESSFUL;
 }
 

@@ -104,6 +104,11 @@ struct SemaphoreHolderInfo {
 // without a record of them are not listed.
 uint16_t GetSemaphoreHolders(uint16_t connection, uint32_t semaphoreHandle,
                              std::vector<SemaphoreHolderInfo>& holders);
+// The holders of a semaphore of the connection's server, read without opening it (so without
+// becoming one of them): its value and how many hold it (both optional) and the holders known,
+// the earliest first. INVALID_SEMAPHORE when nobody holds it.
+uint16_t ReadSemaphoreHolders(uint16_t connection, const std::string& name, int16_t* value,
+                              uint16_t* openCount, std::vector<SemaphoreHolderInfo>& holders);
 
 // Why the workstation has no network, when the workstation file is the cause: empty when it was
 // read. The text names the file (or where it was looked for) and what is wrong; where names

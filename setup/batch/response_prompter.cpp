@@ -2,6 +2,7 @@
 #include "setup/batch/response_prompter.h"
 
 #include "setup/model/message_inserts.h"
+#include "setup/model/string_ids.h"
 
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/no_case.h"
@@ -88,14 +89,20 @@ void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>&
     FlushLines();
 }
 
-void ResponsePrompter::Inform(uint16_t textId) {
+void ResponsePrompter::Note(uint16_t textId, bool warning) {
     Print(MessageText(textId) + " -> ok");
     FlushLines();
+    if (textId != string_id::setupSucceeded && textId != string_id::configUnchanged &&
+        textId != string_id::restoreSucceeded)
+        notices.push_back({textId, win::LoadString(textId), warning});
+}
+
+void ResponsePrompter::Inform(uint16_t textId) {
+    Note(textId, false);
 }
 
 void ResponsePrompter::Warn(uint16_t textId) {
-    Print(MessageText(textId) + " -> ok");
-    FlushLines();
+    Note(textId, true);
 }
 
 bool ResponsePrompter::Ask(uint16_t textId) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "setup/batch/preview_groups.h"
+#include "setup/batch/server_report.h"
 #include "setup/job/response_file.h"
 #include "setup/model/prompter.h"
 
@@ -45,10 +46,15 @@ public:
     // in place).
     uint16_t lastStop = 0;
     std::string lastStopText;
+    // The messages shown on this server that did not stop it, for the report: every Inform
+    // and Warn but those that tell the outcome (1038, 1116, 1069). Cleared with the server.
+    std::vector<NoticeReport> notices;
     // Where the previews go instead of being printed, to be told together (nullptr: printed).
     std::vector<ServerPreview>* previews = nullptr;
 
 private:
+    void Note(uint16_t textId, bool warning);
+
     const ResponseFile& file;
 };
 

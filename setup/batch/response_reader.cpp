@@ -102,6 +102,9 @@ public:
     Reader(const std::string& path, const std::vector<win::ProfileLine>& lines)
         : path(path), lines(lines) {}
 
+    // The server the command line names: the Servers key may be left out.
+    bool serverGiven = false;
+
     bool Read(ResponseFile& file);
     std::string error;
 
@@ -235,13 +238,13 @@ bool Reader::ScsiId(const std::string& section, const std::string& key,
 }
 
 bool Reader::ReadSetup(ResponseFile& file) {
-    if (!Has("Setup", "Servers"))
+    if (!serverGiven && !Has("Setup", "Servers"))
         return Fail(SectionLine("Setup") ? SectionLine("Setup") : lastLine + 1,
                     "no Servers key in [Setup]");
     const std::string servers = Value("Setup", "Servers");
     if (servers == "*") {
         file.allServers = true;
-    } else {
+    } else if (Has("Setup", "Servers")) {
         std::string name;
         for (size_t i = 0; i <= servers.size(); ++i) {
             if (i == servers.size() || servers[i] == ',') {
@@ -398,7 +401,7 @@ bool Reader::Read(ResponseFile& file) {
 } // namespace
 
 bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error,
-                      const std::string& shownName) {
+                      const std::string& shownName, const std::string& server) {
     const std::string& shown = shownName.empty() ? path : shownName;
     std::string failure;
     const std::optional<std::vector<win::ProfileLine>> lines =
@@ -408,9 +411,14 @@ bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& 
         return false;
     }
     Reader reader(shown, *lines);
+    reader.serverGiven = !server.empty();
     if (!reader.Read(file)) {
         error = reader.error;
         return false;
+    }
+    if (!server.empty()) {
+        file.allServers = false;
+        file.servers = {Upper(server)};
     }
     return true;
 }

@@ -5,10 +5,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// A JSON string of program text (Windows-1252).
-std::string Quoted(const std::string& ansi) {
+std::string JsonString(const std::string& ansi) {
     std::string out = "\"";
     for (char c : win::Utf8FromAnsi(ansi)) {
         switch (c) {
@@ -40,25 +37,27 @@ std::string Quoted(const std::string& ansi) {
     return out + "\"";
 }
 
+namespace {
+
 std::string OrNull(const std::optional<std::string>& text) {
-    return text ? Quoted(*text) : "null";
+    return text ? JsonString(*text) : "null";
 }
 
 } // namespace
 
 std::string ServerReportJson(const ServerReport& report) {
-    std::string out = "{\"server\":" + Quoted(report.server) +
-                      ",\"outcome\":" + Quoted(report.outcome) +
+    std::string out = "{\"server\":" + JsonString(report.server) +
+                      ",\"outcome\":" + JsonString(report.outcome) +
                       ",\"preview\":" + (report.preview ? "true" : "false") + ",\"message\":";
     if (report.messageNumber != 0)
         out += "{\"number\":" + std::to_string(report.messageNumber) +
-               ",\"text\":" + Quoted(report.messageText) + "}";
+               ",\"text\":" + JsonString(report.messageText) + "}";
     else
         out += "null";
-    out += ",\"reason\":" + Quoted(report.reason) + ",\"files\":[";
+    out += ",\"reason\":" + JsonString(report.reason) + ",\"files\":[";
     for (size_t i = 0; i < report.files.size(); ++i) {
         const FileReport& file = report.files[i];
-        out += (i ? ",{" : "{") + std::string("\"path\":") + Quoted(file.path);
+        out += (i ? ",{" : "{") + std::string("\"path\":") + JsonString(file.path);
         if (file.text)
             out += ",\"before\":" + OrNull(file.before) + ",\"after\":" + OrNull(file.after);
         else
@@ -68,6 +67,17 @@ std::string ServerReportJson(const ServerReport& report) {
     }
     out += "],\"backups\":[";
     for (size_t i = 0; i < report.backups.size(); ++i)
-        out += (i ? "," : "") + Quoted(report.backups[i]);
+        out += (i ? "," : "") + JsonString(report.backups[i]);
+    out += "],\"notices\":[";
+    for (size_t i = 0; i < report.notices.size(); ++i) {
+        const NoticeReport& notice = report.notices[i];
+        out += (i ? ",{" : "{") + std::string("\"number\":") + std::to_string(notice.number) +
+               ",\"text\":" + JsonString(notice.text) +
+               ",\"warning\":" + (notice.warning ? "true" : "false") + "}";
+    }
     return out + "]}";
+}
+
+std::string CommandRefusalJson(const std::string& reason) {
+    return "{\"outcome\":\"refused\",\"status\":2,\"reason\":" + JsonString(reason) + "}";
 }

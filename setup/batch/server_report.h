@@ -12,7 +12,10 @@
 // written), "refused" (stopped before anything was written: an Add refusal, a check of Config,
 // a question not answered, a server that does not carry the backup server) or "stopped" (a
 // failure once Config had begun writing). message: the number and text of the message that
-// stopped the server, or null; reason: the text output's words for it. Texts are UTF-8.
+// stopped the server, or null; reason: the text output's words for it. notices: every other
+// message the run showed on the way (a warning such as 1090, a cut-off run undone first, 1141),
+// each {"number":N,"text":"...","warning":true|false}; the message that tells the outcome itself
+// is not among them. Texts are UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,13 @@ struct FileReport {
     std::optional<std::string> after;
 };
 
+// A message a run showed that did not stop it.
+struct NoticeReport {
+    uint16_t number = 0;
+    std::string text; // as shown, inserts in place
+    bool warning = false;
+};
+
 struct ServerReport {
     std::string server;
     std::string outcome;
@@ -37,7 +47,15 @@ struct ServerReport {
     std::string reason;
     std::vector<FileReport> files;
     std::vector<std::string> backups;
+    std::vector<NoticeReport> notices;
 };
 
 // The report as one line of JSON, without the line break.
 std::string ServerReportJson(const ServerReport& report);
+
+// The object of a command that could not be used at all (exit status 2): what was wrong, and
+// that no server was looked at: {"outcome":"refused","status":2,"reason":"..."}.
+std::string CommandRefusalJson(const std::string& reason);
+
+// A JSON string of program text (Windows-1252).
+std::string JsonString(const std::string& ansi);

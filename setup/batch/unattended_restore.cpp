@@ -2,6 +2,7 @@
 #include "setup/batch/unattended_restore.h"
 
 #include "setup/batch/response_prompter.h"
+#include "setup/batch/server_report.h"
 #include "setup/batch/unattended_run.h"
 #include "setup/install/config_recovery.h"
 #include "setup/job/changer_setup.h"
@@ -9,41 +10,85 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
+#include "platform/win/kernel/module.h"
+
+#include <cstdio>
 #include <vector>
 
+namespace {
+
+// The restore's one JSON object, on standard output.
+void PrintRestoreReport(ServerReport report, const ResponsePrompter& prompter, bool preview) {
+    report.preview = preview;
+    report.messageNumber = prompter.lastStop;
+    if (prompter.lastStop != 0)
+        report.messageText = prompter.lastStopText;
+    report.notices = prompter.notices;
+    std::erase_if(report.notices,
+                  [&](const NoticeReport& notice) { return notice.number == prompter.lastStop; });
+    std::printf("%s\n", ServerReportJson(report).c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int RestoreServerUnattended(const std::string& server, const RestoreRequest& request,
-                            RestoreChanges changes) {
+                            RestoreChanges changes, bool json) {
     // No question of the restore waits for an answer: the preview is printed and the run goes
     // on, as the administrator asked for it by name; a change made since the last run is
     // replaced only with /F.
     ResponseFile answers;
     if (changes == RestoreChanges::Replace)
         answers.answers[string_id::confirmReplaceChange] = true;
+    if (json)
+        PrintTextOnStandardError();
     ResponsePrompter prompter(answers);
     ChangerSetup job(prompter);
     // A Config cut off on the server is undone first, as every unattended command does.
     job.SetRecoveryRule(RecoveryRule::Undo);
+    ServerReport report;
+    report.server = server;
+    report.outcome = "refused";
+    auto finish = [&](const std::string& line, int status, bool printed = true) {
+        if (printed)
+            PrintLine(report.server + ": " + line);
+        FlushLines();
+        if (json) {
+            report.reason = line.rfind("stopped: ", 0) == 0 ? line.substr(9) : line;
+            PrintRestoreReport(report, prompter, request.previewOnly);
+        }
+        return status;
+    };
     std::vector<std::string> found;
     if (job.FindServers(found) == 0) {
         prompter.Stop(string_id::noBackupServers);
-        return unattendedServerStopped;
+        // The message said it all already.
+        return finish("stopped: message " + std::to_string(string_id::noBackupServers),
+                      unattendedServerStopped, false);
     }
     const std::optional<std::string> known = ServerNamed(found, server);
-    if (!known) {
-        PrintLine(server + ": stopped: not a server that carries the backup server");
-        return unattendedServerStopped;
-    }
+    if (!known)
+        return finish("stopped: not a server that carries the backup server",
+                      unattendedServerStopped);
+    report.server = *known;
     prompter.server = *known;
     job.ChooseServer(*known);
-    if (job.Restore(request) != 0) {
-        PrintLine(*known + ": stopped: " +
-                  (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
-                   : !prompter.unanswered.empty()
-                       ? prompter.unanswered + " unanswered: give /F to replace the "
-                                               "change"
-                       : std::string("cancelled")));
-        return unattendedServerStopped;
+    const int16_t result = job.Restore(request);
+    report.files = ChangedFiles(job.LastPreview(), job.State());
+    if (result != 0) {
+        if (job.RunReachedServer())
+            report.outcome = "stopped";
+        else if (prompter.lastStop == 0 && prompter.unanswered.empty())
+            report.outcome = "declined";
+        return finish("stopped: " +
+                          (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
+                           : !prompter.unanswered.empty()
+                               ? prompter.unanswered + " unanswered: give /F to replace the "
+                                                       "change"
+                               : std::string("cancelled")),
+                      unattendedServerStopped);
     }
-    PrintLine(*known + (request.previewOnly ? ": previewed, nothing written" : ": restored"));
-    return unattendedAllConfigured;
+    report.outcome = "restored";
+    return finish(request.previewOnly ? "previewed, nothing written" : "restored",
+                  unattendedAllConfigured);
 }

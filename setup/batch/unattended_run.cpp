@@ -17,6 +17,7 @@
 #include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/module.h"
+#include "platform/win/kernel/no_case.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +36,7 @@ struct Outcome {
     std::string messageText{};
     std::vector<FileReport> files{};
     std::vector<std::string> backups{};
+    std::vector<NoticeReport> notices{};
 };
 
 // Says why an id the file names was not taken from the editor's list.
@@ -84,8 +86,8 @@ int16_t PreviewServer(ChangerSetup& job, ResponsePrompter& prompter, ConfigPrevi
     return 0;
 }
 
-// The files a run changes (or would), as the report gives them: the texts whole, a module by
-// digests.
+} // namespace
+
 std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupState& state) {
     std::vector<FileReport> files;
     if (preview.configKnown && preview.configBefore != preview.configAfter)
@@ -106,14 +108,26 @@ std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupSt
     return files;
 }
 
-// The backups on the server after a Config: the state before it and the first state kept.
-std::vector<std::string> BackupsOnServer(const SetupState& state) {
+namespace {
+
+// The backups on the server after a Config: the state before it and the first state kept. For a
+// preview, those the Config would leave: there now, or among the files it writes.
+std::vector<std::string> BackupsOnServer(const SetupState& state,
+                                         const ConfigPreview* preview = nullptr) {
     std::vector<std::string> backups;
     for (const std::string* path : {&state.configBackupPath, &state.configFirstBackupPath})
         backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::Home), *path));
     for (const std::string* path : {&state.stopScriptBackupPath, &state.stopScriptFirstBackupPath})
         backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::System), *path));
-    std::erase_if(backups, [](const std::string& path) { return !ServerFileExists(path); });
+    auto written = [&](const std::string& path) {
+        return preview && std::any_of(preview->writes.begin(), preview->writes.end(),
+                                      [&](const FileWrite& write) {
+                                          return win::EqualNoCase(write.name, path);
+                                      });
+    };
+    std::erase_if(backups, [&](const std::string& path) {
+        return !ServerFileExists(path) && !written(path);
+    });
     return backups;
 }
 
@@ -124,6 +138,7 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     prompter.unanswered.clear();
     prompter.lastStop = 0;
     prompter.lastStopText.clear();
+    prompter.notices.clear();
     job.ChooseServer(server);
     // A preview reports what a Config cut off there left, file by file, and changes nothing.
     if (preview) {
@@ -169,6 +184,10 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
             outcome.kind = "stopped";
         return outcome;
     }
+    // The warning a Config would give, for a preview's report too.
+    if (preview && shown.scriptLacksTapeServer)
+        prompter.notices.push_back(
+            {string_id::addUnloadByHand, win::LoadString(string_id::addUnloadByHand), true});
     const bool unchanged = ChangesNothing(shown);
     Outcome outcome{server,
                     unchanged ? "unchanged"
@@ -177,8 +196,8 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
                     true, unchanged ? "unchanged" : "configured"};
     if (!unchanged)
         outcome.files = ChangedFiles(shown, job.State());
-    if (!preview && !unchanged)
-        outcome.backups = BackupsOnServer(job.State());
+    if (!unchanged)
+        outcome.backups = BackupsOnServer(job.State(), preview ? &shown : nullptr);
     return outcome;
 }
 
@@ -196,6 +215,11 @@ void PrintReport(const Outcome& outcome, bool preview) {
                         : outcome.text;
     report.files = outcome.files;
     report.backups = outcome.backups;
+    report.notices = outcome.notices;
+    // The message that stopped the server is its message, not a notice besides it (1024 is
+    // both said on choosing the server and the refusal of Config).
+    std::erase_if(report.notices,
+                  [&](const NoticeReport& notice) { return notice.number == outcome.message; });
     const std::string line = ServerReportJson(report) + "\n";
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
@@ -215,8 +239,10 @@ void PrintOutcomes(const std::vector<Outcome>& outcomes, const RunOptions& optio
 int RunResponseFile(const std::string& path, const RunOptions& options) {
     ResponseFile file;
     std::string error;
-    if (!ReadResponseFile(path, file, error, options.shownName)) {
+    if (!ReadResponseFile(path, file, error, options.shownName, options.server)) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        if (options.report == RunOptions::Report::Json)
+            std::printf("%s\n", CommandRefusalJson(error).c_str());
         return unattendedBadFile;
     }
     if (options.report == RunOptions::Report::Json)
@@ -272,6 +298,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         }
         target = *known;
         outcomes.push_back(RunServer(job, prompter, file, target, options.preview));
+        outcomes.back().notices = prompter.notices;
     }
     SetFatalExitReport(nullptr);
     printPreviews();

@@ -3,7 +3,13 @@
 // message printed and answered from the file.
 #pragma once
 
+#include "setup/batch/server_report.h"
+
 #include <string>
+#include <vector>
+
+struct ConfigPreview;
+struct SetupState;
 
 // Exit statuses of an unattended run.
 inline constexpr int unattendedAllConfigured = 0;
@@ -20,6 +26,8 @@ struct RunOptions {
     Report report = Report::Text;
     // The name the user gave the file, for its messages; empty: its path.
     std::string shownName;
+    // The one server to configure, in place of the file's Servers key; empty: the file's.
+    std::string server;
 };
 
 // Runs the file at path (a path as the program names files). Returns one of the statuses above;
@@ -27,3 +35,7 @@ struct RunOptions {
 // server. A server whose files are what the file describes already is "unchanged": nothing is
 // written on it, and it counts as configured.
 int RunResponseFile(const std::string& path, const RunOptions& options);
+
+// The files a run changes (or would), as the report gives them: the texts whole, a module by
+// digests.
+std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupState& state);

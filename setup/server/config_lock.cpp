@@ -71,3 +71,23 @@ void ConfigLock::Release() {
     netware::CloseSemaphore(connection, semaphore);
     held = false;
 }
+
+std::optional<LockHolder> ReadConfigLockHolder(const std::string& serverName) {
+    uint16_t connection = 0;
+    uint16_t unused = 0;
+    if (serverName.empty() ||
+        netware::GetConnectionHandle(serverName.c_str(), 0, &connection, &unused) != 0)
+        return std::nullopt;
+    uint16_t openCount = 0;
+    std::vector<netware::SemaphoreHolderInfo> holders;
+    if (netware::ReadSemaphoreHolders(connection, lockSemaphore, nullptr, &openCount, holders) !=
+            0 ||
+        openCount == 0)
+        return std::nullopt;
+    LockHolder holder;
+    if (!holders.empty() && !holders.front().since.empty()) {
+        const netware::SemaphoreHolderInfo& first = holders.front();
+        holder = {true, first.workstation, first.process, first.thisWorkstation, first.since};
+    }
+    return holder;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class Prompter;
@@ -31,3 +32,16 @@ private:
     uint32_t semaphore = 0;
     bool held = false;
 };
+
+// The holder of a server's configuration lock as the server records it.
+struct LockHolder {
+    bool known = false; // false: held, but the server keeps no record of who holds it
+    std::string workstation;
+    long long process = 0;
+    bool thisWorkstation = false;
+    std::string since; // in this workstation's local time
+};
+
+// Who holds the server's configuration lock, read without taking it or joining it: nothing when
+// nobody does (or the server cannot be reached).
+std::optional<LockHolder> ReadConfigLockHolder(const std::string& serverName);

@@ -104,6 +104,20 @@ bool IsBackupServerActive(const std::string& serverName) {
     return value == activeState;
 }
 
+bool SeesBackupServerActive(const std::string& serverName) {
+    uint16_t connection = 0;
+    uint16_t unused = 0;
+    if (serverName.empty() ||
+        netware::GetConnectionHandle(serverName.c_str(), 0, &connection, &unused) != 0)
+        return false;
+    int16_t value = 0;
+    uint16_t openCount = 0;
+    std::vector<netware::SemaphoreHolderInfo> holders;
+    return netware::ReadSemaphoreHolders(connection, "K50State", &value, &openCount, holders) ==
+               0 &&
+           openCount >= 1 && value == activeState;
+}
+
 std::optional<std::string> ServerNamed(const std::vector<std::string>& servers,
                                        const std::string& name) {
     for (const std::string& server : servers) {

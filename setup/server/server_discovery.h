@@ -29,3 +29,7 @@ std::optional<std::string> ReadHomeDirectory(const std::string& serverName);
 // True when the semaphore K50State on the server has another holder and the value 2. Any
 // failure on the way counts as not active; the semaphore is never left open.
 bool IsBackupServerActive(const std::string& serverName);
+
+// The same answer read without joining the semaphore, so that nothing on the server changes: a
+// holder with the value 2.
+bool SeesBackupServerActive(const std::string& serverName);

@@ -2,6 +2,8 @@
 #include "setup/shell/changer_setup_app.h"
 
 #include "setup/batch/response_writer.h"
+#include "setup/batch/server_report.h"
+#include "setup/batch/server_view.h"
 #include "setup/batch/unattended_restore.h"
 #include "setup/batch/unattended_run.h"
 #include "setup/model/string_ids.h"
@@ -19,9 +21,19 @@
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// A command line that cannot be used: why, on standard error, and for a caller that asked for
+// JSON, one object on standard output too.
+int RefuseCommandLine(const std::vector<std::string>& words, const std::string& error) {
+    std::fprintf(stderr, "setup: %s\n", error.c_str());
+    if (std::find(words.begin(), words.end(), "--json") != words.end())
+        std::printf("%s\n", CommandRefusalJson(error).c_str());
+    return unattendedBadFile;
+}
 
 constexpr uint16_t kitOption = 9;
 // The read of the current directory is bounded to 255 bytes with the terminator.
@@ -40,8 +52,7 @@ std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::str
         const RunMode mode = ParseCommandLine(words);
         if (mode.error.empty())
             return std::nullopt;
-        std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
-        return unattendedBadFile;
+        return RefuseCommandLine(words, mode.error);
     }
     const std::string usage = UsageText(win::CommandName());
     std::fwrite(usage.data(), 1, usage.size(), stdout);
@@ -57,10 +68,11 @@ bool ChangerSetupApp::InitInstance() {
     tbkit::Startup(Instance());
     tbkit::SelectOption(kitOption);
     const std::string title = win::LoadString(string_id::caption);
-    RunMode mode = ParseCommandLine(win::SplitCommandLine(CommandLine()));
+    const std::vector<std::string> words = win::SplitCommandLine(CommandLine());
+    RunMode mode = ParseCommandLine(words);
     // An unattended run that cannot start says so in its status: nothing was configured.
-    const bool unattended =
-        mode.kind == RunMode::Kind::Unattended || mode.kind == RunMode::Kind::Restore;
+    const bool unattended = mode.kind == RunMode::Kind::Unattended ||
+                            mode.kind == RunMode::Kind::Restore || mode.kind == RunMode::Kind::Show;
     InitSetupFrame(CommandLine(), unattended ? unattendedServerStopped : 0);
     SetFrameTitle(title);
     std::string file;
@@ -78,8 +90,7 @@ bool ChangerSetupApp::InitInstance() {
                          "; nothing was done";
     }
     if (!mode.error.empty()) {
-        std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
-        exitStatus = unattendedBadFile;
+        exitStatus = RefuseCommandLine(words, mode.error);
         return true;
     }
     if (mode.kind == RunMode::Kind::Unattended) {
@@ -88,13 +99,18 @@ bool ChangerSetupApp::InitInstance() {
         options.preview = mode.preview;
         options.report = mode.json ? RunOptions::Report::Json : RunOptions::Report::Text;
         options.shownName = mode.file;
+        options.server = mode.server;
         exitStatus = RunResponseFile(file, options);
         return true;
     }
     if (mode.kind == RunMode::Kind::Restore) {
-        exitStatus =
-            RestoreServerUnattended(mode.file, {mode.generation, mode.preview},
-                                    mode.force ? RestoreChanges::Replace : RestoreChanges::Refuse);
+        exitStatus = RestoreServerUnattended(
+            mode.file, {mode.generation, mode.preview},
+            mode.force ? RestoreChanges::Replace : RestoreChanges::Refuse, mode.json);
+        return true;
+    }
+    if (mode.kind == RunMode::Kind::Show) {
+        exitStatus = ShowServers(mode.servers, mode.json);
         return true;
     }
     win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);
@@ -124,7 +140,7 @@ int ChangerSetupApp::ExitInstance() {
 bool ChangerSetupApp::NeedsDisplay() const {
     const RunMode mode = ParseCommandLine(win::SplitCommandLine(CommandLine()));
     return mode.error.empty() && mode.kind != RunMode::Kind::Unattended &&
-           mode.kind != RunMode::Kind::Restore;
+           mode.kind != RunMode::Kind::Restore && mode.kind != RunMode::Kind::Show;
 }
 
 int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {

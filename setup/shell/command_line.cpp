@@ -40,8 +40,28 @@ RunMode ParseCommandLine(const std::vector<std::string>& words) {
     bool record = false;
     bool restore = false;
     bool source = false;
+    bool show = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
+        // The read-only view and the server a response file's run is for.
+        if (word == "--show") {
+            show = true;
+            while (i + 1 < words.size() && !IsOptionForm(words[i + 1]) && !words[i + 1].empty())
+                mode.servers.push_back(words[++i]);
+            if (mode.servers.empty()) {
+                mode.error = "--show needs the name of a server, or *";
+                return mode;
+            }
+            continue;
+        }
+        if (word == "--server") {
+            if (i + 1 == words.size() || IsOptionForm(words[i + 1]) || words[i + 1].empty()) {
+                mode.error = "--server needs the name of a server";
+                return mode;
+            }
+            mode.server = words[++i];
+            continue;
+        }
         const bool named = Is(word, 'R') || Is(word, 'W') || Is(word, 'U') || Is(word, 'S');
         if (Is(word, 'P')) {
             mode.preview = true;
@@ -85,6 +105,10 @@ RunMode ParseCommandLine(const std::vector<std::string>& words) {
             return mode;
         }
     }
+    if (show && (run || record || restore || mode.preview || mode.force)) {
+        mode.error = "--show only reads: use it alone, or with --json";
+        return mode;
+    }
     if (mode.preview && !run && !restore) {
         mode.error = "/P previews a response file or a restore: use it with /R FILE or /U SERVER";
         return mode;
@@ -94,11 +118,17 @@ RunMode ParseCommandLine(const std::vector<std::string>& words) {
                      "/U SERVER";
         return mode;
     }
-    if (mode.json && !run) {
-        mode.error = "--json reports on a response file's run: use it with /R FILE";
+    if (!mode.server.empty() && !run) {
+        mode.error = "--server names the server of a response file's run: use it with /R FILE";
         return mode;
     }
-    mode.kind = run       ? RunMode::Kind::Unattended
+    if (mode.json && !run && !restore && !show) {
+        mode.error = "--json reports on a run or a view: use it with /R FILE, /U SERVER or "
+                     "--show SERVER";
+        return mode;
+    }
+    mode.kind = show      ? RunMode::Kind::Show
+                : run     ? RunMode::Kind::Unattended
                 : record  ? RunMode::Kind::Record
                 : restore ? RunMode::Kind::Restore
                           : mode.kind;

@@ -2,9 +2,10 @@
 // unattended run of a response file, "/R FILE /P" its preview ("--json" with either: a report
 // for a machine on standard output), "/W FILE" the dialog recording
 // a response file, "/U SERVER [N] [/F] [/P]" the restore of a server's generation without a
-// window (/P its preview); "-R" and lower case alike. "/S FOLDER" belongs to the setup frame and
-// is passed over here. Anything else (an unknown option, a word no option takes) makes the command
-// line one that cannot be used.
+// window (/P its preview), "--show SERVER... [--json]" the read-only view of servers ("*": all),
+// "--server NAME" with /R the one server of the run; "-R" and lower case alike. "/S FOLDER" belongs
+// to the setup frame and is passed over here. Anything else (an unknown option, a word no option
+// takes) makes the command line one that cannot be used.
 #pragma once
 
 #include <string>

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The collection's module in real ansible-playbook runs over a throw-away fleet of servers:
-# check mode with diffs writes nothing, the run configures every server, a second run changes
-# nothing byte for byte, a server locked by another program fails alone with its message, and
-# a rollout in batches stops after the batch that held a failed server.
+# The collection in real ansible-playbook runs over a throw-away fleet of servers, the inventory
+# made by its plugin from the workstation file and the program found on PATH as the package's
+# changer-setup: check mode with diffs writes nothing, the run configures every server, a second
+# run changes nothing byte for byte, every server's view says what it holds and kept, a restore
+# puts one back, a server locked by another program fails alone with its message, and a rollout
+# in batches stops after the batch that held a failed server.
 #
 #     ansible_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -17,7 +19,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export ANSIBLE_LIBRARY=$source_dir/ansible/plugins/modules
+bash "$source_dir/tests/ansible/install_collection" "$source_dir" "$work/collections"
+export ANSIBLE_COLLECTIONS_PATH=$work/collections
+mkdir -p "$work/bin"
+ln -s "$program" "$work/bin/changer-setup"
+export PATH=$work/bin:$PATH
 export ANSIBLE_LOCAL_TEMP=$work/ansible-tmp ANSIBLE_HOME=$work/ansible-home
 export ANSIBLE_NOCOLOR=1 ANSIBLE_FORCE_COLOR=0 ANSIBLE_RETRY_FILES_ENABLED=0
 export ANSIBLE_FORKS=8 ANSIBLE_HOST_KEY_CHECKING=0 ANSIBLE_STDOUT_CALLBACK=default
@@ -56,15 +62,34 @@ hosts() { for ((n = $1; n <= $2; n++)); do printf 'SRV%02d ' "$n"; done; }
 play() { # fleet, log, playbook, extra options...
     local fleet=$1 log=$2 book=$3
     shift 3
-    ansible-playbook -i "$fleet/inventory.ini" "$source_dir/tests/ansible/$book" "$@" >"$log" 2>&1
+    ansible-playbook -i "$fleet/changer_servers.yml" -e "fleet_dir=$fleet" \
+        "$source_dir/tests/ansible/$book" "$@" >"$log" 2>&1
 }
 
-# The module's documentation reads as Ansible's own tools read it.
-ansible-doc changer_setup >"$work/doc.log" 2>&1 || fail "ansible-doc: $(head -3 "$work/doc.log")"
+# The plugins' documentation reads as Ansible's own tools read it.
+for plugin in changer_setup changer_setup_info; do
+    ansible-doc "keelvane.changer.$plugin" >"$work/doc.log" 2>&1 ||
+        fail "ansible-doc $plugin: $(head -3 "$work/doc.log")"
+done
+ansible-doc -t inventory keelvane.changer.changer_servers >"$work/doc.log" 2>&1 ||
+    fail "ansible-doc changer_servers: $(head -3 "$work/doc.log")"
 
 fleet=$work/fleet
 bash "$source_dir/tests/ansible/make_fleet" "$source_dir" "$fleet" "$count" "$program"
 before=$(snapshot "$fleet")
+
+# The inventory from the workstation file: every server a host of backup_servers with its
+# net_cfg; nothing on a server written to make it.
+ansible-inventory -i "$fleet/changer_servers.yml" --list >"$work/inventory.log" 2>&1 ||
+    fail "the inventory plugin: $(tail -5 "$work/inventory.log")"
+python3 - "$work/inventory.log" "$fleet/NET.CFG" "$count" <<'PYTHON' || fail "the inventory: $(head -c 600 "$work/inventory.log")"
+import json, sys
+inventory = json.load(open(sys.argv[1]))
+hosts = inventory["backup_servers"]["hosts"]
+assert hosts == ["SRV%02d" % n for n in range(1, int(sys.argv[3]) + 1)], hosts
+assert all(inventory["_meta"]["hostvars"][host]["net_cfg"] == sys.argv[2] for host in hosts)
+PYTHON
+[ "$(snapshot "$fleet")" = "$before" ] || fail "the inventory plugin changed a file"
 
 # Check mode with diffs: each server would change, with its diff; nothing is written.
 play "$fleet" "$work/check.log" play.yml --check --diff
@@ -79,8 +104,8 @@ done
 # A server name that would name other servers in the response file is refused before the
 # program runs.
 for name in 'SRV01,SRV02' '*' 'SRV01 SRV02'; do
-    ansible localhost -c local -m changer_setup \
-        -a "server='$name' response_file=$fleet/disk/JOB.INI net_cfg=$fleet/NET.CFG program=$program" \
+    ansible localhost -c local -m keelvane.changer.changer_setup \
+        -a "server='$name' response_file=$fleet/disk/JOB.INI net_cfg=$fleet/NET.CFG" \
         >"$work/name.log" 2>&1 && fail "the server name $name was taken"
     grep -q "server must be one file server's name" "$work/name.log" ||
         fail "the server name $name: $(tail -3 "$work/name.log")"
@@ -106,6 +131,28 @@ play "$fleet" "$work/again.log" play.yml --diff
 expect_recap "$work/again.log" "changed=0 failed=0" $(hosts 1 $count)
 [ "$(snapshot "$fleet")" = "$configured" ] || fail "the second run changed a file"
 
+# Every server's view: the changer the run left and its generations, nothing written.
+play "$fleet" "$work/facts.log" facts.yml
+[ $? -eq 0 ] || fail "the facts play failed: $(tail -20 "$work/facts.log")"
+expect_recap "$work/facts.log" "changed=0 failed=0" $(hosts 1 $count)
+[ "$(snapshot "$fleet")" = "$configured" ] || fail "the facts play changed a file"
+
+# A restore of one server, previewed and then made: its configuration as it was before.
+restore() { # log, extra options...
+    local log=$1
+    shift
+    ansible SRV03 -i "$fleet/changer_servers.yml" -m keelvane.changer.changer_setup \
+        -a "server=SRV03 state=restored net_cfg=$fleet/NET.CFG" "$@" >"$log" 2>&1
+}
+restore "$work/restore-check.log" --check --diff || fail "the restore's preview: $(tail -5 "$work/restore-check.log")"
+grep -q '"outcome": "would restore"' "$work/restore-check.log" ||
+    fail "the restore's preview: $(tail -20 "$work/restore-check.log")"
+[ "$(snapshot "$fleet")" = "$configured" ] || fail "the restore's preview changed a file"
+restore "$work/restore.log" || fail "the restore: $(tail -5 "$work/restore.log")"
+grep -q '"outcome": "restored"' "$work/restore.log" || fail "the restore: $(tail -20 "$work/restore.log")"
+cmp -s "$source_dir/demo/network/ENG/VOL1/KEELVANE/NLM/mediasvc.cfg" \
+    "$fleet/network/SRV03/VOL1/KEELVANE/NLM/mediasvc.cfg" || fail "SRV03 was not restored"
+
 # A server that another program is configuring fails with the program's message; the others
 # are configured.
 locked=$work/locked
@@ -117,7 +164,8 @@ play "$locked" "$work/locked.log" play.yml
 [ $? -ne 0 ] || fail "a locked server did not fail the play"
 expect_recap "$work/locked.log" "changed=0 failed=1" SRV05
 expect_recap "$work/locked.log" "changed=1 failed=0" $(hosts 1 4) $(hosts 6 20)
-grep -q 'fatal: \[SRV05\].*"outcome": "refused".*Another program is configuring this server' "$work/locked.log" ||
+grep 'fatal: \[SRV05\]' "$work/locked.log" | grep '"outcome": "refused"' |
+    grep -q 'Another program is configuring this server' ||
     fail "SRV05's failure does not carry the program's message: $(grep -A3 'SRV05' "$work/locked.log" | head -5)"
 
 # In batches of five with no failure allowed, the batch holding a failed server is the last.
@@ -141,4 +189,4 @@ if [ $failures -ne 0 ]; then
     for log in "$work"/*.log; do echo "== $log"; tail -40 "$log"; done
     exit 1
 fi
-echo "ansible: check, run, second run, a locked server and a stopped rollout as expected"
+echo "ansible: inventory, check, run, second run, views, restore, a locked server and a stopped rollout as expected"

@@ -15,6 +15,7 @@ TEST(ServerReport, IsOneLineOfJson) {
     report.files.push_back(
         {"ENG/VOL1:\\KEELVANE\\NLM\\AUTOLDR5.NLM", false, std::nullopt, "sha256:ab"});
     report.backups = {"ENG/VOL1:\\KEELVANE\\NLM\\mediasvc.hsi", "ENG/SYS:\\SYSTEM\\kstop.hsi"};
+    report.notices = {{1141, "undone\nfirst", false}, {1090, "by \"hand\"", true}};
     EXPECT_EQ("{\"server\":\"ENG\",\"outcome\":\"configured\",\"preview\":false,\"message\":null,"
               "\"reason\":\"\",\"files\":["
               "{\"path\":\"ENG/VOL1:\\\\KEELVANE\\\\NLM\\\\mediasvc.cfg\","
@@ -23,7 +24,9 @@ TEST(ServerReport, IsOneLineOfJson) {
               "{\"path\":\"ENG/VOL1:\\\\KEELVANE\\\\NLM\\\\AUTOLDR5.NLM\","
               "\"before_digest\":null,\"after_digest\":\"sha256:ab\"}],"
               "\"backups\":[\"ENG/VOL1:\\\\KEELVANE\\\\NLM\\\\mediasvc.hsi\","
-              "\"ENG/SYS:\\\\SYSTEM\\\\kstop.hsi\"]}",
+              "\"ENG/SYS:\\\\SYSTEM\\\\kstop.hsi\"],\"notices\":["
+              "{\"number\":1141,\"text\":\"undone\\nfirst\",\"warning\":false},"
+              "{\"number\":1090,\"text\":\"by \\\"hand\\\"\",\"warning\":true}]}",
               ServerReportJson(report));
 }
 
@@ -39,8 +42,14 @@ TEST(ServerReport, CarriesTheMessageThatStoppedTheServer) {
     EXPECT_EQ("{\"server\":\"SALES\",\"outcome\":\"refused\",\"preview\":true,\"message\":"
               "{\"number\":1024,\"text\":\"Cannot install changer option while Keelvane is "
               "activated !\\nDeactivate Keelvane before continuing with the installation.\"},"
-              "\"reason\":\"message 1024\",\"files\":[],\"backups\":[]}",
+              "\"reason\":\"message 1024\",\"files\":[],\"backups\":[],\"notices\":[]}",
               ServerReportJson(report));
+}
+
+TEST(ServerReport, ACommandThatCannotBeUsedIsOneObject) {
+    EXPECT_EQ("{\"outcome\":\"refused\",\"status\":2,\"reason\":\"JOB.INI:3: unknown key "
+              "\\\"Bogus\\\"\"}",
+              CommandRefusalJson("JOB.INI:3: unknown key \"Bogus\""));
 }
 
 } // namespace

@@ -911,16 +911,17 @@ TEST_F(UnattendedTest, TheJsonReportGivesEachServersOutcomeFilesAndBackups) {
           std::string(
               "\"backups\":[\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hsi\","
               "\"SALES/SYS:\\\\KEELVANE\\\\NLM\\\\mediasvc.hs0\","
-              "\"SALES/SYS:\\\\SYSTEM\\\\kstop.hsi\",\"SALES/SYS:\\\\SYSTEM\\\\kstop.hs0\"]}")})
+              "\"SALES/SYS:\\\\SYSTEM\\\\kstop.hsi\",\"SALES/SYS:\\\\SYSTEM\\\\kstop.hs0\"],"
+              "\"notices\":[]}")})
         EXPECT_NE(std::string::npos, objects[0].find(part)) << part << "\n" << objects[0];
     EXPECT_EQ("{\"server\":\"ENG\",\"outcome\":\"refused\",\"preview\":false,\"message\":"
               "{\"number\":1024,\"text\":\"Cannot install changer option while Keelvane is "
               "activated !\\nDeactivate Keelvane before continuing with the installation.\"},"
-              "\"reason\":\"message 1024\",\"files\":[],\"backups\":[]}",
+              "\"reason\":\"message 1024\",\"files\":[],\"backups\":[],\"notices\":[]}",
               objects[1]);
     EXPECT_EQ("{\"server\":\"NOSUCH\",\"outcome\":\"refused\",\"preview\":false,\"message\":null,"
               "\"reason\":\"not a server that carries the backup server\",\"files\":[],"
-              "\"backups\":[]}",
+              "\"backups\":[],\"notices\":[]}",
               objects[2]);
     EXPECT_NE(std::string::npos, run.errors.find("SALES: configured\n")) << run.errors;
 
@@ -932,7 +933,7 @@ TEST_F(UnattendedTest, TheJsonReportGivesEachServersOutcomeFilesAndBackups) {
         test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI", "/P", "--json"});
     EXPECT_EQ(0, previewed.status) << previewed.errors;
     EXPECT_EQ("{\"server\":\"SALES\",\"outcome\":\"unchanged\",\"preview\":true,\"message\":null,"
-              "\"reason\":\"unchanged\",\"files\":[],\"backups\":[]}\n",
+              "\"reason\":\"unchanged\",\"files\":[],\"backups\":[],\"notices\":[]}\n",
               previewed.output);
     EXPECT_EQ(before, ServerFiles("SALES"));
 }

@@ -158,6 +158,18 @@ TEST_F(RecoveryProgramTest, TheUnattendedRuleUndoesAndThePreviewOnlyReports) {
     EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
 }
 
+// The cut-off run undone before a run is among that run's notices in its JSON object.
+TEST_F(RecoveryProgramTest, TheUndoneRunIsANoticeOfTheNextRun) {
+    NetworkFixture net;
+    KillHalfWay(net);
+    const ProgramRun run = Unattended(net, {"/R", "JOB.INI", "--json"});
+    EXPECT_EQ(0, run.status) << run.output << run.errors;
+    EXPECT_NE(std::string::npos, run.output.find("\"outcome\":\"configured\"")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("\"notices\":[{\"number\":1141,\"text\":\""))
+        << run.output;
+    EXPECT_EQ(after, Installed(net));
+}
+
 // A file of the cut-off run edited by hand since: the start says so and changes nothing, and
 // Config refuses, saying so once more, while the record stays.
 TEST_F(RecoveryProgramTest, AFileEditedByHandSinceIsReportedAndLeftAlone) {

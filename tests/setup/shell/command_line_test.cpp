@@ -33,6 +33,7 @@ TEST(CommandLine, ChoosesTheMode) {
         {{"/U", "SALES", "/P"}, Kind::Restore, "SALES", true},
         {{"/U", "SALES", "3", "/F"}, Kind::Restore, "SALES", false, false, 3, true},
         {{"-f", "/U", "SALES", "0"}, Kind::Restore, "SALES", false, false, 0, true},
+        {{"/U", "SALES", "2", "/P", "--json"}, Kind::Restore, "SALES", true, true, 2},
     };
     for (const auto& c : cases) {
         const RunMode mode = ParseCommandLine(c.words);
@@ -80,10 +81,53 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {{"/U", "SALES", "123456"}, "/U SERVER N: no generation has the number 123456"},
         {{"/U", "SALES", "3", "4"},
          "unexpected 4: a name goes after the option it belongs to (setup --help lists them)"},
-        {{"--json"}, "--json reports on a response file's run: use it with /R FILE"},
-        {{"/U", "SALES", "--json"}, "--json reports on a response file's run: use it with /R FILE"},
+        {{"--json"},
+         "--json reports on a run or a view: use it with /R FILE, /U SERVER or "
+         "--show SERVER"},
+        {{"/W", "REC.INI", "--json"},
+         "--json reports on a run or a view: use it with /R FILE, /U SERVER or --show SERVER"},
     };
     for (const auto& c : cases)
+        EXPECT_EQ(c.error, ParseCommandLine(c.words).error) << testing::PrintToString(c.words);
+}
+
+// The read-only view of servers and the server a response file's run is for.
+TEST(CommandLine, TakesTheServersToShowAndTheServerOfARun) {
+    const struct {
+        Words words;
+        Kind kind;
+        Words servers;
+        const char* server;
+        bool json;
+    } cases[] = {
+        {{"--show", "SALES"}, Kind::Show, {"SALES"}, "", false},
+        {{"--show", "SALES", "ENG", "--json"}, Kind::Show, {"SALES", "ENG"}, "", true},
+        {{"--json", "--show", "*"}, Kind::Show, {"*"}, "", true},
+        {{"/R", "JOB.INI", "--server", "ENG"}, Kind::Unattended, {}, "ENG", false},
+        {{"--server", "ENG", "/R", "JOB.INI", "/P", "--json"}, Kind::Unattended, {}, "ENG", true},
+    };
+    for (const auto& c : cases) {
+        const RunMode mode = ParseCommandLine(c.words);
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        EXPECT_EQ("", mode.error);
+        EXPECT_EQ(c.kind, mode.kind);
+        EXPECT_EQ(c.servers, mode.servers);
+        EXPECT_EQ(c.server, mode.server);
+        EXPECT_EQ(c.json, mode.json);
+    }
+    const struct {
+        Words words;
+        const char* error;
+    } refused[] = {
+        {{"--show"}, "--show needs the name of a server, or *"},
+        {{"--show", "--json"}, "--show needs the name of a server, or *"},
+        {{"--show", "SALES", "/R", "JOB.INI"}, "--show only reads: use it alone, or with --json"},
+        {{"--show", "SALES", "/P"}, "--show only reads: use it alone, or with --json"},
+        {{"/R", "JOB.INI", "--server"}, "--server needs the name of a server"},
+        {{"/U", "SALES", "--server", "ENG"},
+         "--server names the server of a response file's run: use it with /R FILE"},
+    };
+    for (const auto& c : refused)
         EXPECT_EQ(c.error, ParseCommandLine(c.words).error) << testing::PrintToString(c.words);
 }
 
