@@ -55,7 +55,8 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 set(command_link ${CMAKE_BINARY_DIR}/packaging/${command_name})
 file(CREATE_LINK ../${program_folder}/setup ${command_link} SYMBOLIC)
 
-install(TARGETS setup RUNTIME DESTINATION ${program_folder})
+# The program and the dialog's program it hands a window's run to, side by side.
+install(TARGETS setup setup-dialog RUNTIME DESTINATION ${program_folder})
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/HALVUI.DLL ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/setup.hlp
               ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/halvsys.ttf
         DESTINATION ${program_folder})
@@ -96,6 +97,6 @@ find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libssl3")
 endif()
 include(CPack)

@@ -1,9 +1,9 @@
-// The setup toolkit's shell library: the frame window behind the setup's dialogs, its message
-// box and the busy cursor. The start-up and shutdown calls are recorded (call_log.h).
+// The setup toolkit's shell library: the frame behind the setup's dialogs and its message box
+// (their windows come from the window side, window_side.h; the busy cursor is the window
+// side's, window/frame_window.h). The start-up and shutdown calls are recorded (call_log.h).
 #pragma once
 
-#include "platform/win/user/cursor.h"
-#include "platform/win/user/messages.h"
+#include "platform/win/kernel/windef.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +15,9 @@ namespace setupkit {
 // the source folder (symbol STF_SRCDIR, with a trailing backslash); otherwise it is the current
 // folder at start-up, converted from the run time's OEM text to ANSI like every path the
 // program passes. Other words are ignored. 1 on success; 0 when the source folder does not
-// exist, -1 when no window can be made. In a run without a window system (one that shows no
-// window) no frame is built: the toolkit starts all the same, HwndFrame is null and HinstFrame
-// the frame's instance.
+// exist, -1 when no window can be made. Without a window side (a run that shows no window) no
+// frame is built: the toolkit starts all the same, HwndFrame is null and HinstFrame the frame's
+// instance.
 int16_t InitializeFrame(const std::string& commandLine);
 win::HWND HwndFrame();
 win::HINSTANCE HinstFrame();
@@ -29,10 +29,5 @@ void TerminateInstall();
 
 // The toolkit's own message box, owned by the frame.
 void DoMsgBox(const std::string& text, const std::string& caption, uint16_t style);
-
-// Shows the busy cursor and returns the cursor shown before; FRestoreCursor shows that one
-// again and returns 1.
-win::HCURSOR HShowWaitCursor();
-int16_t FRestoreCursor(win::HCURSOR cursor);
 
 } // namespace setupkit

@@ -2,9 +2,9 @@
 #include "platform/setupkit/install.h"
 
 #include "platform/setupkit/inf_file.h"
+#include "platform/setupkit/window_side.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/host_files.h"
-#include "platform/win/user/gauge.h"
 
 #include <cstdio>
 #include <map>
@@ -69,7 +69,8 @@ struct CopyProgress {
     uint64_t total = 0;
     void Advance(uint64_t bytes) {
         done += bytes;
-        win::SetGauge(gaugeWindow, done, total);
+        if (const WindowSide& side = TheWindowSide(); side.setGauge)
+            side.setGauge(gaugeWindow, done, total);
     }
 };
 
@@ -204,11 +205,12 @@ int16_t FCopyListHasFile(const std::string& name) {
 int16_t GrcCopyFilesInCopyList(uint16_t) {
     // The gauge goes into the window in front when the copy starts: the program's wait box.
     CopyProgress progress;
-    progress.gaugeWindow = win::GetActiveWindow();
+    const WindowSide& side = TheWindowSide();
+    progress.gaugeWindow = side.activeWindow ? side.activeWindow() : nullptr;
     for (const CopyEntry& entry : State().copyList)
         progress.total += SourceSize(entry);
-    if (progress.gaugeWindow && progress.total > 0)
-        win::SetGauge(progress.gaugeWindow, 0, progress.total);
+    if (progress.gaugeWindow && progress.total > 0 && side.setGauge)
+        side.setGauge(progress.gaugeWindow, 0, progress.total);
     for (const CopyEntry& entry : State().copyList) {
         int16_t result = CopyOne(entry, progress);
         if (result != grcOkay) {

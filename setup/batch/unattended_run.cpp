@@ -225,13 +225,13 @@ void PrintReport(const Outcome& outcome, bool preview) {
     std::fflush(stdout);
 }
 
-void PrintOutcomes(const std::vector<Outcome>& outcomes, const RunOptions& options) {
-    for (const Outcome& outcome : outcomes)
-        PrintLine(outcome.server + ": " + outcome.text);
-    if (options.report == RunOptions::Report::Json)
-        for (const Outcome& outcome : outcomes)
-            PrintReport(outcome, options.preview);
+// A server's outcome, told as soon as it is known, so that a run over any fleet holds one
+// server's texts at a time.
+void PrintOutcome(const Outcome& outcome, const RunOptions& options) {
+    PrintLine(outcome.server + ": " + outcome.text);
     FlushLines();
+    if (options.report == RunOptions::Report::Json)
+        PrintReport(outcome, options.preview);
 }
 
 } // namespace
@@ -270,7 +270,13 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         previews.clear();
     };
 
-    std::vector<Outcome> outcomes;
+    size_t told = 0;
+    bool all = true;
+    auto tell = [&](const Outcome& outcome) {
+        PrintOutcome(outcome, options);
+        all = all && outcome.done;
+        ++told;
+    };
     // A setup toolkit failure ends the program inside a server's run: the servers so far, that
     // one stopped, the rest not run.
     SetFatalExitReport([&](const std::string& toolkitText) {
@@ -281,29 +287,26 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         failed.kind = "stopped";
         failed.message = string_id::setupFailed;
         failed.messageText = win::LoadString(string_id::setupFailed);
-        outcomes.push_back(failed);
-        for (size_t i = outcomes.size(); i < targets.size(); ++i)
-            outcomes.push_back({targets[i], "not run"});
         prompter.Stop(string_id::setupFailed);
+        tell(failed);
+        for (size_t i = told; i < targets.size(); ++i)
+            tell({targets[i], "not run"});
         printPreviews();
-        PrintOutcomes(outcomes, options);
         return unattendedServerStopped;
     });
 
     for (std::string& target : targets) {
         const std::optional<std::string> known = ServerNamed(found, target);
         if (!known) {
-            outcomes.push_back({target, "stopped: not a server that carries the backup server"});
+            tell({target, "stopped: not a server that carries the backup server"});
             continue;
         }
         target = *known;
-        outcomes.push_back(RunServer(job, prompter, file, target, options.preview));
-        outcomes.back().notices = prompter.notices;
+        Outcome outcome = RunServer(job, prompter, file, target, options.preview);
+        outcome.notices = prompter.notices;
+        tell(outcome);
     }
     SetFatalExitReport(nullptr);
     printPreviews();
-    PrintOutcomes(outcomes, options);
-    const bool all = std::all_of(outcomes.begin(), outcomes.end(),
-                                 [](const Outcome& outcome) { return outcome.done; });
     return all ? unattendedAllConfigured : unattendedServerStopped;
 }

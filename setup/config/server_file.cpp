@@ -1,6 +1,7 @@
 // Whole reads and presence of the server's files.
 #include "setup/config/server_file.h"
 
+#include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/file.h"
 
 #include <utility>
@@ -29,12 +30,5 @@ int16_t ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 bool ServerFileExists(const std::string& path) {
-    try {
-        win::File probe(path, win::File::modeRead);
-        probe.Close();
-        return true;
-    } catch (const win::FileError& error) {
-        return error.cause != win::FileError::fileNotFound &&
-               error.cause != win::FileError::badPath;
-    }
+    return win::PathExists(path);
 }

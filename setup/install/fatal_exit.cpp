@@ -5,16 +5,18 @@
 
 #include "platform/setupkit/frame.h"
 #include "platform/setupkit/install.h"
-#include "platform/tbkit/tbkit.h"
 #include "platform/win/kernel/module.h"
-#include "platform/win/user/app.h"
-#include "platform/win/user/message_box.h"
+#include "platform/win/kernel/process_exit.h"
 
+#include <cstdio>
 #include <utility>
 
 std::string sourceDirectory;
 
 namespace {
+
+// The toolkit's box shows the stop sign (the window layer's MB_ICONSTOP).
+constexpr uint16_t stopSign = 0x10;
 
 std::function<int(const std::string&)> fatalExitReport;
 std::string toolkitError;
@@ -30,13 +32,17 @@ void ShowToolkitError(const std::string& text, const std::string& caption) {
     if (fatalExitReport)
         toolkitError = text;
     else
-        setupkit::DoMsgBox(text, caption, win::MB_ICONSTOP);
+        setupkit::DoMsgBox(text, caption, stopSign);
 }
 
-void ReleaseProgram(win::HINSTANCE resourceLibrary) {
-    win::FreeLibrary(resourceLibrary);
-    tbkit::Shutdown();
-    TerminateSetupToolkit();
+// Set while static objects are made (by the dialog's application object): a function's own.
+std::function<void(int, bool)>& FatalExitEnd() {
+    static std::function<void(int, bool)> end;
+    return end;
+}
+
+void SetFatalExitEnd(std::function<void(int status, bool reported)> end) {
+    FatalExitEnd() = std::move(end);
 }
 
 void TerminateSetupToolkit() {
@@ -60,15 +66,15 @@ void SetAbortCleanup(std::function<void()> cleanup) {
 void AbortSetup() {
     if (std::function<void()> cleanup = std::exchange(AbortCleanup(), nullptr))
         cleanup();
-    if (fatalExitReport) {
-        const int status = fatalExitReport(toolkitError);
-        ReleaseProgram(win::GetResourceHandle());
-        win::ExitProcess(status);
-    }
-    win::MessageBox(nullptr, win::LoadString(string_id::setupFailed),
-                    win::LoadString(string_id::caption),
-                    win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);
-    // The resource handle is the library the application object loaded at start-up.
-    ReleaseProgram(win::GetResourceHandle());
-    win::ExitProcess(0);
+    const bool reported = static_cast<bool>(fatalExitReport);
+    const int status = reported ? fatalExitReport(toolkitError) : 0;
+    if (const std::function<void(int, bool)>& end = FatalExitEnd())
+        end(status, reported);
+    if (!reported)
+        std::fprintf(stderr, "%s: %s\n", win::LoadString(string_id::caption).c_str(),
+                     win::LoadString(string_id::setupFailed).c_str());
+    // The resource handle is the library the program loaded at start-up.
+    win::FreeLibrary(win::GetResourceHandle());
+    TerminateSetupToolkit();
+    win::ExitProcess(status);
 }

@@ -110,12 +110,3 @@ int16_t RunCopyList() {
         AbortSetup();
     return result;
 }
-
-win::HCURSOR ShowBusyCursor() {
-    return setupkit::HShowWaitCursor();
-}
-
-void RestoreBusyCursor(win::HCURSOR cursor) {
-    if (setupkit::FRestoreCursor(cursor) == 0)
-        AbortSetup();
-}

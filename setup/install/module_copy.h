@@ -4,8 +4,6 @@
 // program through AbortSetup instead.
 #pragma once
 
-#include "platform/win/user/cursor.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,9 +46,3 @@ void QueueSectionFiles(const std::string& section, const std::string& sourceDire
 // Copies the files of the list; returns the toolkit's result (0 or less). AbortSetup for any
 // result above 0.
 int16_t RunCopyList();
-
-// Shows the busy cursor; returns the cursor shown before.
-win::HCURSOR ShowBusyCursor();
-
-// Shows cursor again; AbortSetup when the toolkit refuses.
-void RestoreBusyCursor(win::HCURSOR cursor);

@@ -2,16 +2,13 @@
 #include "setup/shell/changer_setup_app.h"
 
 #include "setup/batch/response_writer.h"
-#include "setup/batch/server_report.h"
-#include "setup/batch/server_view.h"
-#include "setup/batch/unattended_restore.h"
 #include "setup/batch/unattended_run.h"
 #include "setup/model/string_ids.h"
 #include "setup/shell/command_line.h"
-#include "setup/shell/usage.h"
 #include "setup/ui/changer_setup_dialog.h"
 
 #include "platform/setupkit/frame.h"
+#include "platform/setupkit/window/frame_window.h"
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/kernel/command_words.h"
 #include "platform/win/kernel/drives.h"
@@ -21,23 +18,24 @@
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// A command line that cannot be used: why, on standard error, and for a caller that asked for
-// JSON, one object on standard output too.
-int RefuseCommandLine(const std::vector<std::string>& words, const std::string& error) {
-    std::fprintf(stderr, "setup: %s\n", error.c_str());
-    if (std::find(words.begin(), words.end(), "--json") != words.end())
-        std::printf("%s\n", CommandRefusalJson(error).c_str());
-    return unattendedBadFile;
-}
-
 constexpr uint16_t kitOption = 9;
-// The read of the current directory is bounded to 255 bytes with the terminator.
-constexpr size_t directoryReadSize = 255;
+
+// The dialog's fatal exit: message 1037 under caption 1001, task-modal with no owner, unless a
+// report has told of it; then the resource library is freed, the kit shut down and the toolkit
+// terminated.
+void EndAtFatalExit(int status, bool reported) {
+    if (!reported)
+        win::MessageBox(nullptr, win::LoadString(string_id::setupFailed),
+                        win::LoadString(string_id::caption),
+                        win::MB_ICONSTOP | win::MB_OK | win::MB_TASKMODAL);
+    // The resource handle is the library the application object loaded at start-up.
+    ReleaseProgram(win::GetResourceHandle());
+    win::ExitProcess(status);
+}
 
 } // namespace
 
@@ -45,18 +43,14 @@ constexpr size_t directoryReadSize = 255;
 // program does.
 ChangerSetupApp changerSetupApp;
 
+// The dialog's program has windows: the toolkit's frame and box, and the fatal exit's box.
+ChangerSetupApp::ChangerSetupApp() {
+    setupkit::InstallFrameWindow();
+    SetFatalExitEnd(EndAtFatalExit);
+}
+
 std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::string>& words) {
-    if (!AsksForUsage(words)) {
-        // A command line that cannot be used is refused before anything starts: no display
-        // looked for, no library loaded, no server read.
-        const RunMode mode = ParseCommandLine(words);
-        if (mode.error.empty())
-            return std::nullopt;
-        return RefuseCommandLine(words, mode.error);
-    }
-    const std::string usage = UsageText(win::CommandName());
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return AnswerBeforeStart(words, win::CommandName());
 }
 
 bool ChangerSetupApp::InitInstance() {
@@ -71,13 +65,15 @@ bool ChangerSetupApp::InitInstance() {
     const std::vector<std::string> words = win::SplitCommandLine(CommandLine());
     RunMode mode = ParseCommandLine(words);
     // An unattended run that cannot start says so in its status: nothing was configured.
-    const bool unattended = mode.kind == RunMode::Kind::Unattended ||
-                            mode.kind == RunMode::Kind::Restore || mode.kind == RunMode::Kind::Show;
-    InitSetupFrame(CommandLine(), unattended ? unattendedServerStopped : 0);
+    const bool windows = ShowsWindows(mode);
+    InitSetupFrame(CommandLine(), windows ? 0 : unattendedServerStopped);
     SetFrameTitle(title);
+    if (!windows) {
+        exitStatus = RunWindowless(mode, words);
+        return true;
+    }
     std::string file;
-    if (mode.error.empty() &&
-        (mode.kind == RunMode::Kind::Unattended || mode.kind == RunMode::Kind::Record)) {
+    if (mode.error.empty() && mode.kind == RunMode::Kind::Record) {
         file = ResponseFilePath(mode.file);
         if (file.empty())
             mode.error = mode.file + ": no such folder on a local drive of the workstation";
@@ -91,26 +87,6 @@ bool ChangerSetupApp::InitInstance() {
     }
     if (!mode.error.empty()) {
         exitStatus = RefuseCommandLine(words, mode.error);
-        return true;
-    }
-    if (mode.kind == RunMode::Kind::Unattended) {
-        // The frame stays hidden: nothing of this run is shown.
-        RunOptions options;
-        options.preview = mode.preview;
-        options.report = mode.json ? RunOptions::Report::Json : RunOptions::Report::Text;
-        options.shownName = mode.file;
-        options.server = mode.server;
-        exitStatus = RunResponseFile(file, options);
-        return true;
-    }
-    if (mode.kind == RunMode::Kind::Restore) {
-        exitStatus = RestoreServerUnattended(
-            mode.file, {mode.generation, mode.preview},
-            mode.force ? RestoreChanges::Replace : RestoreChanges::Refuse, mode.json);
-        return true;
-    }
-    if (mode.kind == RunMode::Kind::Show) {
-        exitStatus = ShowServers(mode.servers, mode.json);
         return true;
     }
     win::ShowWindow(setupkit::HwndFrame(), win::SW_SHOWMAXIMIZED);
@@ -139,30 +115,13 @@ int ChangerSetupApp::ExitInstance() {
 
 bool ChangerSetupApp::NeedsDisplay() const {
     const RunMode mode = ParseCommandLine(win::SplitCommandLine(CommandLine()));
-    return mode.error.empty() && mode.kind != RunMode::Kind::Unattended &&
-           mode.kind != RunMode::Kind::Restore && mode.kind != RunMode::Kind::Show;
+    return mode.error.empty() && ShowsWindows(mode);
 }
 
-int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {
-    const int16_t frame = setupkit::InitializeFrame(commandLine);
-    const bool started =
-        frame != 0 && frame != -1 &&
-        setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) != 0;
-    if (!started) {
-        if (failureStatus != 0)
-            std::fprintf(stderr, "setup: the setup frame could not start (a missing source "
-                                 "folder?); nothing was done\n");
-        TerminateSetupToolkit();
-        win::ExitProcess(failureStatus);
-    }
-    const uint16_t previousMode = win::SetErrorMode(win::SEM_FAILCRITICALERRORS);
-    if (!win::GetCurrentDirectory(sourceDirectory, directoryReadSize))
-        sourceDirectory.clear();
-    win::SetErrorMode(previousMode);
-    win::OemToAnsi(sourceDirectory);
-    if (sourceDirectory.empty() || sourceDirectory.back() != '\\')
-        sourceDirectory += '\\';
-    return frame;
+void ReleaseProgram(win::HINSTANCE resourceLibrary) {
+    win::FreeLibrary(resourceLibrary);
+    tbkit::Shutdown();
+    TerminateSetupToolkit();
 }
 
 void SetFrameTitle(const std::string& title) {

@@ -4,6 +4,7 @@
 
 #include "setup/install/fatal_exit.h"
 #include "setup/install/source_directory.h"
+#include "setup/shell/windowless_run.h"
 
 #include "platform/win/user/app.h"
 #include "platform/win/user/messages.h"
@@ -14,6 +15,7 @@
 
 class ChangerSetupApp : public win::App {
 public:
+    ChangerSetupApp();
     // --help and /? print the usage text and end with 0, before any window.
     std::optional<int> AnswerCommandLine(const std::vector<std::string>& words) override;
     bool InitInstance() override;
@@ -30,9 +32,7 @@ public:
 // The one application object of the program.
 extern ChangerSetupApp changerSetupApp;
 
-// Initialises the setup toolkit's frame and install libraries and records sourceDirectory.
-// Returns the frame initialisation's value; on a failure of either it terminates the toolkit
-// and ends the program with failureStatus: 0 silently, as the dialog's start does; any other
-// status after a line on standard error.
-int16_t InitSetupFrame(const std::string& commandLine, int failureStatus = 0);
+// Frees the resource library, shuts the control kit down and terminates the setup toolkit.
+void ReleaseProgram(win::HINSTANCE resourceLibrary);
+
 void SetFrameTitle(const std::string& title);

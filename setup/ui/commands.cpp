@@ -2,7 +2,7 @@
 // its checks, Clear removes every changer, Config installs the table on the server.
 #include "setup/ui/changer_setup_dialog.h"
 
-#include "setup/install/module_copy.h"
+#include "setup/ui/busy_cursor.h"
 #include "setup/ui/control_ids.h"
 
 #include "platform/win/user/message_box.h"

@@ -8,6 +8,7 @@
 #include "platform/win/kernel/text.h"
 
 #include <array>
+#include <cerrno>
 #include <vector>
 
 namespace win {
@@ -298,6 +299,18 @@ std::optional<std::string> detail::ResolvePathLooking(const std::string& path,
         return std::nullopt;
     status = resolved->status;
     return resolved->hostPath;
+}
+
+bool PathExists(const std::string& path) {
+    std::optional<Resolved> resolved = Resolve(path, Utf8FromAnsi);
+    if (!resolved)
+        return false;
+    // The walk looked at the last name as it is spelt on the host, unless it was a link (then
+    // resolved to its target) or not there.
+    if (resolved->status)
+        return true;
+    struct stat info {};
+    return ::stat(resolved->hostPath.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 std::optional<std::string> ResolveEntryPath(const std::string& path) {

@@ -89,6 +89,11 @@ void SetVolumeResolver(VolumeResolver resolver);
 // names; a '/' before the first ':' makes the server form.
 std::optional<std::string> ResolvePath(const std::string& path);
 
+// Whether the path names something on the host (a file, a folder, or what a link inside its
+// root leads to), asked by the resolution's own look at it: no file is opened. An entry that is
+// there but cannot be looked at counts as there; a path ResolvePath refuses names nothing.
+bool PathExists(const std::string& path);
+
 // As ResolvePath, but a link at the last name is not followed: the host path of the entry
 // itself, for replacing what is there rather than what it points to. Nothing for a path that
 // names a drive's or volume's root.

@@ -162,9 +162,17 @@ App* App::Current() {
     return current;
 }
 
-void ExitProcess(int status) {
-    std::exit(detail::CurrentPlayer().FinishProcess(status));
+namespace {
+
+int FinishWithPlayer(int status) {
+    return detail::CurrentPlayer().FinishProcess(status);
 }
+
+// Set while static objects are made, so that every end of a program with windows completes its
+// transcript.
+[[maybe_unused]] const bool finisherSet = (SetProcessFinisher(FinishWithPlayer), true);
+
+} // namespace
 
 bool HasWindowSystem() {
     return qApp != nullptr;

@@ -8,6 +8,7 @@
 // whose result is the exit status.
 #pragma once
 
+#include "platform/win/kernel/process_exit.h"
 #include "platform/win/user/messages.h"
 
 #include <optional>
@@ -58,10 +59,8 @@ private:
 // The instance handle of the program itself. Resource libraries get other handles.
 inline constexpr HINSTANCE kProgramInstance = 0x7FF0;
 
-// Ends the process with status from anywhere, as the run time's exit does: the automation
-// transcript is completed and flushed (lines left over in a script make the status 3), then
-// static objects are destroyed. Never returns.
-[[noreturn]] void ExitProcess(int status);
+// ExitProcess (process_exit.h) completes and flushes the automation transcript first (lines left
+// over in a script make the status 3).
 
 // The entry point's body: what main() runs with the program's application object. When the
 // window system cannot start (a display that is gone or refuses the program), it says so on

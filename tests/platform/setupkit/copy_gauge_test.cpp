@@ -2,6 +2,7 @@
 // starts, the gauge of the bytes copied fills under its text, and the screen is kept painted
 // while the copy runs without a return to the message loop.
 #include "platform/setupkit/install.h"
+#include "platform/setupkit/window/frame_window.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/window.h"
@@ -51,6 +52,7 @@ class CopyUnderTheWaitBox : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        setupkit::InstallFrameWindow();
         if (IsSkipped())
             return;
         ResetDrives();

@@ -1,6 +1,7 @@
 // Shows the setup frame maximised with a title and saves a picture of it:
 // frame_screenshot OUT.png [TITLE]. Runs offscreen without a display.
 #include "platform/setupkit/frame.h"
+#include "platform/setupkit/window/frame_window.h"
 #include "platform/win/automation/capture.h"
 #include "platform/win/user/app.h"
 #include "platform/win/user/window.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     win::EnsureWindowSystem();
+    setupkit::InstallFrameWindow();
     if (setupkit::InitializeFrame("") != 1) {
         std::fprintf(stderr, "no frame\n");
         return 1;

@@ -178,6 +178,22 @@ bool HasLine(const BatchRun& run, const std::string& line) {
     return std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end();
 }
 
+// The lines that give a server's outcome, in the order printed: each comes as its server
+// finishes, after that server's messages.
+Strings Outcomes(const Strings& lines) {
+    Strings outcomes;
+    for (const std::string& line : lines) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos)
+            continue;
+        const std::string said = line.substr(colon + 2);
+        if (said == "configured" || said == "unchanged" || said == "previewed, nothing written" ||
+            said == "not run" || said.rfind("stopped: ", 0) == 0)
+            outcomes.push_back(line);
+    }
+    return outcomes;
+}
+
 std::string Show(const BatchRun& run) {
     std::string text = "status " + std::to_string(run.status) + "\n";
     for (const std::string& line : run.lines)
@@ -207,9 +223,18 @@ TEST_F(UnattendedTest, AStoppedServerInTheMiddleLeavesItsFilesAndTheOthersAreCon
     job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,ACCT");
     const BatchRun run = Run(job);
     EXPECT_EQ(1, run.status) << Show(run);
-    ASSERT_GE(run.lines.size(), 3u);
     EXPECT_EQ((Strings{"SALES: configured", "ENG: stopped: message 1024", "ACCT: configured"}),
-              Strings(run.lines.end() - 3, run.lines.end()));
+              Outcomes(run.lines));
+    // Each outcome is told as its server finishes, before the next server's first line.
+    const auto told = std::find(run.lines.begin(), run.lines.end(), "SALES: configured");
+    ASSERT_NE(run.lines.end(), told);
+    EXPECT_EQ(0, std::count_if(run.lines.begin(), told,
+                               [](const std::string& line) {
+                                   return line.rfind("ENG: ", 0) == 0 ||
+                                          line.rfind("ACCT: ", 0) == 0;
+                               }))
+        << Show(run);
+    EXPECT_EQ("ACCT: configured", run.lines.back());
     EXPECT_TRUE(HasLine(run, "ENG: 1024 Cannot install changer option while Keelvane is "
                              "activated ! Deactivate Keelvane before continuing with the "
                              "installation. -> ok"));
@@ -224,9 +249,7 @@ TEST_F(UnattendedTest, EveryServerThatCarriesTheBackupServer) {
     job.replace(job.find("Servers=SALES"), 13, "Servers=*");
     const BatchRun run = Run(job);
     EXPECT_EQ(0, run.status) << Show(run);
-    ASSERT_GE(run.lines.size(), 2u);
-    EXPECT_EQ((Strings{"SALES: configured", "ENG: configured"}),
-              Strings(run.lines.end() - 2, run.lines.end()));
+    EXPECT_EQ((Strings{"SALES: configured", "ENG: configured"}), Outcomes(run.lines));
     EXPECT_EQ(ServerFiles("SALES"), ServerFiles("ENG"));
 }
 
@@ -236,10 +259,9 @@ TEST_F(UnattendedTest, AServerNotOnTheListIsStopped) {
     job.replace(job.find("Servers=SALES"), 13, "Servers=NOSUCH,SALES");
     const BatchRun run = Run(job);
     EXPECT_EQ(1, run.status) << Show(run);
-    ASSERT_GE(run.lines.size(), 2u);
     EXPECT_EQ((Strings{"NOSUCH: stopped: not a server that carries the backup server",
                        "SALES: configured"}),
-              Strings(run.lines.end() - 2, run.lines.end()));
+              Outcomes(run.lines));
 }
 
 // Each of Add's refusals stops the server with the refusal's text; nothing is written.
@@ -455,8 +477,7 @@ TEST_F(UnattendedTest, AResponseFileIsReadWholeAndAsAnEditorLeavesIt) {
     const BatchRun all = Run(job);
     EXPECT_EQ(1, all.status) << Show(all);
     expected.push_back("SALES: configured");
-    ASSERT_GE(all.lines.size(), expected.size()) << Show(all);
-    EXPECT_EQ(expected, Strings(all.lines.end() - expected.size(), all.lines.end()));
+    EXPECT_EQ(expected, Outcomes(all.lines)) << Show(all);
     ExpectConfigured("SALES");
 
     job = "\xEF\xBB\xBF" + vlsJob;
@@ -854,8 +875,7 @@ TEST_F(UnattendedTest, ASecondRunOfTheSameJobWritesNothing) {
     const BatchRun again = Run(job);
     EXPECT_EQ(0, again.status) << Show(again);
     ASSERT_GE(again.lines.size(), 2u);
-    EXPECT_EQ((Strings{"SALES: unchanged", "ENG: configured"}),
-              Strings(again.lines.end() - 2, again.lines.end()));
+    EXPECT_EQ((Strings{"SALES: unchanged", "ENG: configured"}), Outcomes(again.lines));
     EXPECT_TRUE(HasLine(again, "SALES: 1116 The server has this configuration already ! Nothing "
                                "was written: no backup, no copy, no change. -> ok"));
     EXPECT_FALSE(HasLine(again, "SALES: " + std::string(confirmText) + " -> yes"));
@@ -968,5 +988,5 @@ TEST_F(UnattendedTest, APreviewOfManyServersTellsEachDistinctChangeOnce) {
         << run.output;
     EXPECT_EQ((Strings{"SALES: previewed, nothing written", "ENG: previewed, nothing written",
                        "ACCT: previewed, nothing written"}),
-              Strings(lines.end() - 3, lines.end()));
+              Outcomes(lines));
 }

@@ -14,7 +14,6 @@
 #include "platform/setupkit/install.h"
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/automation/automation.h"
-#include "platform/win/user/cursor.h"
 #include "platform/win/user/messages.h"
 #include "platform/win/user/window.h"
 
@@ -79,13 +78,4 @@ TEST_F(ModuleCopyTest, ReadSetupSymbolGivesAValueThatFits) {
     std::string buffer;
     EXPECT_EQ(value, ReadSetupSymbol("STF_SRCDIR", buffer, 255));
     EXPECT_EQ(value, buffer);
-}
-
-TEST_F(ModuleCopyTest, TheBusyCursorIsShownAndRestored) {
-    const win::HCURSOR before = win::GetCursor();
-    const win::HCURSOR previous = ShowBusyCursor();
-    EXPECT_EQ(before, previous);
-    EXPECT_EQ(win::LoadCursor(0, win::IDC_WAIT), win::GetCursor());
-    RestoreBusyCursor(previous);
-    EXPECT_EQ(before, win::GetCursor());
 }

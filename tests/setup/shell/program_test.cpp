@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -103,7 +104,8 @@ TEST(SetupProgram, WithoutItsResourceLibraryItEndsWithMinusOneAndNoWindow) {
     // The program alone in a folder: no HALVUI.DLL beside it, in the disk folder or on PATH.
     const std::string alone = net.Root() + "/alone";
     std::filesystem::create_directories(alone);
-    std::filesystem::copy_file(test_support::ProgramFolder() + "/setup", alone + "/setup");
+    for (const char* program : {"/setup", "/setup-dialog"})
+        std::filesystem::copy_file(test_support::ProgramFolder() + program, alone + program);
     ProgramRun run = RunProgram(net, "", {}, alone + "/setup");
     EXPECT_EQ(255, run.status) << run.errors;
     EXPECT_TRUE(run.transcript.empty());
@@ -120,7 +122,8 @@ TEST(SetupProgram, ADamagedResourceLibraryIsNamedWithWhatIsWrong) {
     net.DefaultServer("SALES");
     const std::string alone = net.Root() + "/alone";
     std::filesystem::create_directories(alone);
-    std::filesystem::copy_file(test_support::ProgramFolder() + "/setup", alone + "/setup");
+    for (const char* program : {"/setup", "/setup-dialog"})
+        std::filesystem::copy_file(test_support::ProgramFolder() + program, alone + program);
     const std::string library =
         test_support::ReadHostFile(test_support::ProgramFolder() + "/HALVUI.DLL").value();
     struct Case {
@@ -331,4 +334,37 @@ TEST(SetupProgram, ARejectedWorkstationFileLeavesAWorkstationWithoutANetwork) {
         EXPECT_NE(std::string::npos, run.errors.find(c.error)) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find("the workstation has no network connection"));
     }
+}
+
+// A run that shows no window is made in a process that loads no window system: the loader's
+// own account of the libraries it loads (LD_DEBUG) names none of Qt's, where the dialog's run
+// loads Qt's widgets.
+TEST(SetupProgram, ARunWithoutAWindowLoadsNoWindowSystem) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    const std::string disk = net.Root() + "/disk";
+    std::filesystem::create_directories(disk);
+    {
+        std::ofstream job(disk + "/JOB.INI");
+        job << "[Setup]\r\nServers=SALES\r\n[Changer1]\r\nType=Exabyte 60i\r\nScsiId=3\r\n"
+               "Drives=1\r\nDrive1ScsiId=4\r\nDrive1Group=CHGA\r\n[Answers]\r\nConfirm=Yes\r\n";
+    }
+    const std::vector<std::string> withoutPlayer = {"UI_SCRIPT", "UI_TRANSCRIPT", "LD_DEBUG=files"};
+    const std::vector<std::vector<std::string>> commandLines = {{"--help"},
+                                                                {"/X"},
+                                                                {"/R", "JOB.INI", "/P"},
+                                                                {"/R", "JOB.INI", "--json"},
+                                                                {"/R", "JOB.INI"},
+                                                                {"/U", "SALES", "/P"},
+                                                                {"/U", "SALES"},
+                                                                {"--show", "*", "--json"}};
+    for (const std::vector<std::string>& words : commandLines) {
+        ProgramRun run = RunSetup(net.Write(), "", disk, words, "", 60, withoutPlayer);
+        EXPECT_NE(std::string::npos, run.errors.find("libcrypto")) << words[0] << run.errors;
+        EXPECT_EQ(std::string::npos, run.errors.find("libQt6")) << words[0] << run.errors;
+    }
+    ProgramRun dialog = RunSetup(net.Write(), closeWithYes, disk, {}, "", 60, {"LD_DEBUG=files"});
+    EXPECT_EQ(0, dialog.status) << dialog.errors;
+    EXPECT_NE(std::string::npos, dialog.errors.find("libQt6Widgets")) << dialog.errors;
 }

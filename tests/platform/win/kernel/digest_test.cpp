@@ -1,10 +1,8 @@
 // The digest by which the program knows the bytes of a file it wrote or found.
 #include "platform/win/kernel/digest.h"
-#include "platform/win/kernel/digest_p.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 namespace {
@@ -28,28 +26,6 @@ TEST(Sha256, AgreesWithTheStandardsVectors) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.digest, win::Sha256Hex(c.data)) << c.data.size() << " bytes";
-        EXPECT_EQ(c.digest, win::PortableSha256Hex(c.data)) << c.data.size() << " bytes";
-    }
-}
-
-// Where the processor has SHA instructions the digest takes them: every length around the
-// block and padding boundaries, and some long ones, as the portable rounds give them.
-TEST(Sha256, TheProcessorsInstructionsAgreeWithThePortableRounds) {
-    if (!win::Sha256HasProcessorInstructions())
-        GTEST_SKIP() << "this processor has no SHA instructions";
-    std::mt19937 random(7);
-    std::string bytes;
-    for (size_t size = 0; size <= 300; ++size) {
-        bytes.resize(size);
-        for (char& c : bytes)
-            c = static_cast<char>(random());
-        ASSERT_EQ(win::PortableSha256Hex(bytes), win::Sha256Hex(bytes)) << size << " bytes";
-    }
-    for (size_t size : {4095u, 65536u, 1048577u}) {
-        bytes.resize(size);
-        for (char& c : bytes)
-            c = static_cast<char>(random());
-        ASSERT_EQ(win::PortableSha256Hex(bytes), win::Sha256Hex(bytes)) << size << " bytes";
     }
 }
 

@@ -318,6 +318,41 @@ TEST_F(Workstation, FollowsLinksOnlyWhileTheyStayInsideTheRoot) {
     EXPECT_EQ("\\inside", win::DriveAt(K).currentDirectory);
 }
 
+// Existence is the resolution's own look: a name in any case, a folder, what a link inside the
+// root leads to, and a file that cannot be read are there; a missing name or folder, and what
+// the resolution refuses, are not.
+TEST_F(Workstation, APathExistsWhereTheResolutionFindsIt) {
+    std::filesystem::create_symlink(folder / "k/MEDIASVC.CFG", folder / "k/inside.cfg");
+    std::filesystem::create_symlink(folder / "outside/secret", folder / "k/secret.cfg");
+    std::filesystem::create_symlink(folder / "nothing", folder / "k/dangling");
+    folder.Write("k/NLM/locked.nlm", "no one may read it");
+    std::filesystem::permissions(folder / "k/NLM/locked.nlm", std::filesystem::perms::none);
+    const struct {
+        const char* path;
+        bool exists;
+    } cases[] = {
+        {"k:\\MEDIASVC.CFG", true},
+        {"k:\\mediasvc.cfg", true},
+        {"k:mediasvc.cfg", true},
+        {"K:\\NLM", true},
+        {"k:\\nlm\\autoldr5.nlm", true},
+        {"k:\\", true},
+        {"k:\\inside.cfg", true},
+        {"k:\\NLM\\locked.nlm", true},
+        {"SALES/SYS:\\PUBLIC\\keelvane.hom", true},
+        {"k:\\mediasvc.hsi", false},
+        {"k:\\HISTORY\\G00001.GEN", false},
+        {"k:\\mediasvc.cfg\\x", false},
+        {"k:\\secret.cfg", false},
+        {"k:\\dangling", false},
+        {"x:\\anything", false},
+        {"OTHER/SYS:\\PUBLIC", false},
+        {"k:\\..\\outside", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.exists, win::PathExists(c.path)) << c.path;
+}
+
 // A file named as a shell names it (absolute, or relative to the working directory) is found on
 // the local drive with the deepest root that holds it; a network drive never.
 TEST_F(Workstation, AHostFileIsNamedOnTheDeepestLocalDriveThatHoldsIt) {
