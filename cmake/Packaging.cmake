@@ -6,7 +6,6 @@
 # where Debian keeps a package's documents. `cpack -G DEB` builds the package.
 include(GNUInstallDirs)
 
-set(CHANGER_SETUP_VERSION 2.01g)
 set(program_folder ${CMAKE_INSTALL_LIBDIR}/changer-setup)
 set(command_name changer-setup)
 set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/changer-setup)
@@ -29,8 +28,8 @@ set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(
     OUTPUT ${changelog}
     COMMAND ${BASH} -c "\"$1\" -9n < \"$2\" > \"$3\"" gzip ${GZIP}
-            ${CMAKE_SOURCE_DIR}/packaging/changelog ${changelog}
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+            ${CMAKE_SOURCE_DIR}/debian/changelog ${changelog}
+    DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog
     COMMENT "Compressing the changelog"
     VERBATIM)
 # The tower changer of the SCSI list, at 32, 64 and 128 pixels.
@@ -63,7 +62,7 @@ install(FILES ${command_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/changer-setup.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${doc_folder})
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${changelog} DESTINATION ${doc_folder})
 install(FILES ${CMAKE_SOURCE_DIR}/demo/disk/JOB.INI DESTINATION ${doc_folder}/examples)
 
 set(CPACK_PACKAGE_NAME changer-setup)
