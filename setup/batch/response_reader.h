@@ -5,9 +5,10 @@
 
 #include <string>
 
-// Reads and checks the whole file, every value whole (a Servers list of any length). False with
-// error "FILE:LINE: reason" when it cannot be used, FILE being shownName (the name the user
-// gave) or else path; line 0 with the reason when it cannot be read at all. A UTF-8 byte order
+// Reads and checks the whole file, every value whole (a Servers list of any length); path "-"
+// reads standard input, named "standard input". False with error "FILE:LINE: reason" when it
+// cannot be used, FILE being shownName (the name the user gave) or else path; "FILE: cannot be
+// read: reason" when it cannot be read at all. A UTF-8 byte order
 // mark is passed over; a NUL byte in a line is refused.
 bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error,
                       const std::string& shownName = "");

@@ -24,25 +24,26 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     // A Config cut off on the server is undone first, as every unattended command does.
     job.SetRecoveryRule(RecoveryRule::Undo);
     std::vector<std::string> found;
-    if (job.FindServers(found) == 0) {
-        prompter.Stop(string_id::noBackupServers);
-        return unattendedServerStopped;
+    if (const int16_t count = job.FindServers(found); count <= 0) {
+        if (count == 0)
+            prompter.Stop(string_id::noBackupServers);
+        return unattendedNoneDone;
     }
     const std::optional<std::string> known = ServerNamed(found, server);
     if (!known) {
-        PrintLine(server + ": stopped: not a server that carries the backup server");
-        return unattendedServerStopped;
+        PrintProblemLine(server + ": refused: not a server that carries the backup server");
+        return unattendedNoneDone;
     }
     prompter.server = *known;
     job.ChooseServer(*known);
     if (job.Restore(request) != 0) {
-        PrintLine(*known + ": stopped: " +
-                  (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
-                   : !prompter.unanswered.empty()
-                       ? prompter.unanswered + " unanswered: give /F to replace the "
-                                               "change"
-                       : std::string("cancelled")));
-        return unattendedServerStopped;
+        PrintProblemLine(*known + ": stopped: " +
+                         (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
+                          : !prompter.unanswered.empty()
+                              ? prompter.unanswered + " unanswered: give /F to replace the "
+                                                      "change"
+                              : std::string("cancelled")));
+        return unattendedNoneDone;
     }
     PrintLine(*known + (request.previewOnly ? ": previewed, nothing written" : ": restored"));
     return unattendedAllConfigured;

@@ -12,7 +12,7 @@ enum class RestoreChanges { Refuse, Replace };
 
 // Restores the named server (case ignored; one of the servers that carry the backup server) as
 // request says. Returns unattendedAllConfigured when it is restored (or previewed),
-// unattendedServerStopped when it was refused or failed (after the message) or is not such a
-// server.
+// unattendedNoneDone when it was refused or failed (after the message, on standard error) or is
+// not such a server.
 int RestoreServerUnattended(const std::string& server, const RestoreRequest& request = {},
                             RestoreChanges changes = RestoreChanges::Refuse);

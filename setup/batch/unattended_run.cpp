@@ -17,6 +17,7 @@
 #include "setup/server/server_drive.h"
 
 #include "platform/win/kernel/module.h"
+#include "platform/win/user/app.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -201,9 +202,28 @@ void PrintReport(const Outcome& outcome, bool preview) {
     std::fflush(stdout);
 }
 
+// "SERVER: configured", or the refusal or failure, which goes to standard error: "refused:" when
+// nothing was written, "stopped:" when Config had begun to write.
+void PrintOutcomeLine(const Outcome& outcome) {
+    const std::string stoppedPrefix = "stopped: ";
+    std::string text = outcome.text;
+    if (outcome.kind == "refused" && text.rfind(stoppedPrefix, 0) == 0)
+        text = "refused: " + text.substr(stoppedPrefix.size());
+    if (outcome.done)
+        PrintLine(outcome.server + ": " + text);
+    else
+        PrintProblemLine(outcome.server + ": " + text);
+}
+
+int StatusOf(const std::vector<Outcome>& outcomes, size_t total) {
+    return exit_status::OfServers(
+        std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; }),
+        total);
+}
+
 void PrintOutcomes(const std::vector<Outcome>& outcomes, const RunOptions& options) {
     for (const Outcome& outcome : outcomes)
-        PrintLine(outcome.server + ": " + outcome.text);
+        PrintOutcomeLine(outcome);
     if (options.report == RunOptions::Report::Json)
         for (const Outcome& outcome : outcomes)
             PrintReport(outcome, options.preview);
@@ -216,7 +236,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     ResponseFile file;
     std::string error;
     if (!ReadResponseFile(path, file, error, options.shownName)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", win::CommandName().c_str(), error.c_str());
         return unattendedBadFile;
     }
     if (options.report == RunOptions::Report::Json)
@@ -228,9 +248,10 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     job.SetRecoveryRule(options.preview ? RecoveryRule::Report : RecoveryRule::Undo);
 
     std::vector<std::string> found;
-    if (job.FindServers(found) == 0) {
-        prompter.Stop(string_id::noBackupServers);
-        return unattendedServerStopped;
+    if (const int16_t count = job.FindServers(found); count <= 0) {
+        if (count == 0)
+            prompter.Stop(string_id::noBackupServers);
+        return unattendedNoneDone;
     }
     std::vector<std::string> targets = file.allServers ? found : file.servers;
     // Many servers previewed: each distinct change is told once, for all the servers it is
@@ -261,7 +282,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         prompter.Stop(string_id::setupFailed);
         printPreviews();
         PrintOutcomes(outcomes, options);
-        return unattendedServerStopped;
+        return StatusOf(outcomes, targets.size());
     });
 
     for (std::string& target : targets) {
@@ -276,7 +297,5 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     SetFatalExitReport(nullptr);
     printPreviews();
     PrintOutcomes(outcomes, options);
-    const bool all = std::all_of(outcomes.begin(), outcomes.end(),
-                                 [](const Outcome& outcome) { return outcome.done; });
-    return all ? unattendedAllConfigured : unattendedServerStopped;
+    return StatusOf(outcomes, targets.size());
 }

@@ -4,11 +4,13 @@
 #include "setup/batch/response_writer.h"
 #include "setup/batch/unattended_restore.h"
 #include "setup/batch/unattended_run.h"
+#include "setup/model/exit_status.h"
 #include "setup/model/string_ids.h"
 #include "setup/shell/command_line.h"
 #include "setup/shell/usage.h"
 #include "setup/ui/changer_setup_dialog.h"
 
+#include "platform/netware/client.h"
 #include "platform/setupkit/frame.h"
 #include "platform/tbkit/tbkit.h"
 #include "platform/win/kernel/command_words.h"
@@ -19,6 +21,9 @@
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
 
+static_assert(exit_status::noDisplay == win::kNoDisplayStatus);
+
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -33,19 +38,43 @@ constexpr size_t directoryReadSize = 255;
 // program does.
 ChangerSetupApp changerSetupApp;
 
-std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::string>& words) {
-    if (!AsksForUsage(words)) {
-        // A command line that cannot be used is refused before anything starts: no display
-        // looked for, no library loaded, no server read.
-        const RunMode mode = ParseCommandLine(words);
-        if (mode.error.empty())
-            return std::nullopt;
-        std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
-        return unattendedBadFile;
-    }
-    const std::string usage = UsageText(win::CommandName());
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
+namespace {
+
+// The usage or version text on standard output; a failed write is a failure, as GNU's rule is.
+int PrintText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+void Complain(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", win::CommandName().c_str(), text.c_str());
+}
+
+// A run that prints its way through servers is not ended by a reader that went away (head,
+// a pager quit early): every server is finished, the lines go to standard error instead.
+void KeepOnWhenOutputCloses(const RunMode& mode) {
+    if (mode.kind != RunMode::Kind::Dialog && mode.kind != RunMode::Kind::Record)
+        std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
+
+std::optional<int> ChangerSetupApp::AnswerCommandLine(const std::vector<std::string>& words) {
+    if (AsksForUsage(words))
+        return PrintText(UsageText(win::CommandName()));
+    if (AsksForVersion(words))
+        return PrintText(VersionText(win::CommandName()));
+    // A command line that cannot be used is refused before anything starts: no display
+    // looked for, no library loaded, no server read.
+    const RunMode mode = ParseCommandLine(words);
+    if (!mode.error.empty()) {
+        Complain(mode.error);
+        return exit_status::unusable;
+    }
+    if (!mode.netCfg.empty())
+        netware::StartupWith(mode.netCfg);
+    KeepOnWhenOutputCloses(mode);
+    return std::nullopt;
 }
 
 bool ChangerSetupApp::InitInstance() {
@@ -61,7 +90,7 @@ bool ChangerSetupApp::InitInstance() {
     // An unattended run that cannot start says so in its status: nothing was configured.
     const bool unattended =
         mode.kind == RunMode::Kind::Unattended || mode.kind == RunMode::Kind::Restore;
-    InitSetupFrame(CommandLine(), unattended ? unattendedServerStopped : 0);
+    InitSetupFrame(CommandLine(), unattended ? exit_status::noneDone : 0);
     SetFrameTitle(title);
     std::string file;
     if (mode.error.empty() &&
@@ -78,8 +107,8 @@ bool ChangerSetupApp::InitInstance() {
                          "; nothing was done";
     }
     if (!mode.error.empty()) {
-        std::fprintf(stderr, "setup: %s\n", mode.error.c_str());
-        exitStatus = unattendedBadFile;
+        Complain(mode.error);
+        exitStatus = exit_status::unusable;
         return true;
     }
     if (mode.kind == RunMode::Kind::Unattended) {
@@ -89,6 +118,11 @@ bool ChangerSetupApp::InitInstance() {
         options.report = mode.json ? RunOptions::Report::Json : RunOptions::Report::Text;
         options.shownName = mode.file;
         exitStatus = RunResponseFile(file, options);
+        return true;
+    }
+    if (mode.kind == RunMode::Kind::Show) {
+        Complain("--show: this build reports on no server yet");
+        exitStatus = exit_status::unusable;
         return true;
     }
     if (mode.kind == RunMode::Kind::Restore) {
@@ -109,9 +143,8 @@ bool ChangerSetupApp::InitInstance() {
     }
     // A Config that went through ends the dialog with 1: that run is the one to repeat.
     if (mode.kind == RunMode::Kind::Record && result == 1 && !WriteResponseFile(file, record)) {
-        std::fprintf(stderr, "setup: the response file %s could not be written\n",
-                     mode.file.c_str());
-        exitStatus = unattendedServerStopped;
+        Complain("the response file " + mode.file + " could not be written");
+        exitStatus = exit_status::someDone;
     }
     return true;
 }
@@ -124,7 +157,7 @@ int ChangerSetupApp::ExitInstance() {
 bool ChangerSetupApp::NeedsDisplay() const {
     const RunMode mode = ParseCommandLine(win::SplitCommandLine(CommandLine()));
     return mode.error.empty() && mode.kind != RunMode::Kind::Unattended &&
-           mode.kind != RunMode::Kind::Restore;
+           mode.kind != RunMode::Kind::Restore && mode.kind != RunMode::Kind::Show;
 }
 
 int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {
@@ -134,8 +167,8 @@ int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {
         setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) != 0;
     if (!started) {
         if (failureStatus != 0)
-            std::fprintf(stderr, "setup: the setup frame could not start (a missing source "
-                                 "folder?); nothing was done\n");
+            Complain("the setup frame could not start (a missing source folder?); nothing was "
+                     "done");
         TerminateSetupToolkit();
         win::ExitProcess(failureStatus);
     }

@@ -67,7 +67,7 @@ inline constexpr HINSTANCE kProgramInstance = 0x7FF0;
 // window system cannot start (a display that is gone or refuses the program), it says so on
 // standard error with the ways out and ends with kNoDisplayStatus, instead of Qt's abort.
 int RunApplication(int argc, char** argv);
-inline constexpr int kNoDisplayStatus = 1;
+inline constexpr int kNoDisplayStatus = 5;
 
 // Whether the window system has started. Without it (a run that needs no display) creating a
 // window or dialog fails, and a message box writes its caption and text on standard error and
