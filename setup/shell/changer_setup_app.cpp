@@ -18,6 +18,7 @@
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/oem.h"
 #include "platform/win/kernel/profile.h"
+#include "platform/win/user/application_icon.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
 
@@ -29,6 +30,9 @@ static_assert(exit_status::noDisplay == win::kNoDisplayStatus);
 namespace {
 
 constexpr uint16_t kitOption = 9;
+// The tower changer, the package's icon too, and the package's desktop entry.
+constexpr uint16_t programIcon = 1004;
+constexpr const char* desktopEntry = "changer-setup";
 // The read of the current directory is bounded to 255 bytes with the terminator.
 constexpr size_t directoryReadSize = 255;
 
@@ -83,6 +87,9 @@ bool ChangerSetupApp::InitInstance() {
     if (resourceLibrary < 32)
         return false;
     win::SetResourceHandle(resourceLibrary);
+    // The desktop shows the package's icon and entry for the program's windows.
+    win::SetApplicationIcon(resourceLibrary, programIcon);
+    win::SetDesktopFileName(desktopEntry);
     tbkit::Startup(Instance());
     tbkit::SelectOption(kitOption);
     const std::string title = win::LoadString(string_id::caption);
