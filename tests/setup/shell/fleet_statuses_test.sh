@@ -84,4 +84,28 @@ cp "$fleet/disk/TWO.INI" "$fleet/disk/--odd.ini"
 expect 0 "a name after --" /R -- --odd.ini
 ! grep -q GROUP=VLSB "$fleet/network/SRV01/VOL1/KEELVANE/NLM/mediasvc.cfg" ||
     fail "the file named after -- was not run on SRV01"
+# The system's workstation file, /etc/changer-setup/NET.CFG, the last place looked in: written
+# into an overlay of /etc in a mount namespace of its own, so the machine's /etc is untouched.
+if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+    sed -e "s|=network/|=$fleet/network/|; s|removable disk|removable $fleet/disk|" "$fleet/NET.CFG" \
+        >"$scratch/system.cfg"
+    mkdir -p "$scratch/upper" "$scratch/work" "$scratch/home"
+    job SRV03 ETC.INI
+    status=0
+    unshare -m bash -c '
+        set -e
+        mount --make-rprivate /
+        mount -t overlay overlay -o "lowerdir=/etc,upperdir=$1/upper,workdir=$1/work" /etc
+        mkdir -p /etc/changer-setup
+        cp "$1/system.cfg" /etc/changer-setup/NET.CFG
+        cd "$2/disk"
+        env -u NET_CFG -u XDG_CONFIG_HOME HOME="$1/home" "$3" /R ETC.INI' \
+        etc "$scratch" "$fleet" "$program" >"$scratch/out" 2>"$scratch/err" || status=$?
+    [ "$status" = 0 ] && grep -qx 'SRV03: unchanged' "$scratch/out" ||
+        fail "with /etc/changer-setup/NET.CFG: status $status: $(cat "$scratch/out" "$scratch/err")"
+    [ ! -e /etc/changer-setup/NET.CFG ] || [ -e "$scratch/upper/changer-setup" ] ||
+        fail "the machine's /etc was written"
+else
+    echo "not root: /etc/changer-setup/NET.CFG is not tried"
+fi
 echo "a closed output stops no server; each status said as documented"
