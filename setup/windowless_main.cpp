@@ -5,6 +5,7 @@
 #include "setup/shell/windowless_run.h"
 
 #include "platform/netware/client.h"
+#include "platform/win/kernel/command_name.h"
 
 #include <cerrno>
 #include <climits>
@@ -38,23 +39,19 @@ std::string ProgramFolder() {
     std::exit(1);
 }
 
-std::string CommandName(const char* argv0) {
-    if (!argv0 || !*argv0)
-        return "setup";
-    const std::string path = argv0;
-    return path.substr(path.rfind('/') + 1);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
-    if (std::optional<int> status = AnswerBeforeStart(words, CommandName(argv[0])))
+    win::SetCommandName(argc > 0 ? argv[0] : nullptr);
+    if (std::optional<int> status = AnswerBeforeStart(words, win::CommandName()))
         return *status;
     if (ShowsWindows(ParseCommandLine(words)) || std::getenv("UI_SCRIPT") ||
         std::getenv("UI_TRANSCRIPT"))
         BecomeDialogProgram(argv);
-    // The NetWare client starts first, as the requester is loaded before any program.
-    netware::Startup();
+    // The NetWare client starts first, as the requester is loaded before any program (with the
+    // workstation file the command line named, AnswerBeforeStart started it already).
+    if (ParseCommandLine(words).netCfg.empty())
+        netware::Startup();
     return RunProgramWithoutWindow(words);
 }

@@ -58,6 +58,10 @@ struct Client {
     // Why there is no workstation file, said once when the program first asks for the network.
     std::string missingFile;
     WorkstationFileProblem problem;
+    std::string filePath; // the workstation file read, in full; empty: none
+    // What is wrong with the file, said on standard error at the first operation: a program
+    // that names another file before it asks for anything (StartupWith) never shows it.
+    std::string complaint;
     std::vector<Server> servers;
     int defaultServer = -1;
     std::map<uint32_t, HeldSemaphore> semaphores;
@@ -73,6 +77,10 @@ Client& Started() {
     Client& client = TheClient();
     if (!client.started)
         Startup();
+    if (!client.complaint.empty()) {
+        std::cerr << client.complaint;
+        client.complaint.clear();
+    }
     return client;
 }
 
@@ -264,6 +272,8 @@ void Forget(Client& client) {
         StopRenewing(held.folder, held.name);
     client.semaphores.clear();
     client.problem = {};
+    client.filePath.clear();
+    client.complaint.clear();
     SetSemaphoreLease(kDefaultLeaseSeconds);
 }
 
@@ -371,6 +381,51 @@ void ChooseCurrentDrive(int named) {
 
 } // namespace
 
+std::optional<std::string>& NamedWorkstationFile() {
+    static std::optional<std::string> file;
+    return file;
+}
+
+struct WorkstationFileChoice {
+    fs::path path; // empty: none found
+    bool netCfgEmpty = false;
+    std::vector<std::string> looked; // where it was looked for, when none was found
+};
+
+// The file named by the program or by NET_CFG, otherwise the first that exists of the current
+// folder's, the user's and the system's.
+WorkstationFileChoice ChooseWorkstationFile() {
+    WorkstationFileChoice choice;
+    if (NamedWorkstationFile()) {
+        choice.path = *NamedWorkstationFile();
+        return choice;
+    }
+    const char* named = std::getenv("NET_CFG");
+    if (named && *named) {
+        choice.path = named;
+        return choice;
+    }
+    choice.netCfgEmpty = named != nullptr;
+    std::error_code code;
+    std::vector<fs::path> places = {fs::absolute("NET.CFG", code).lexically_normal()};
+    // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && *config == '/')
+        places.push_back(fs::path(config) / "changer-setup" / "NET.CFG");
+    else if (home && *home == '/')
+        places.push_back(fs::path(home) / ".config" / "changer-setup" / "NET.CFG");
+    places.push_back(fs::path(kSystemWorkstationFile));
+    for (const fs::path& place : places) {
+        if (fs::exists(place, code)) {
+            choice.path = place;
+            return choice;
+        }
+        choice.looked.push_back(place.string());
+    }
+    return choice;
+}
+
 void Startup() {
     Client& client = TheClient();
     Forget(client);
@@ -378,29 +433,38 @@ void Startup() {
     win::ResetDrives();
     win::SetVolumeResolver(ResolveVolume);
 
-    const char* named = std::getenv("NET_CFG");
-    bool wasNamed = named && *named;
-    fs::path path = wasNamed ? fs::path(named) : fs::path("NET.CFG");
+    const WorkstationFileChoice choice = ChooseWorkstationFile();
+    const fs::path& path = choice.path;
     std::error_code code;
     const std::string fullPath = fs::absolute(path, code).lexically_normal().string();
-    if (!wasNamed && !fs::exists(path, code)) {
-        client.missingFile = std::string(named ? "NET_CFG is empty" : "NET_CFG is not set") +
-                             " and the current folder has no NET.CFG";
-        client.problem = {true, fullPath, client.missingFile};
+    if (path.empty()) {
+        std::string places;
+        for (size_t i = 0; i < choice.looked.size(); ++i)
+            places += (i == 0                          ? ""
+                       : i + 1 == choice.looked.size() ? " or "
+                                                       : ", ") +
+                      choice.looked[i];
+        client.missingFile =
+            std::string(choice.netCfgEmpty ? "NET_CFG is empty" : "NET_CFG is not set") +
+            " and there is no " + places;
+        client.problem = {true, places, client.missingFile};
         return;
     }
+    client.filePath = fullPath;
     const win::HostRead read = win::ReadOutsideFile(path.string(), win::kTextFileLimit);
     // One line on standard error, and the same reason kept for the program to show.
     auto complain = [&](int line, const std::string& reason, const std::string& prefix = "") {
         const std::string where = path.string() + (line > 0 ? ":" + std::to_string(line) : "");
-        std::cerr << "netware: " << where << ": " << prefix << reason
-                  << "; the workstation has no network connection\n";
+        client.complaint = "netware: " + where + ": " + prefix + reason +
+                           "; the workstation has no network connection\n";
         std::string sentence = (line > 0 ? "Line " + std::to_string(line) + ": " : "") + reason;
         if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
             sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
         if (!sentence.empty() && sentence.back() != '.')
             sentence += '.';
-        client.problem = {read.failure == win::HostReadFailure::Missing, fullPath, sentence};
+        // A file named or found that cannot be read is one that cannot be used: "missing" is
+        // for the search that found none.
+        client.problem = {false, fullPath, sentence};
     };
     if (!read.content) {
         complain(0, win::DescribeReadFailure(read, win::kTextFileLimit),
@@ -447,7 +511,8 @@ uint16_t GetDefaultConnectionID(uint16_t* connection) {
     *connection = 0;
     if (client.defaultServer < 0 && !client.missingFile.empty()) {
         std::cerr << "netware: no workstation file: " << client.missingFile
-                  << "; the workstation has no network connection (NET_CFG=FILE names one)\n";
+                  << "; the workstation has no network connection (--net-cfg FILE or "
+                     "NET_CFG=FILE names one)\n";
         TheClient().missingFile.clear();
     }
     if (client.defaultServer < 0)
@@ -690,6 +755,15 @@ uint16_t ReadSemaphoreHolders(uint16_t connection, const std::string& name, int1
 
 WorkstationFileProblem GetWorkstationFileProblem() {
     return Started().problem;
+}
+
+std::string GetWorkstationFilePath() {
+    return Started().filePath;
+}
+
+void StartupWith(const std::string& file) {
+    NamedWorkstationFile() = file;
+    Startup();
 }
 
 uint16_t GetDriveStatus(uint16_t drive, uint16_t pathFormat, uint16_t* status, uint16_t* connection,

@@ -1,13 +1,15 @@
 // The NetWare client of the workstation: connections, the bindery, server semaphores and drive
 // mappings, over a network of real folders described by the workstation file.
 //
-// The workstation file is the file named by the environment variable NET_CFG, otherwise NET.CFG
-// in the current folder (its format: workstation_file.h). The client reads it once, at Startup
+// The workstation file is the file the program names (StartupWith), otherwise the one named by
+// the environment variable NET_CFG, otherwise the first that exists of NET.CFG in the current
+// folder, $XDG_CONFIG_HOME/changer-setup/NET.CFG (~/.config when it is not set) and
+// kSystemWorkstationFile (its format: workstation_file.h). The client reads it once, at Startup
 // or at the first operation. A file that cannot be read or is malformed gives one message on
-// standard error naming the file and line; the client then has no network at all (no default
-// connection, no servers, the drive table as at start-up). No file at all means no network too;
-// that is said in one line on standard error when the program first asks for the default
-// connection.
+// standard error naming the file and line (at the first operation after Startup); the client then
+// has no network at all (no default connection, no servers, the drive table as at start-up). No
+// file at all means no network too; that is said in one line on standard error when the program
+// first asks for the default connection.
 //
 // Every operation returns 0 on success or one of the error codes below. Connection handles are
 // 16-bit (one per attached server, in the order of the file's [Servers] lines), object ids and
@@ -119,6 +121,15 @@ struct WorkstationFileProblem {
     std::string reason;
 };
 WorkstationFileProblem GetWorkstationFileProblem();
+
+// The full path of the workstation file read; empty when none was.
+std::string GetWorkstationFilePath();
+
+inline constexpr const char* kSystemWorkstationFile = "/etc/changer-setup/NET.CFG";
+
+// Startup with file as the workstation file, in place of the search; it stays named for every
+// later Startup.
+void StartupWith(const std::string& file);
 
 // 0 when drive (1 = A) is in use, local or mapped; INVALID_DRIVE when it is free. pathFormat
 // must be 0. Optional outs: status (DRIVE_STATUS_LOCAL or DRIVE_STATUS_NETWARE), the

@@ -4,6 +4,7 @@
 #include "setup/model/message_inserts.h"
 #include "setup/model/string_ids.h"
 
+#include "platform/win/kernel/command_name.h"
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/text.h"
@@ -37,14 +38,30 @@ FILE*& TextStream() {
     return stream;
 }
 
+// A write to standard output failed (a pipe whose reader has gone: SIGPIPE is ignored in these
+// runs): the run goes on, and the lines from here on go to standard error, after one line that
+// says so. What the buffer held is lost.
+void WhenOutputFails(int result) {
+    if (result != EOF || TextStream() != stdout)
+        return;
+    TextStream() = stderr;
+    std::fprintf(stderr, "%s: standard output is closed; the run goes on, its lines here\n",
+                 win::CommandName().c_str());
+}
+
 } // namespace
 
 void PrintLine(const std::string& text) {
-    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), TextStream());
+    WhenOutputFails(std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), TextStream()));
+}
+
+void PrintProblemLine(const std::string& text) {
+    FlushLines();
+    std::fputs((win::Utf8FromAnsi(text) + "\n").c_str(), stderr);
 }
 
 void FlushLines() {
-    std::fflush(TextStream());
+    WhenOutputFails(std::fflush(TextStream()));
 }
 
 void PrintTextOnStandardError() {
@@ -54,6 +71,10 @@ void PrintTextOnStandardError() {
 
 void ResponsePrompter::Print(const std::string& text) const {
     PrintLine(server.empty() ? text : server + ": " + text);
+}
+
+void ResponsePrompter::PrintProblem(const std::string& text) const {
+    PrintProblemLine(server.empty() ? text : server + ": " + text);
 }
 
 void ResponsePrompter::ShowWaitBox() {
@@ -85,12 +106,19 @@ void ResponsePrompter::Stop(uint16_t textId) {
 void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>& inserts) {
     lastStop = textId;
     lastStopText = InsertIntoText(win::LoadString(textId), inserts);
-    Print(MessageText(textId, inserts) + " -> ok");
-    FlushLines();
+    // The notice of a server's start said it already: a refusal with the same text is not
+    // printed a second time (1024, the backup server running).
+    const std::string line = MessageText(textId, inserts) + " -> ok";
+    if (lastNotice != server + ": " + line)
+        PrintProblem(line);
+    lastNotice.clear();
 }
 
 void ResponsePrompter::Note(uint16_t textId, bool warning) {
-    Print(MessageText(textId) + " -> ok");
+    const std::string line = MessageText(textId) + " -> ok";
+    Print(line);
+    if (!warning)
+        lastNotice = server + ": " + line;
     FlushLines();
     if (textId != string_id::setupSucceeded && textId != string_id::configUnchanged &&
         textId != string_id::restoreSucceeded)

@@ -1,4 +1,5 @@
-// The prompter of an unattended run: every message is printed on standard output, one line
+// The prompter of an unattended run: every message is printed on standard output (a stop
+// message on standard error), one line
 // with its text from the resource library and the answer taken, and the questions are answered
 // from the response file. A question the file does not answer is taken as No and marked, so that
 // the run stops that server before anything is written.
@@ -34,8 +35,10 @@ public:
     void ShowWaitBox() override;
     void HideWaitBox() override {}
 
-    // Prints "SERVER: text", or the text alone before a server is chosen.
+    // Prints "SERVER: text", or the text alone before a server is chosen; PrintProblem the same
+    // on standard error, for refusals and failures.
     void Print(const std::string& text) const;
+    void PrintProblem(const std::string& text) const;
 
     // The server the lines are about; set for each server of the run.
     std::string server;
@@ -56,15 +59,20 @@ private:
     void Note(uint16_t textId, bool warning);
 
     const ResponseFile& file;
+    // The last notice printed ("SERVER: 1024 ... -> ok"), until the next stop message.
+    std::string lastNotice;
 };
 
 // Prints one line of program text on standard output, converted for the host; on standard
-// error once PrintTextOnStandardError was called (standard output then carries a report). Lines
+// error once PrintTextOnStandardError was called (standard output then carries a report), or
+// once a write to standard output failed (a closed pipe: the run goes on). Lines
 // are held in the stream's buffer and go out together where the dialog would wait: at each
 // message and question (so whatever the work after it says on standard error comes after them),
 // at the wait box, and when the program ends. Standard error of the C++ streams flushes them
 // first too.
 void PrintLine(const std::string& text);
+// The same on standard error, after the lines held: a refusal or a failure.
+void PrintProblemLine(const std::string& text);
 // Sends the lines held so far.
 void FlushLines();
 void PrintTextOnStandardError();

@@ -10,12 +10,16 @@
 #include "setup/model/scsi_device_table.h"
 #include "setup/model/string_ids.h"
 
+#include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/profile.h"
+#include "platform/win/kernel/profile_text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -398,16 +402,38 @@ bool Reader::Read(ResponseFile& file) {
     return true;
 }
 
+constexpr const char* standardInputName = "standard input";
+
+// The response file piped in, read whole (up to the limit of a text file).
+std::optional<std::vector<win::ProfileLine>> ReadStandardInput(std::string& failure) {
+    std::string text;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        text.append(buffer, count);
+        if (text.size() > win::kTextFileLimit) {
+            failure = "it is larger than " + std::to_string(win::kTextFileLimit) + " bytes";
+            return std::nullopt;
+        }
+    }
+    if (std::ferror(stdin)) {
+        failure = std::strerror(errno);
+        return std::nullopt;
+    }
+    return win::ListProfileLines(text);
+}
+
 } // namespace
 
 bool ReadResponseFile(const std::string& path, ResponseFile& file, std::string& error,
                       const std::string& shownName, const std::string& server) {
-    const std::string& shown = shownName.empty() ? path : shownName;
+    const bool piped = path == "-";
+    const std::string& shown = piped ? standardInputName : shownName.empty() ? path : shownName;
     std::string failure;
     const std::optional<std::vector<win::ProfileLine>> lines =
-        win::ListPrivateProfile(path, &failure);
+        piped ? ReadStandardInput(failure) : win::ListPrivateProfile(path, &failure);
     if (!lines) {
-        error = shown + ":0: cannot be read: " + failure;
+        error = shown + ": cannot be read: " + failure;
         return false;
     }
     Reader reader(shown, *lines);

@@ -50,26 +50,29 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     report.server = server;
     report.outcome = "refused";
     auto finish = [&](const std::string& line, int status, bool printed = true) {
+        // A refusal or a failure goes to standard error, an outcome done to standard output.
         if (printed)
-            PrintLine(report.server + ": " + line);
+            (status == unattendedAllConfigured ? PrintLine
+                                               : PrintProblemLine)(report.server + ": " + line);
         FlushLines();
         if (json) {
-            report.reason = line.rfind("stopped: ", 0) == 0 ? line.substr(9) : line;
+            const bool problem = line.rfind("stopped: ", 0) == 0 || line.rfind("refused: ", 0) == 0;
+            report.reason = problem ? line.substr(9) : line;
             PrintRestoreReport(report, prompter, request.previewOnly);
         }
         return status;
     };
     std::vector<std::string> found;
-    if (job.FindServers(found) == 0) {
-        prompter.Stop(string_id::noBackupServers);
+    if (const int16_t count = job.FindServers(found); count <= 0) {
+        if (count == 0)
+            prompter.Stop(string_id::noBackupServers);
         // The message said it all already.
         return finish("stopped: message " + std::to_string(string_id::noBackupServers),
-                      unattendedServerStopped, false);
+                      unattendedNoneDone, false);
     }
     const std::optional<std::string> known = ServerNamed(found, server);
     if (!known)
-        return finish("stopped: not a server that carries the backup server",
-                      unattendedServerStopped);
+        return finish("refused: not a server that carries the backup server", unattendedNoneDone);
     report.server = *known;
     prompter.server = *known;
     job.ChooseServer(*known);
@@ -86,7 +89,7 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
                                ? prompter.unanswered + " unanswered: give /F to replace the "
                                                        "change"
                                : std::string("cancelled")),
-                      unattendedServerStopped);
+                      unattendedNoneDone);
     }
     report.outcome = "restored";
     return finish(request.previewOnly ? "previewed, nothing written" : "restored",

@@ -12,8 +12,8 @@ enum class RestoreChanges { Refuse, Replace };
 
 // Restores the named server (case ignored; one of the servers that carry the backup server) as
 // request says. Returns unattendedAllConfigured when it is restored (or previewed),
-// unattendedServerStopped when it was refused or failed (after the message) or is not such a
-// server. json: the lines on standard error, and one JSON object on standard output, as a
-// response file's run gives it (server_report.h), outcome "restored" (with preview: would be).
+// unattendedNoneDone when it was refused or failed (after the message, on standard error) or is
+// not such a server. json: one JSON object on standard output, as a response file's run gives it
+// (server_report.h), outcome "restored" (with preview: would be).
 int RestoreServerUnattended(const std::string& server, const RestoreRequest& request = {},
                             RestoreChanges changes = RestoreChanges::Refuse, bool json = false);

@@ -16,6 +16,7 @@
 #include "setup/server/server_discovery.h"
 #include "setup/server/server_drive.h"
 
+#include "platform/win/kernel/command_name.h"
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/no_case.h"
 
@@ -225,10 +226,18 @@ void PrintReport(const Outcome& outcome, bool preview) {
     std::fflush(stdout);
 }
 
-// A server's outcome, told as soon as it is known, so that a run over any fleet holds one
-// server's texts at a time.
+// "SERVER: configured", or the refusal or failure, which goes to standard error: "refused:" when
+// nothing was written, "stopped:" when Config had begun to write. Told as soon as it is known,
+// so that a run over any fleet holds one server's texts at a time.
 void PrintOutcome(const Outcome& outcome, const RunOptions& options) {
-    PrintLine(outcome.server + ": " + outcome.text);
+    const std::string stoppedPrefix = "stopped: ";
+    std::string text = outcome.text;
+    if (outcome.kind == "refused" && text.rfind(stoppedPrefix, 0) == 0)
+        text = "refused: " + text.substr(stoppedPrefix.size());
+    if (outcome.done)
+        PrintLine(outcome.server + ": " + text);
+    else
+        PrintProblemLine(outcome.server + ": " + text);
     FlushLines();
     if (options.report == RunOptions::Report::Json)
         PrintReport(outcome, options.preview);
@@ -240,7 +249,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     ResponseFile file;
     std::string error;
     if (!ReadResponseFile(path, file, error, options.shownName, options.server)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", win::CommandName().c_str(), error.c_str());
         if (options.report == RunOptions::Report::Json)
             std::printf("%s\n", CommandRefusalJson(error).c_str());
         return unattendedBadFile;
@@ -254,9 +263,10 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     job.SetRecoveryRule(options.preview ? RecoveryRule::Report : RecoveryRule::Undo);
 
     std::vector<std::string> found;
-    if (job.FindServers(found) == 0) {
-        prompter.Stop(string_id::noBackupServers);
-        return unattendedServerStopped;
+    if (const int16_t count = job.FindServers(found); count <= 0) {
+        if (count == 0)
+            prompter.Stop(string_id::noBackupServers);
+        return unattendedNoneDone;
     }
     std::vector<std::string> targets = file.allServers ? found : file.servers;
     // Many servers previewed: each distinct change is told once, for all the servers it is
@@ -271,10 +281,10 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     };
 
     size_t told = 0;
-    bool all = true;
+    size_t done = 0;
     auto tell = [&](const Outcome& outcome) {
         PrintOutcome(outcome, options);
-        all = all && outcome.done;
+        done += outcome.done ? 1 : 0;
         ++told;
     };
     // A setup toolkit failure ends the program inside a server's run: the servers so far, that
@@ -292,7 +302,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         for (size_t i = told; i < targets.size(); ++i)
             tell({targets[i], "not run"});
         printPreviews();
-        return unattendedServerStopped;
+        return exit_status::OfServers(done, targets.size());
     });
 
     for (std::string& target : targets) {
@@ -308,5 +318,5 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     }
     SetFatalExitReport(nullptr);
     printPreviews();
-    return all ? unattendedAllConfigured : unattendedServerStopped;
+    return exit_status::OfServers(done, targets.size());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "setup/batch/server_report.h"
+#include "setup/model/exit_status.h"
 
 #include <string>
 #include <vector>
@@ -11,10 +12,11 @@
 struct ConfigPreview;
 struct SetupState;
 
-// Exit statuses of an unattended run.
-inline constexpr int unattendedAllConfigured = 0;
-inline constexpr int unattendedServerStopped = 1;
-inline constexpr int unattendedBadFile = 2;
+// Exit statuses of an unattended run (exit_status.h).
+inline constexpr int unattendedAllConfigured = exit_status::allDone;
+inline constexpr int unattendedServerStopped = exit_status::someDone;
+inline constexpr int unattendedBadFile = exit_status::unusable;
+inline constexpr int unattendedNoneDone = exit_status::noneDone;
 
 // How a run is made and told.
 struct RunOptions {
@@ -30,7 +32,8 @@ struct RunOptions {
     std::string server;
 };
 
-// Runs the file at path (a path as the program names files). Returns one of the statuses above;
+// Runs the file at path (a path as the program names files; "-" standard input). Returns one of
+// the statuses above: every server done, some, or none (exit_status::OfServers);
 // a file that cannot be used is reported on standard error before anything is read from a
 // server. A server whose files are what the file describes already is "unchanged": nothing is
 // written on it, and it counts as configured.

@@ -49,6 +49,18 @@ int16_t MapTemporaryDrive(SetupState& state, const std::string& path) {
     return 0;
 }
 
+bool TemporaryDriveCanBeMapped() {
+    bool examined = false;
+    for (int16_t drive = lastLetter; drive >= firstLetter; --drive) {
+        if (!examined && win::GetDriveType(drive - 1) != win::DRIVE_REMOTE)
+            continue;
+        if (netware::GetDriveStatus(drive, 0, nullptr, nullptr, nullptr) != 0)
+            return true;
+        examined = true;
+    }
+    return false;
+}
+
 void ReleaseTemporaryDrive(SetupState& state) {
     win::ChangeDrive(state.savedDrive);
     win::ChangeDirectory(state.savedDirectory);

@@ -14,6 +14,11 @@ int16_t MapTemporaryDrive(SetupState& state, const std::string& path);
 // Restores the saved drive and directory and deletes the mapping of mappedDrive.
 void ReleaseTemporaryDrive(SetupState& state);
 
+// Whether the scan of MapTemporaryDrive reaches a free letter at all: it begins only at a letter
+// the system already reports as a network drive, so a workstation with none from G: to Z: (or
+// none above a free letter) can never map one.
+bool TemporaryDriveCanBeMapped();
+
 // Maps homePath\NLM and puts the letter into the three configuration paths: 0, or -1.
 int16_t MapHomeDrive(SetupState& state);
 

@@ -1,6 +1,7 @@
 // Server discovery, home directory and activity check.
 #include "setup/server/server_discovery.h"
 
+#include "setup/server/drive_mapping.h"
 #include "setup/server/home_file_text.h"
 
 #include "setup/model/prompter.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr uint16_t fileServerType = 0x0400; // in the byte order the client takes it
 constexpr size_t homeFileSize = 256;
 constexpr int16_t activeState = 2;
+constexpr const char* noTemporaryDriveReason =
+    "It maps no drive of G: to Z: to a server above a free letter, and the program maps its "
+    "temporary drive only below the first such drive. Add a drive mapped at login to [Drives], "
+    "such as Z=SALES/SYS:\\PUBLIC (the login's search drive).";
 
 std::string HomeFilePath(const std::string& serverName) {
     return serverName + "/SYS:\\PUBLIC\\KEELVANE.HOM";
@@ -42,13 +47,15 @@ int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names) {
         // When the workstation file is the cause, the message says what it is and where it was
         // looked for, rather than leave the administrator to guess from 1023.
         const netware::WorkstationFileProblem problem = netware::GetWorkstationFileProblem();
-        if (problem.where.empty())
+        if (problem.where.empty()) {
             prompter.Stop(string_id::noDefaultConnection);
-        else if (problem.missing)
+            return 0;
+        }
+        if (problem.missing)
             prompter.StopWith(string_id::noWorkstationFile, {problem.where});
         else
             prompter.StopWith(string_id::workstationFileUnusable, {problem.where, problem.reason});
-        return 0;
+        return workstationFileRefused;
     }
     uint32_t objectId = 0xFFFFFFFF;
     char name[48];
@@ -60,6 +67,14 @@ int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names) {
             names.emplace_back(name);
             ++count;
         }
+    }
+    // With servers to configure, every map would fail with 1030 and tell nothing of the cause:
+    // the file is refused here, with what to add.
+    if (count > 0 && !TemporaryDriveCanBeMapped()) {
+        names.clear();
+        prompter.StopWith(string_id::workstationFileUnusable,
+                          {netware::GetWorkstationFilePath(), noTemporaryDriveReason});
+        return workstationFileRefused;
     }
     return count;
 }

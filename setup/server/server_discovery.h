@@ -11,7 +11,9 @@ class Prompter;
 // Appends every file server of the default connection's bindery that has the home file to
 // names, in bindery order, and returns how many it added. Without a default connection it shows
 // message 1023 and returns 0; 1105 (where it looked) instead when there is no workstation file,
-// 1106 (the file and why) when it cannot be used.
+// 1106 (the file and why) when it cannot be used or maps no drive from which a temporary drive
+// can be mapped: then it returns workstationFileRefused, and that message is the only one.
+inline constexpr int16_t workstationFileRefused = -1;
 int16_t FindBackupServers(Prompter& prompter, std::vector<std::string>& names);
 
 // The name in servers that names the same server as name, case ignored; nothing when none does.

@@ -3,6 +3,7 @@
 
 #include "setup/batch/response_writer.h"
 #include "setup/batch/unattended_run.h"
+#include "setup/model/exit_status.h"
 #include "setup/model/string_ids.h"
 #include "setup/shell/command_line.h"
 #include "setup/ui/changer_setup_dialog.h"
@@ -15,14 +16,20 @@
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/oem.h"
 #include "platform/win/kernel/profile.h"
+#include "platform/win/user/application_icon.h"
 #include "platform/win/user/dialog.h"
 #include "platform/win/user/message_box.h"
 
 #include <cstdio>
 
+static_assert(exit_status::noDisplay == win::kNoDisplayStatus);
+
 namespace {
 
 constexpr uint16_t kitOption = 9;
+// The tower changer, the package's icon too, and the package's desktop entry.
+constexpr uint16_t programIcon = 1004;
+constexpr const char* desktopEntry = "changer-setup";
 
 // The dialog's fatal exit: message 1037 under caption 1001, task-modal with no owner, unless a
 // report has told of it; then the resource library is freed, the kit shut down and the toolkit
@@ -59,6 +66,9 @@ bool ChangerSetupApp::InitInstance() {
     if (resourceLibrary < 32)
         return false;
     win::SetResourceHandle(resourceLibrary);
+    // The desktop shows the package's icon and entry for the program's windows.
+    win::SetApplicationIcon(resourceLibrary, programIcon);
+    win::SetDesktopFileName(desktopEntry);
     tbkit::Startup(Instance());
     tbkit::SelectOption(kitOption);
     const std::string title = win::LoadString(string_id::caption);
@@ -66,7 +76,7 @@ bool ChangerSetupApp::InitInstance() {
     RunMode mode = ParseCommandLine(words);
     // An unattended run that cannot start says so in its status: nothing was configured.
     const bool windows = ShowsWindows(mode);
-    InitSetupFrame(CommandLine(), windows ? 0 : unattendedServerStopped);
+    InitSetupFrame(CommandLine(), windows ? 0 : exit_status::noneDone);
     SetFrameTitle(title);
     if (!windows) {
         exitStatus = RunWindowless(mode, words);
@@ -101,9 +111,9 @@ bool ChangerSetupApp::InitInstance() {
     }
     // A Config that went through ends the dialog with 1: that run is the one to repeat.
     if (mode.kind == RunMode::Kind::Record && result == 1 && !WriteResponseFile(file, record)) {
-        std::fprintf(stderr, "setup: the response file %s could not be written\n",
-                     mode.file.c_str());
-        exitStatus = unattendedServerStopped;
+        std::fprintf(stderr, "%s: the response file %s could not be written\n",
+                     win::CommandName().c_str(), mode.file.c_str());
+        exitStatus = exit_status::someDone;
     }
     return true;
 }

@@ -3,12 +3,13 @@
 #include "setup/shell/usage.h"
 
 #include "setup/job/response_keys.h"
+#include "setup/shell/option_table.h"
 
 #include <string_view>
 
 namespace {
 
-enum class Section { Option, Variable, Status, Key, File };
+enum class Section { Option, Variable, Status, Key, File, Example, SeeAlso };
 
 struct UsageRow {
     Section section;
@@ -17,46 +18,13 @@ struct UsageRow {
 };
 
 constexpr UsageRow usageRows[] = {
-    {Section::Option, "/S FOLDER",
-     "take the changer driver modules and their list KVSETUP.INF from FOLDER (a path of the "
-     "workstation, such as A:\\ or F:\\KEELVANE) instead of the folder the program starts in"},
-    {Section::Option, "/R FILE",
-     "configure the servers the response file FILE names without a window (no display "
-     "needed), printing every message with the answer taken and each server's outcome; a "
-     "Config that was cut off on a server is undone first, and said so; its keys are listed "
-     "under Response file keys below, and an example ships with the package (examples/JOB.INI "
-     "among its documents). FILE is a path of the shell (absolute, or from the current folder; "
-     "quoted when it holds blanks) or of the workstation (A:\\JOB.INI)"},
-    {Section::Option, "/P",
-     "with /R: print, per server, what Config would change, and what a Config that was cut off "
-     "there left, and write nothing; servers whose changes are the same are told once, as one "
-     "group; with /U: print what the restore would change, and write nothing"},
-    {Section::Option, "--json",
-     "with /R: print one JSON object per server on standard output (server, outcome "
-     "configured, unchanged, refused or stopped, the message that stopped it, each file "
-     "changed with its text before and after or a module's digests, the backups kept), and "
-     "the messages on standard error"},
-    {Section::Option, "/W FILE",
-     "the dialog as usual; when Config succeeds, write the response file FILE that repeats "
-     "it (named as for /R, and refused before the dialog starts when it could not be "
-     "written)"},
-    {Section::Option, "/U SERVER [N]",
-     "without a window, put SERVER back whole as it was before its last Config (a restore "
-     "passes over restores, so two in a row go two Configs back), or before generation N, "
-     "printing what changes; a Config that was cut off there is undone first. Each Config that "
-     "changes a server, and each restore, leaves a numbered generation in the home directory's "
-     "HISTORY folder: its time, workstation and file digests, and mediasvc.cfg and kstop.ncf as "
-     "they were before it; generation 0 is the first state found (mediasvc.hs0, kstop.hs0); "
-     "the first state, the last 10 Configs and the last 10 restores are kept. Refused while the "
-     "backup server runs, when a kept file is not the one saved, or when nothing is left to "
-     "undo"},
-    {Section::Option, "/F",
-     "with /U: replace files changed by hand or by another program since this program last "
-     "wrote them (a copy of them is kept as a generation); without /F the restore stops"},
-    {Section::Option, "--help, /?", "print this text and end"},
     {Section::Variable, "NET_CFG",
      "the workstation file: the servers, the connections and the drive letters of the "
-     "workstation (otherwise NET.CFG in the current folder)"},
+     "workstation (changer-setup-net.cfg(5)), when --net-cfg names none; otherwise the first of "
+     "./NET.CFG, $XDG_CONFIG_HOME/changer-setup/NET.CFG and /etc/changer-setup/NET.CFG that "
+     "exists"},
+    {Section::Variable, "XDG_CONFIG_HOME",
+     "the folder of the user's own settings (~/.config when it is not set)"},
     {Section::Variable, "UI_SCRIPT",
      "a script of user actions to play against the dialogs, one a line: select ID TEXT, "
      "click ID, type ID TEXT, clear ID, key enter|escape, close, sysmenu LETTER, "
@@ -66,20 +34,31 @@ constexpr UsageRow usageRows[] = {
      "the file the script's transcript goes to (otherwise standard error)"},
     {Section::Variable, "UI_SCREENSHOT",
      "a PNG file for a picture of the screen, taken when the first dialog waits"},
+    // The statuses, from exit_status.h.
     {Section::Status, "0",
-     "the program ended: closed, set up, or after \"Changer Setup Failed !\"; with /R, every "
-     "server was configured; with /U, the server was restored (or, with /P, previewed)"},
+     "every server done: with /R, each one configured or unchanged; with /U, restored (or, with "
+     "/P, previewed); the dialog ended (closed, set up, or after \"Changer Setup Failed !\")"},
     {Section::Status, "1",
-     "no usable display; with /R, a server stopped (a refusal, a failure, a question the file "
-     "does not answer); with /U, the restore was refused or failed, or nothing is left to "
-     "restore; with /W, the response file could not be written"},
+     "with /R, some servers done and some refused or stopped; with /W, Config was done but the "
+     "response file could not be written"},
     {Section::Status, "2",
-     "with /R, a response file that cannot be used (its name, line and the reason on standard "
-     "error; nothing changed); with /W, a response file that could not be written; a command "
-     "line that cannot be used (an unknown option, a word no option takes), refused before "
-     "anything starts"},
+     "the command line cannot be used (an unknown option, a word no option takes, an option "
+     "outside its mode) or the response file cannot be used (its name, line and the reason on "
+     "standard error); nothing was done"},
     {Section::Status, "3", "the UI_SCRIPT did not fit what the program showed"},
+    {Section::Status, "4",
+     "no server done: every one refused (nothing written: a refusal, a question the file does "
+     "not answer, a server that does not carry the backup server, no server at all) or stopped "
+     "(a failure once Config had begun writing)"},
+    {Section::Status, "5", "no usable display for the dialog"},
+    {Section::Status, "130",
+     "stopped by SIGINT (Ctrl+C): the server under way was finished first, the rest not begun"},
+    {Section::Status, "143", "stopped by SIGTERM, as for 130"},
     {Section::Status, "255", "the resource library HALVUI.DLL could not be loaded"},
+    {Section::Status, "141",
+     "never: a closed standard output (a pipe into head, a pager quit early) stops nothing: every "
+     "server is still finished, the lines left go to standard error, and the status is the "
+     "servers' as above"},
     // What the program leaves on a server.
     {Section::File, "mediasvc.cfg",
      "the tape server configuration, in NLM below the backup server's home directory (which "
@@ -92,6 +71,10 @@ constexpr UsageRow usageRows[] = {
      "beside each, the first state the program found there, copied once and never written again"},
     {Section::File, "AUTOLDR5.NLM, ...",
      "the changer driver modules that KVSETUP.INF names, copied beside mediasvc.cfg"},
+    {Section::File, "NET.CFG",
+     "the workstation file, looked for in this order: --net-cfg FILE, $NET_CFG, ./NET.CFG, "
+     "$XDG_CONFIG_HOME/changer-setup/NET.CFG, /etc/changer-setup/NET.CFG; an example ships "
+     "among the package's documents (examples/NET.CFG)"},
     {Section::File, ".semaphores",
      "in the server's folder: its semaphores, the backup server's K50State and the lock "
      "KVSetup.Config that one Config at a time holds; each holder is recorded with its "
@@ -100,7 +83,28 @@ constexpr UsageRow usageRows[] = {
 };
 
 constexpr std::string_view sectionTitles[] = {
-    "Options:", "Environment:", "Exit status:", "Response file keys:", "Files:"};
+    "Options:", "Environment:", "Exit status:", "Response file keys:",
+    "Files:",   "Examples:",    "See also:"};
+
+// Examples, each a command line after the command's name and what it does.
+constexpr UsageRow examples[] = {
+    {Section::Example, " /S A:\\",
+     "the dialog, taking the changer driver modules from the installation disk in drive A:"},
+    {Section::Example, " --net-cfg ~/NET.CFG /R JOB.INI --preview",
+     "what JOB.INI would change on each server it names, on the network ~/NET.CFG describes; "
+     "nothing is written"},
+    {Section::Example, " /R JOB.INI --server ENG",
+     "configure ENG as JOB.INI says, whatever its Servers= line names"},
+    {Section::Example, " /R - --json < JOB.INI | jq .outcome",
+     "the response file from standard input, each server's outcome read by a program"},
+    {Section::Example, " --restore ENG --preview",
+     "what putting ENG back before its last Config would change"},
+};
+
+constexpr UsageRow seeAlso[] = {
+    {Section::SeeAlso, "changer-setup-net.cfg(5)", "the workstation file"},
+    {Section::SeeAlso, "xvfb-run(1)", "a virtual display, for the dialog without a desktop"},
+};
 
 // A response file key as the usage text names it: "[Changer1..7] Drive1..4Group".
 std::string KeyTerm(const ResponseKey& entry) {
@@ -138,41 +142,57 @@ std::string Wrapped(std::string_view text, size_t firstColumn) {
     return out + '\n';
 }
 
-} // namespace
-
-bool AsksForUsage(const std::vector<std::string>& words) {
-    for (const std::string& word : words)
-        if (word == "--help" || word == "-h" || word == "/?" || word == "-?")
-            return true;
-    return false;
+// "/R FILE": the option as the synopsis names it.
+std::string Synopsis(const OptionSpec& option) {
+    std::string name(option.slash.empty() || option.id == OptionId::Help ? option.longName
+                                                                         : option.slash);
+    if (!option.argument.empty())
+        name += " " + std::string(option.argument);
+    return name;
 }
 
+} // namespace
+
 std::string UsageText(const std::string& command) {
-    // The dialog's options, then the unattended run's, which come together.
-    std::string synopsis = "Usage: " + command;
-    for (const UsageRow& row : usageRows)
-        if (row.section == Section::Option && row.term.find("help") == std::string_view::npos &&
-            row.term != "/R FILE" && row.term != "/P" && row.term != "--json" &&
-            row.term != "/U SERVER [N]" && row.term != "/F")
-            synopsis += " [" + std::string(row.term) + "]";
-    std::string text = synopsis + "\n       " + command +
-                       " /R FILE [/P] [--json] [/S FOLDER]\n       " + command +
-                       " /U SERVER [N] [/F] [/P]\n       " + command + " --help\n\n";
-    text += "The setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
+    // One synopsis line per mode: the option that chooses it, then the others it takes.
+    std::string text;
+    for (unsigned use : {useDialog, useRun, useRestore, useShow, useAlone}) {
+        for (const OptionSpec& lead : Options()) {
+            if (lead.chooses != use || (use == useDialog && lead.id != OptionId::Record))
+                continue;
+            std::string line = command;
+            if (use != useDialog)
+                line += " " + Synopsis(lead);
+            for (const OptionSpec& option : Options())
+                if ((option.uses & use) != 0 && &option != &lead && use != useAlone)
+                    line += " [" + Synopsis(option) + "]";
+            if (use == useDialog)
+                line += " [" + Synopsis(lead) + "]";
+            text += (text.empty() ? "Usage: " : "       ") + line + "\n";
+        }
+    }
+    text += "\nThe setup of the Keelvane Changer Option: describe the tape changers on the SCSI\n"
             "bus of a NetWare file server that runs the Keelvane backup server, then install\n"
             "them there (the tape server configuration mediasvc.cfg, the changer driver\n"
             "modules and the stop script kstop.ncf, each changed file kept as a backup).\n";
-    // The response file's keys come from the table the reader checks them against.
+    // The options come from the table the parser reads, the response file's keys from the
+    // table the reader checks them against.
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const UsageRow& row : usageRows)
-        rows.emplace_back(std::string(row.term), std::string(row.text));
     std::vector<Section> sections;
+    auto add = [&](Section section, std::string term, std::string_view description) {
+        rows.emplace_back(std::move(term), std::string(description));
+        sections.push_back(section);
+    };
+    for (const OptionSpec& option : Options())
+        add(Section::Option, OptionTerm(option), option.text);
     for (const UsageRow& row : usageRows)
-        sections.push_back(row.section);
-    for (const ResponseKey& entry : ResponseKeys()) {
-        rows.emplace_back(KeyTerm(entry), entry.text);
-        sections.push_back(Section::Key);
-    }
+        add(row.section, std::string(row.term), row.text);
+    for (const ResponseKey& entry : ResponseKeys())
+        add(Section::Key, KeyTerm(entry), entry.text);
+    for (const UsageRow& row : examples)
+        add(row.section, command + std::string(row.term), row.text);
+    for (const UsageRow& row : seeAlso)
+        add(row.section, std::string(row.term), row.text);
     for (size_t section = 0; section < std::size(sectionTitles); ++section) {
         text += "\n" + std::string(sectionTitles[section]) + "\n";
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -188,4 +208,9 @@ std::string UsageText(const std::string& command) {
         }
     }
     return text;
+}
+
+std::string VersionText(const std::string& command) {
+    return command + " (Keelvane Changer Option) " CHANGER_SETUP_VERSION "\n"
+                     "Copyright 1996-2026 Halvard Software.\n";
 }

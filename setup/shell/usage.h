@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-// True when the words ask for the usage text.
-bool AsksForUsage(const std::vector<std::string>& words);
-
 // The usage text: the synopsis (of the program started as command), what the program does, then
-// its options, environment variables, exit statuses and files, each a term and its description
-// wrapped to 79 columns.
+// its options, environment variables, exit statuses, files, examples and related pages, each a term
+// and its description wrapped to 79 columns.
 std::string UsageText(const std::string& command = "setup");
+
+// What --version prints: the command's name, the version and the copyright.
+std::string VersionText(const std::string& command = "setup");

@@ -7,9 +7,12 @@
 #include "setup/batch/unattended_run.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/install/source_directory.h"
+#include "setup/model/exit_status.h"
 #include "setup/shell/usage.h"
 
+#include "platform/netware/client.h"
 #include "platform/setupkit/frame.h"
+#include "platform/win/kernel/command_name.h"
 #include "platform/win/kernel/command_words.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/module.h"
@@ -18,6 +21,7 @@
 #include "platform/win/kernel/text.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -28,23 +32,42 @@ constexpr size_t directoryReadSize = 255;
 } // namespace
 
 int RefuseCommandLine(const std::vector<std::string>& words, const std::string& error) {
-    std::fprintf(stderr, "setup: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", win::CommandName().c_str(), error.c_str());
     if (std::find(words.begin(), words.end(), "--json") != words.end())
         std::printf("%s\n", CommandRefusalJson(error).c_str());
-    return unattendedBadFile;
+    return exit_status::unusable;
 }
+
+namespace {
+
+// The usage or version text on standard output; a failed write is a failure, as GNU's rule is.
+int PrintText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// A run that prints its way through servers is not ended by a reader that went away (head,
+// a pager quit early): every server is finished, the lines go to standard error instead.
+void KeepOnWhenOutputCloses(const RunMode& mode) {
+    if (mode.kind != RunMode::Kind::Dialog && mode.kind != RunMode::Kind::Record)
+        std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
 
 std::optional<int> AnswerBeforeStart(const std::vector<std::string>& words,
                                      const std::string& command) {
-    if (!AsksForUsage(words)) {
-        const RunMode mode = ParseCommandLine(words);
-        if (mode.error.empty())
-            return std::nullopt;
+    if (AsksForUsage(words))
+        return PrintText(UsageText(command));
+    if (AsksForVersion(words))
+        return PrintText(VersionText(command));
+    const RunMode mode = ParseCommandLine(words);
+    if (!mode.error.empty())
         return RefuseCommandLine(words, mode.error);
-    }
-    const std::string usage = UsageText(command);
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!mode.netCfg.empty())
+        netware::StartupWith(mode.netCfg);
+    KeepOnWhenOutputCloses(mode);
+    return std::nullopt;
 }
 
 bool ShowsWindows(const RunMode& mode) {
@@ -87,7 +110,7 @@ int RunProgramWithoutWindow(const std::vector<std::string>& words) {
     if (library < 32)
         return 255; // the class library's failure status of a start-up that fails, -1
     win::SetResourceHandle(library);
-    InitSetupFrame(commandLine, unattendedServerStopped);
+    InitSetupFrame(commandLine, exit_status::noneDone);
     const std::vector<std::string> programWords = win::SplitCommandLine(commandLine);
     const int status = RunWindowless(ParseCommandLine(programWords), programWords);
     win::FreeLibrary(library);
@@ -102,8 +125,10 @@ int16_t InitSetupFrame(const std::string& commandLine, int failureStatus) {
         setupkit::FInitializeInstall(setupkit::HinstFrame(), setupkit::HwndFrame()) != 0;
     if (!started) {
         if (failureStatus != 0)
-            std::fprintf(stderr, "setup: the setup frame could not start (a missing source "
-                                 "folder?); nothing was done\n");
+            std::fprintf(stderr,
+                         "%s: the setup frame could not start (a missing source folder?); "
+                         "nothing was done\n",
+                         win::CommandName().c_str());
         TerminateSetupToolkit();
         win::ExitProcess(failureStatus);
     }

@@ -85,7 +85,9 @@ bool ChangerSetupDialog::OnInitDialog() {
         tbkit::SetupDialog(GetSafeHwnd());
         return true;
     }
-    prompter.Stop(string_id::noBackupServers);
+    // A workstation file refused has said why in its own message, the only one.
+    if (count == 0)
+        prompter.Stop(string_id::noBackupServers);
     EndDialog(0);
     return false;
 }

@@ -26,7 +26,9 @@ constexpr const char* kUsage =
     "       halvart tiles digits.txt outdir              (bitmap1001.bmp-bitmap1064.bmp)\n"
     "       halvart sheet artdir out.png                 (contact sheet of all pictures)\n"
     "       halvart font font.txt out.ttf                (the dialog font as TrueType)\n"
-    "       halvart png [--scale N] art.txt out.png      (enlarged N times, 1 unless given)\n";
+    "       halvart png [--scale N] art.txt out.png      (enlarged N times, 1 unless given)\n"
+    "       halvart png --size N art.txt out.png         (N pixels square)\n"
+    "       halvart svg art.txt out.svg                  (scalable, a rectangle per run)\n";
 
 struct UsageError {};
 
@@ -103,6 +105,21 @@ int Run(std::vector<std::string> args, int argc, char** argv) {
             throw UsageError();
         BitmapFont font = ParseFont(ReadTextFile(args[0]), args[0]);
         WriteFile(args[1], EncodeTrueType(font, "Halv System", "Bold"));
+        return 0;
+    }
+    if (command == "svg") {
+        if (args.size() != 2)
+            throw UsageError();
+        WriteSvg(ParseArt(ReadTextFile(args[0]), args[0], Transparency::Allowed), args[1]);
+        return 0;
+    }
+    if (command == "png" && args.size() == 4 && args[0] == "--size") {
+        int size = 0;
+        char extra = 0;
+        if (std::sscanf(args[1].c_str(), "%d%c", &size, &extra) != 1)
+            throw ArtError("bad --size \"" + args[1] + "\": expected a number");
+        WritePngOfSize(ParseArt(ReadTextFile(args[2]), args[2], Transparency::Allowed), size,
+                       args[3]);
         return 0;
     }
     if (command == "png") {

@@ -12,4 +12,11 @@ namespace halvart {
 // transparent. Throws ArtError naming the file.
 void WritePng(const Picture& picture, int scale, const std::string& pngPath);
 
+// Writes `picture` at `size` pixels square: enlarged whole pixels at a time where the size is a
+// multiple of the art's, else the next larger enlargement smoothed down (16, 24, 48).
+void WritePngOfSize(const Picture& picture, int size, const std::string& pngPath);
+
+// Writes `picture` as SVG, one rectangle per run of a colour in a row: the scalable icon.
+void WriteSvg(const Picture& picture, const std::string& svgPath);
+
 } // namespace halvart

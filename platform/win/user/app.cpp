@@ -190,21 +190,9 @@ void EnsureWindowSystem() {
     SetUpLook();
 }
 
-namespace {
-
-std::string commandName = "setup";
-
-} // namespace
-
-std::string CommandName() {
-    return commandName;
-}
-
 int RunApplication(int argc, char** argv) {
-    if (argc > 0 && argv[0] && *argv[0]) {
-        const std::string path = argv[0];
-        commandName = path.substr(path.rfind('/') + 1);
-    }
+    if (argc > 0)
+        SetCommandName(argv[0]);
     // A script that nothing would play leaves the program waiting for a user who is not there.
     if ((std::getenv("UI_SCRIPT") || std::getenv("UI_TRANSCRIPT")) && !detail::PlayerInstalled()) {
         std::fprintf(stderr, "error: UI_SCRIPT or UI_TRANSCRIPT is set, but this program's entry "

@@ -8,6 +8,7 @@
 // whose result is the exit status.
 #pragma once
 
+#include "platform/win/kernel/command_name.h"
 #include "platform/win/kernel/process_exit.h"
 #include "platform/win/user/messages.h"
 
@@ -66,16 +67,12 @@ inline constexpr HINSTANCE kProgramInstance = 0x7FF0;
 // window system cannot start (a display that is gone or refuses the program), it says so on
 // standard error with the ways out and ends with kNoDisplayStatus, instead of Qt's abort.
 int RunApplication(int argc, char** argv);
-inline constexpr int kNoDisplayStatus = 1;
+inline constexpr int kNoDisplayStatus = 5;
 
 // Whether the window system has started. Without it (a run that needs no display) creating a
 // window or dialog fails, and a message box writes its caption and text on standard error and
 // returns 0, as a box that could not be created.
 bool HasWindowSystem();
-
-// The name the program was started by: the last part of its argv[0] ("changer-setup" through the
-// installed command, "setup" when run from the build), "setup" before RunApplication.
-std::string CommandName();
 
 // Creates the window system when it is not there yet (tests of dialogs call this first); with
 // no display it uses Qt's offscreen platform.

@@ -67,6 +67,7 @@ protected:
         ::setenv("NET_CFG", (net.Root() + "/NET.CFG").c_str(), 1);
         testing::internal::CaptureStderr();
         Startup();
+        GetWorkstationFileProblem(); // the first operation says what is wrong
         return testing::internal::GetCapturedStderr();
     }
 
@@ -172,6 +173,7 @@ TEST_F(Client, MissingFileNamedByNetCfgIsReported) {
     ::setenv("NET_CFG", (net.Root() + "/NOFILE.CFG").c_str(), 1);
     testing::internal::CaptureStderr();
     Startup();
+    GetWorkstationFileProblem();
     std::string error = testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, error.find("NOFILE.CFG: cannot read")) << error;
     uint16_t connection = 0;
@@ -549,6 +551,7 @@ TEST_F(Client, AWorkstationFileThatIsNoFileIsRefusedAtOnce) {
         ::setenv("NET_CFG", c.path.c_str(), 1);
         testing::internal::CaptureStderr();
         Startup();
+        GetWorkstationFileProblem();
         const std::string error = testing::internal::GetCapturedStderr();
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
         uint16_t connection = 0;

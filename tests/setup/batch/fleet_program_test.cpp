@@ -5,6 +5,8 @@
 #include "tests/support/program_run.h"
 #include "tests/support/semaphore_holder.h"
 
+#include "setup/model/exit_status.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -163,7 +165,7 @@ TEST_F(FleetTest, TheServerOfARunFromTheCommandLine) {
     const ProgramRun bad =
         Run({"/R", "JOB.INI", "--server", "ENG", "--json"}, job + "[Changer2]\r\nBogus=1\r\n");
     EXPECT_EQ(2, bad.status) << Show(bad);
-    EXPECT_EQ("JOB.INI:13: unknown key Bogus in [Changer2]\n", bad.errors);
+    EXPECT_EQ("setup: JOB.INI:13: unknown key Bogus in [Changer2]\n", bad.errors);
     EXPECT_EQ("{\"outcome\":\"refused\",\"status\":2,\"reason\":\"JOB.INI:13: unknown key Bogus "
               "in [Changer2]\"}\n",
               bad.output);
@@ -229,7 +231,7 @@ TEST_F(FleetTest, ARestoreGivesItsObject) {
     EXPECT_EQ(test_support::installedConfiguration,
               net.ReadFile("SALES", "SYS", test_support::configFile));
     const ProgramRun unknown = Run({"/U", "NOSUCH", "--json"});
-    EXPECT_EQ(1, unknown.status);
+    EXPECT_EQ(exit_status::noneDone, unknown.status);
     EXPECT_EQ("{\"server\":\"NOSUCH\",\"outcome\":\"refused\",\"preview\":false,\"message\":null,"
               "\"reason\":\"not a server that carries the backup server\",\"files\":[],"
               "\"backups\":[],\"notices\":[]}\n",
@@ -247,7 +249,7 @@ TEST_F(FleetTest, ARefusedCommandLineGivesItsObject) {
     const ProgramRun text = Run({"--show"});
     EXPECT_EQ(2, text.status);
     EXPECT_EQ("", text.output);
-    EXPECT_EQ("setup: --show needs the name of a server, or *\n", text.errors);
+    EXPECT_EQ("setup: --show needs the name of a server (or *)\n", text.errors);
 }
 
 } // namespace

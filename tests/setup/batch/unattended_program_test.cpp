@@ -23,17 +23,23 @@ using test_support::ProgramRun;
 using Strings = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 
-// A run with its standard output in lines; the preview's lines ("SALES: preview: ...") apart.
+// A run with its standard output in lines; the preview's lines ("SALES: preview: ...") apart;
+// the refusals and failures, on standard error, in problems.
 struct BatchRun {
     explicit BatchRun(const ProgramRun& run) : status(run.status), errors(run.errors) {
         std::istringstream stream(run.output);
         for (std::string line; std::getline(stream, line);)
             (line.find(": preview: ") != std::string::npos ? preview : lines).push_back(line);
+        std::istringstream errorStream(run.errors);
+        for (std::string line; std::getline(errorStream, line);)
+            if (line.rfind("QStandardPaths:", 0) != 0)
+                problems.push_back(line);
     }
     int status;
     std::string errors;
     Strings lines;
     Strings preview;
+    Strings problems;
 };
 
 const char* const confirmText = "1052 Are you sure the changer is configured properly?  The "
@@ -223,8 +229,7 @@ TEST_F(UnattendedTest, AStoppedServerInTheMiddleLeavesItsFilesAndTheOthersAreCon
     job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG,ACCT");
     const BatchRun run = Run(job);
     EXPECT_EQ(1, run.status) << Show(run);
-    EXPECT_EQ((Strings{"SALES: configured", "ENG: stopped: message 1024", "ACCT: configured"}),
-              Outcomes(run.lines));
+    EXPECT_EQ((Strings{"SALES: configured", "ACCT: configured"}), Outcomes(run.lines));
     // Each outcome is told as its server finishes, before the next server's first line.
     const auto told = std::find(run.lines.begin(), run.lines.end(), "SALES: configured");
     ASSERT_NE(run.lines.end(), told);
@@ -235,9 +240,14 @@ TEST_F(UnattendedTest, AStoppedServerInTheMiddleLeavesItsFilesAndTheOthersAreCon
                                }))
         << Show(run);
     EXPECT_EQ("ACCT: configured", run.lines.back());
-    EXPECT_TRUE(HasLine(run, "ENG: 1024 Cannot install changer option while Keelvane is "
-                             "activated ! Deactivate Keelvane before continuing with the "
-                             "installation. -> ok"));
+    // The notice when ENG is chosen, and its refusal at Config: the message once, the refusal on
+    // standard error.
+    const std::string notice = "ENG: 1024 Cannot install changer option while Keelvane is "
+                               "activated ! Deactivate Keelvane before continuing with the "
+                               "installation. -> ok";
+    EXPECT_EQ(1, std::count(run.lines.begin(), run.lines.end(), notice)) << Show(run);
+    EXPECT_EQ(0, std::count(run.problems.begin(), run.problems.end(), notice)) << Show(run);
+    EXPECT_EQ(Strings{"ENG: refused: message 1024"}, run.problems);
     ExpectConfigured("SALES");
     ExpectConfigured("ACCT");
     EXPECT_EQ(engBefore, ServerFiles("ENG"));
@@ -259,9 +269,9 @@ TEST_F(UnattendedTest, AServerNotOnTheListIsStopped) {
     job.replace(job.find("Servers=SALES"), 13, "Servers=NOSUCH,SALES");
     const BatchRun run = Run(job);
     EXPECT_EQ(1, run.status) << Show(run);
-    EXPECT_EQ((Strings{"NOSUCH: stopped: not a server that carries the backup server",
-                       "SALES: configured"}),
-              Outcomes(run.lines));
+    EXPECT_EQ(Strings{"SALES: configured"}, Outcomes(run.lines));
+    EXPECT_EQ(Strings{"NOSUCH: refused: not a server that carries the backup server"},
+              run.problems);
 }
 
 // Each of Add's refusals stops the server with the refusal's text; nothing is written.
@@ -302,14 +312,13 @@ TEST_F(UnattendedTest, EachRefusalOfAddStopsTheServer) {
         const BatchRun run =
             Run(std::string("[Setup]\r\nServers=SALES\r\nClear=") + (c.clear ? "Yes" : "No") +
                 "\r\n[Changer1]\r\n" + c.changer + "[Answers]\r\nConfirm=Yes\r\n");
-        EXPECT_EQ(1, run.status) << Show(run);
-        ASSERT_GE(run.lines.size(), 2u) << Show(run);
-        EXPECT_EQ(0u, run.lines[run.lines.size() - 2].find("SALES: " + std::to_string(c.refusal) +
-                                                           " " + c.text))
+        EXPECT_EQ(4, run.status) << Show(run);
+        ASSERT_EQ(2u, run.problems.size()) << Show(run);
+        EXPECT_EQ(0u, run.problems[0].find("SALES: " + std::to_string(c.refusal) + " " + c.text))
             << Show(run);
-        EXPECT_EQ("SALES: stopped: Changer1 refused by Add (message " + std::to_string(c.refusal) +
+        EXPECT_EQ("SALES: refused: Changer1 refused by Add (message " + std::to_string(c.refusal) +
                       ")",
-                  run.lines.back());
+                  run.problems.back());
         EXPECT_EQ(before, ServerFiles("SALES"));
     }
 }
@@ -343,9 +352,8 @@ TEST_F(UnattendedTest, AnUnansweredQuestionStopsTheServer) {
                                     c.configuration);
         const Files before = ServerFiles("SALES");
         const BatchRun run = Run(c.job);
-        EXPECT_EQ(1, run.status) << Show(run);
-        ASSERT_FALSE(run.lines.empty());
-        EXPECT_EQ("SALES: stopped: " + c.unanswered + " not answered", run.lines.back());
+        EXPECT_EQ(4, run.status) << Show(run);
+        EXPECT_EQ(Strings{"SALES: refused: " + c.unanswered + " not answered"}, run.problems);
         EXPECT_EQ(1, std::count_if(run.lines.begin(), run.lines.end(),
                                    [](const std::string& line) {
                                        return line.find("-> no answer") != std::string::npos;
@@ -422,7 +430,7 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
         SCOPED_TRACE(c.job);
         const BatchRun run = Run(c.job);
         EXPECT_EQ(2, run.status) << Show(run);
-        EXPECT_NE(std::string::npos, run.errors.find("JOB.INI:" + c.error + "\n")) << run.errors;
+        EXPECT_EQ(Strings{"setup: JOB.INI:" + c.error}, run.problems) << run.errors;
         EXPECT_TRUE(run.lines.empty()) << Show(run);
         EXPECT_EQ(before, ServerFiles("SALES"));
     }
@@ -430,8 +438,7 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeUsedChangesNothing) {
     const BatchRun missing(
         test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"}));
     EXPECT_EQ(2, missing.status);
-    EXPECT_NE(std::string::npos,
-              missing.errors.find("JOB.INI:0: cannot be read: it does not exist\n"));
+    EXPECT_EQ("setup: JOB.INI: cannot be read: it does not exist\n", missing.errors);
 }
 
 // A file that cannot be read says why, and nothing is run.
@@ -453,9 +460,8 @@ TEST_F(UnattendedTest, AResponseFileThatCannotBeReadSaysWhy) {
     for (const auto& c : cases) {
         const BatchRun run(test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", c.file}));
         EXPECT_EQ(2, run.status) << Show(run);
-        EXPECT_NE(std::string::npos,
-                  run.errors.find(c.file + std::string(":0: cannot be read: ") + c.reason + "\n"))
-            << run.errors;
+        EXPECT_EQ(Strings{"setup: " + std::string(c.file) + ": cannot be read: " + c.reason},
+                  run.problems);
         EXPECT_TRUE(run.lines.empty()) << Show(run);
     }
     EXPECT_EQ(before, ServerFiles("SALES"));
@@ -470,14 +476,14 @@ TEST_F(UnattendedTest, AResponseFileIsReadWholeAndAsAnEditorLeavesIt) {
     for (int n = 0; n < 100; ++n) {
         const std::string name = "S" + std::string(n < 10 ? "0" : "") + std::to_string(n);
         servers += name + ",";
-        expected.push_back(name + ": stopped: not a server that carries the backup server");
+        expected.push_back(name + ": refused: not a server that carries the backup server");
     }
     std::string job = vlsJob;
     job.replace(job.find("Servers=SALES"), 13, "Servers=" + servers + "SALES");
     const BatchRun all = Run(job);
     EXPECT_EQ(1, all.status) << Show(all);
-    expected.push_back("SALES: configured");
-    EXPECT_EQ(expected, Outcomes(all.lines)) << Show(all);
+    EXPECT_EQ(expected, all.problems);
+    EXPECT_EQ(Strings{"SALES: configured"}, Outcomes(all.lines)) << Show(all);
     ExpectConfigured("SALES");
 
     job = "\xEF\xBB\xBF" + vlsJob;
@@ -543,7 +549,7 @@ TEST_F(UnattendedTest, AnUnknownOptionIsRefusedBeforeAnythingRuns) {
         const char* error;
     } cases[] = {
         {{"/X"}, "setup: unknown option /X (setup --help lists the options)\n"},
-        {{"--version"}, "setup: unknown option --version (setup --help lists the options)\n"},
+        {{"--verbose"}, "setup: unknown option --verbose (setup --help lists the options)\n"},
         {{"/R", "JOB.INI", "--dry-run"},
          "setup: unknown option --dry-run (setup --help lists the options)\n"},
         {{"JOB.INI"},
@@ -724,12 +730,12 @@ TEST_F(UnattendedTest, AToolkitFailureEndsTheRunWithEveryOutcome) {
     std::string job = vlsJob;
     job.replace(job.find("Servers=SALES"), 13, "Servers=SALES,ENG");
     const BatchRun run = Run(job);
-    EXPECT_EQ(1, run.status) << Show(run);
-    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ(4, run.status) << Show(run);
+    ASSERT_GE(run.problems.size(), 3u);
     EXPECT_EQ((Strings{"SALES: 1037 Changer Setup Failed ! Please contact Halvard Software Inc. "
                        "at 1-800-HALV-TEC. -> ok",
                        "SALES: stopped: message 1037", "ENG: not run"}),
-              Strings(run.lines.end() - 3, run.lines.end()));
+              Strings(run.problems.end() - 3, run.problems.end()));
     EXPECT_EQ(test_support::stopScript, Sys("ENG", test_support::stopScriptFile));
 }
 
@@ -744,16 +750,16 @@ TEST_F(UnattendedTest, ASourceFolderThatDoesNotFitIsReportedWithoutABox) {
     }
     fs::create_directories(host);
     const BatchRun run = Run(vlsJob, {"/S", dos});
-    EXPECT_EQ(1, run.status) << Show(run);
+    EXPECT_EQ(4, run.status) << Show(run);
     EXPECT_TRUE(HasLine(run, "SALES: setup toolkit: Buffer Overflow")) << Show(run);
-    EXPECT_EQ("SALES: stopped: message 1037", run.lines.back());
+    EXPECT_EQ("SALES: stopped: message 1037", run.problems.back());
 }
 
 TEST_F(UnattendedTest, AFrameThatCannotStartIsAStoppedRun) {
     Build({"SALES"});
     const Files before = ServerFiles("SALES");
     const BatchRun run = Run(vlsJob, {"/S", "A:\\NOSUCH"});
-    EXPECT_EQ(1, run.status) << Show(run);
+    EXPECT_EQ(4, run.status) << Show(run);
     EXPECT_NE(std::string::npos, run.errors.find("setup: the setup frame could not start"));
     EXPECT_EQ(before, ServerFiles("SALES"));
 }
@@ -838,7 +844,7 @@ TEST_F(UnattendedTest, OutputAndErrorsInOneStreamStayInOrder) {
         test_support::RunSetup(net.Write(), "", Disk(), {"/R", "JOB.INI"}, both, 60,
                                {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM",
                                 "PROGRAM_UNDER_TEST=" + test_support::ProgramFolder() + "/setup"});
-    EXPECT_EQ(1, run.status) << run.output << run.errors;
+    EXPECT_EQ(4, run.status) << run.output << run.errors;
     Strings lines;
     std::istringstream stream(run.output);
     for (std::string line; std::getline(stream, line);) {

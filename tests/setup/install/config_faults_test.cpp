@@ -374,8 +374,8 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
         ProgramRun batch =
             test_support::RunSetup(netCfg, "", disk, {"/R", "JOB.INI"}, program, 60,
                                    {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM"});
-        EXPECT_EQ(1, batch.status) << batch.output << batch.errors;
-        EXPECT_NE(std::string::npos, batch.output.find(server + ": " + c.message))
+        EXPECT_EQ(4, batch.status) << batch.output << batch.errors;
+        EXPECT_NE(std::string::npos, (batch.output + batch.errors).find(server + ": " + c.message))
             << batch.output << batch.errors;
         EXPECT_EQ(std::string::npos, batch.output.find("Another program")) << batch.output;
         EXPECT_EQ(before, fresh.ReadFile(server, "SYS", test_support::configFile));

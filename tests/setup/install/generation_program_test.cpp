@@ -63,7 +63,8 @@ protected:
         std::vector<std::string> arguments = {"/U", "SALES"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         ProgramRun run = test_support::RunSetupUnattended(net.Write(), Disk(), arguments);
-        run.transcript = Lines(run.output);
+        // Refusals and failures come on standard error.
+        run.transcript = Lines(run.output + run.errors);
         return run;
     }
     std::string Disk() const { return net.Root() + "/disk"; }
@@ -96,7 +97,7 @@ TEST_P(GenerationRestore, OneConfigAtATimeBackToTheFirstState) {
     }
     const std::string kept = History();
     const ProgramRun none = Restore();
-    EXPECT_EQ(1, none.status) << none.output;
+    EXPECT_EQ(4, none.status) << none.output;
     EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
     EXPECT_EQ(states.front(), Now());
     EXPECT_EQ(kept, History());
@@ -126,7 +127,7 @@ TEST_F(GenerationProgramTest, ARestoreOfGenerationNIsUndoneByNamingIt) {
               "G00005.GEN G00005.NCF G00006.CFG G00006.GEN G00006.NCF",
               History());
     const ProgramRun unknown = Restore({"9"});
-    EXPECT_EQ(1, unknown.status) << unknown.output;
+    EXPECT_EQ(4, unknown.status) << unknown.output;
     EXPECT_TRUE(Has(unknown.transcript, "SALES: 1154 That configuration is not kept"))
         << unknown.output;
     EXPECT_EQ(states[0], Now());
@@ -142,7 +143,7 @@ TEST_F(GenerationProgramTest, TheFirstStateAndTheLastTenAreKept) {
     }
     EXPECT_EQ(expected, History());
     const ProgramRun gone = Restore({"2"});
-    EXPECT_EQ(1, gone.status) << gone.output;
+    EXPECT_EQ(4, gone.status) << gone.output;
     EXPECT_TRUE(Has(gone.transcript, "SALES: 1154 That configuration is not kept")) << gone.output;
     EXPECT_EQ(states[12], Now());
     const ProgramRun oldest = Restore({"3"});
@@ -166,7 +167,7 @@ TEST_F(GenerationProgramTest, AHandEditIsKeptAndNotReplacedWithoutAWord) {
                                 handEdit + "; and again\r\n");
     const State editedAgain = Now();
     const ProgramRun refused = Restore();
-    EXPECT_EQ(1, refused.status) << refused.output;
+    EXPECT_EQ(4, refused.status) << refused.output;
     EXPECT_TRUE(Has(refused.transcript,
                     "SALES: 1152 MEDIASVC.CFG or KSTOP.NCF has been changed since this program "
                     "last wrote it"))
@@ -306,7 +307,7 @@ TEST_F(GenerationProgramTest, ARestoreKilledAtEveryWriteEndsWhole) {
         }
         EXPECT_EQ(states[0], Now());
         const ProgramRun none = Restore();
-        EXPECT_EQ(1, none.status) << none.output;
+        EXPECT_EQ(4, none.status) << none.output;
         EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
     }
     EXPECT_TRUE(finished);
@@ -320,7 +321,7 @@ TEST_F(GenerationProgramTest, ARecordThatCannotBeReadRefusesTheRestore) {
     test_support::WriteHostFile(net.HostPath("SALES", "SYS", std::string(history) + "\\G00001.GEN"),
                                 "[Generation]\r\nNumber=1\r\nKind=Config\r\n");
     const ProgramRun run = Restore();
-    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_EQ(4, run.status) << run.output;
     EXPECT_TRUE(Has(run.transcript, "SALES: 1155 The record of earlier configurations on this "
                                     "server cannot be read"))
         << run.output;

@@ -175,9 +175,9 @@ TEST_F(HostileFiles, TheWorkstationFileLeavesAWorkstationWithoutANetwork) {
                 [](Kind kind) {
                     return std::string(kind == Kind::Empty
                                            ? "answer ok You must have at least one default "
-                                             "connection\n"
-                                           : "answer ok The workstation file \n") +
-                           "answer ok You are currently not logged on\n";
+                                             "connection\nanswer ok You are currently not "
+                                             "logged on\n"
+                                           : "answer ok The workstation file \n");
                 },
                 [](Kind kind, const ProgramRun& run, World&) {
                     EXPECT_EQ("dialog 1001 end 0", run.transcript.back());

@@ -203,8 +203,8 @@ TEST(RestoreRefused, WithoutAFileTheProgramSaved) {
             std::make_pair(net.ReadFile("SALES", "SYS", test_support::configFile),
                            net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
         ProgramRun run = test_support::RunSetupUnattended(net.Write(), disk, {"/U", "SALES"});
-        const Strings lines = Lines(run.output);
-        EXPECT_EQ(1, run.status) << run.output << run.errors;
+        const Strings lines = Lines(run.output + run.errors);
+        EXPECT_EQ(4, run.status) << run.output << run.errors;
         EXPECT_TRUE(Has(lines, std::string("SALES: ") + c.message)) << run.output;
         EXPECT_FALSE(Has(lines, "SALES: preview:")) << run.output;
         EXPECT_EQ(files,
@@ -220,10 +220,10 @@ TEST_F(RestoreProgramTest, NoRestoreWhileTheBackupServerRuns) {
     test_support::SemaphoreHolder backupServer(netCfg, "SALES", "K50State", 2);
     ASSERT_TRUE(backupServer.Holding());
     ProgramRun run = Restore();
-    EXPECT_EQ(1, run.status) << run.output << run.errors;
-    EXPECT_TRUE(Has(Lines(run.output), "SALES: 1067 Cannot restore the previous configuration "
+    EXPECT_EQ(4, run.status) << run.output << run.errors;
+    EXPECT_TRUE(Has(Lines(run.errors), "SALES: 1067 Cannot restore the previous configuration "
                                        "while Keelvane is activated !"))
-        << run.output;
+        << run.errors;
     EXPECT_EQ(configured, Files());
     // The dialog refuses the same way.
     ProgramRun dialog = Run(std::string("answer ok Cannot install\nsysmenu p\n") +
@@ -242,8 +242,8 @@ TEST_F(RestoreProgramTest, TheCommandLineNamesOneKnownServer) {
         test_support::RunSetupUnattended(net.Write(), Disk(), {"/U", "SALES", "/R", "JOB.INI"});
     EXPECT_EQ(2, twice.status) << twice.output << twice.errors;
     ProgramRun unknown = test_support::RunSetupUnattended(net.Write(), Disk(), {"/U", "NOSUCH"});
-    EXPECT_EQ(1, unknown.status) << unknown.output << unknown.errors;
+    EXPECT_EQ(4, unknown.status) << unknown.output << unknown.errors;
     EXPECT_TRUE(
-        Has(Lines(unknown.output), "NOSUCH: stopped: not a server that carries the backup server"))
-        << unknown.output;
+        Has(Lines(unknown.errors), "NOSUCH: refused: not a server that carries the backup server"))
+        << unknown.errors;
 }

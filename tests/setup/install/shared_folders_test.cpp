@@ -9,6 +9,8 @@
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
+#include "setup/model/exit_status.h"
+
 #include "platform/win/kernel/digest.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +102,8 @@ protected:
     std::string Disk() const { return net.Root() + "/disk"; }
     ProgramRun Unattended(const Strings& arguments) {
         ProgramRun run = test_support::RunSetupUnattended(net.Write(), Disk(), arguments);
-        run.transcript = test_support::Lines(run.output);
+        // Outcomes done on standard output, refusals and failures on standard error.
+        run.transcript = test_support::Lines(run.output + run.errors);
         return run;
     }
     ProgramRun Config() {
@@ -183,7 +186,7 @@ TEST_F(SharedFolders, ARecordNamingAnythingButTheProgramsOwnFilesIsRefusedWhole)
         const Tree before = Snapshot(net.Root());
         for (const Strings& arguments : {Strings{"/U", "SALES"}, Strings{"/U", "SALES", "/F"}}) {
             const ProgramRun run = Unattended(arguments);
-            EXPECT_EQ(1, run.status) << run.output << run.errors;
+            EXPECT_EQ(exit_status::noneDone, run.status) << run.output << run.errors;
             EXPECT_TRUE(Has(run.transcript, "SALES: 1135 The record of a cut-off Config"))
                 << run.output;
             EXPECT_EQ(before, Snapshot(net.Root()));
@@ -212,7 +215,7 @@ TEST_F(SharedFolders, ARecordLeftByAUserOfTheModuleFolderWritesNothingElsewhere)
     const Tree before = Snapshot(net.Root());
     test_support::WriteHostFile(Disk() + "/JOB.INI", job);
     const ProgramRun run = Unattended({"/R", "JOB.INI"});
-    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_EQ(exit_status::noneDone, run.status) << run.output;
     EXPECT_TRUE(Has(run.transcript, "SALES: 1135 The record of a cut-off Config")) << run.output;
     Tree after = Snapshot(net.Root());
     after.erase(Disk() + "/JOB.INI");
@@ -310,7 +313,7 @@ TEST_F(SharedFolders, AGenerationForgedByAUserOfTheHomeFolderIsNeverRestored) {
     ASSERT_EQ(evil, Read(kept));
     for (const Strings& arguments : {Strings{"/U", "SALES"}, Strings{"/U", "SALES", "/F"}}) {
         const ProgramRun run = Unattended(arguments);
-        EXPECT_EQ(1, run.status) << run.output;
+        EXPECT_EQ(exit_status::noneDone, run.status) << run.output;
         EXPECT_TRUE(Has(run.transcript, "SALES: 1156 SALES/SYS:\\KEELVANE\\HISTORY\\G00001.NCF "
                                         "may be changed by users who may not change"))
             << run.output;
@@ -341,7 +344,7 @@ TEST_F(SharedFolders, StrayNamesInHistoryNeitherNumberNorStopTheGenerations) {
     EXPECT_EQ("not a record either", Read(stray));
     EXPECT_EQ("stray", Read(std::string(history) + "\\G100000.CFG"));
     // The record that cannot be read still stops a restore, until it goes.
-    EXPECT_EQ(1, Unattended({"/U", "SALES"}).status);
+    EXPECT_EQ(exit_status::noneDone, Unattended({"/U", "SALES"}).status);
     fs::remove(Sys(junk));
     const ProgramRun run = Unattended({"/U", "SALES"});
     EXPECT_EQ(0, run.status) << run.output;
@@ -383,9 +386,9 @@ TEST_F(SharedFolders, ALockHoldersHostIsShownEscapedAndBounded) {
                 " machine=5c1e0aa9b2 pidns=4026532451 since=" + std::to_string(now) +
                 " renewed=" + std::to_string(now) + " lease=3600\r\n");
         const ProgramRun run = Unattended({"/U", "SALES"});
-        EXPECT_EQ(1, run.status) << run.output.substr(0, 2000);
-        EXPECT_EQ(std::string::npos, run.output.find_first_of("\x1b\x07"));
-        EXPECT_LT(run.output.size(), 4000u);
+        EXPECT_EQ(exit_status::noneDone, run.status) << run.output.substr(0, 2000);
+        EXPECT_EQ(std::string::npos, (run.output + run.errors).find_first_of("\x1b\x07"));
+        EXPECT_LT(run.output.size() + run.errors.size(), 4000u);
         EXPECT_TRUE(Has(run.transcript,
                         host.size() > 1000 ? "... (921600 bytes)" : "ws\\x1b]0;owned\\x07\\x1b[2J"))
             << run.output.substr(0, 2000);

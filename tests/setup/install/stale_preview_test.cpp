@@ -111,8 +111,8 @@ TEST_F(StalePreviewTest, ASecondProgramIsRefusedWhileThePreviewIsRead) {
     });
     SetupState state = Chosen();
     EXPECT_EQ(0, RunConfig(state, prompter));
-    EXPECT_EQ(1, second.status) << second.output << second.errors;
-    EXPECT_NE(std::string::npos, second.output.find("SALES: 1100 Another program is configuring"))
+    EXPECT_EQ(4, second.status) << second.output << second.errors;
+    EXPECT_NE(std::string::npos, second.errors.find("SALES: 1100 Another program is configuring"))
         << second.output;
     EXPECT_EQ(test_support::editedStopScript, net.ReadFile("SALES", "SYS", "SYSTEM\\kstop.ncf"));
 }

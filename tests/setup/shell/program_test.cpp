@@ -162,20 +162,58 @@ TEST(SetupProgram, HelpAndQuestionMarkPrintTheUsageWithoutAnyDisplay) {
     NetworkFixture net;
     ThreeServers(net);
     net.DefaultServer("SALES");
-    for (const char* word : {"--help", "/?"}) {
+    for (const char* word : {"--help", "/?", "-h"}) {
         ProgramRun run = test_support::RunSetup(net.Write(), "", net.Root() + "/disk", {word}, "",
                                                 60, {"QT_QPA_PLATFORM"});
         EXPECT_EQ(0, run.status) << word << run.errors;
         EXPECT_EQ("", run.errors) << word;
         EXPECT_TRUE(run.transcript.empty()) << word;
-        EXPECT_EQ(0u, run.output.rfind("Usage: setup [/S FOLDER] [/W FILE]\n"
-                                       "       setup /R FILE [/P] [--json] [/S FOLDER]\n",
-                                       0))
+        EXPECT_EQ(0u,
+                  run.output.rfind("Usage: setup [/S FOLDER] [--net-cfg FILE] [/W FILE]\n"
+                                   "       setup /R FILE [/S FOLDER] [/P] [--json] [--server NAME] "
+                                   "[--net-cfg FILE]\n"
+                                   "       setup /U SERVER [N] [/S FOLDER] [/P] [--json] [/F] "
+                                   "[--net-cfg FILE]\n"
+                                   "       setup --show SERVER... [--json] [--net-cfg FILE]\n"
+                                   "       setup --help\n"
+                                   "       setup --version\n",
+                                   0))
             << run.output;
-        for (const char* part :
-             {"/S FOLDER", "/R FILE", "/P", "--json", "/W FILE", "--help, /?", "NET_CFG",
-              "UI_SCRIPT", "UI_TRANSCRIPT", "UI_SCREENSHOT", "Exit status:", "255"})
+        for (const char* part : {"/S, --source FOLDER",
+                                 "/R, --response-file FILE",
+                                 "/P, --preview",
+                                 "--json",
+                                 "/W, --record FILE",
+                                 "/U, --restore SERVER [N]",
+                                 "/F, --force",
+                                 "--server NAME",
+                                 "--show SERVER...",
+                                 "--net-cfg FILE",
+                                 "/?, --help, -h",
+                                 "--version",
+                                 "NET_CFG",
+                                 "XDG_CONFIG_HOME",
+                                 "UI_SCRIPT",
+                                 "UI_TRANSCRIPT",
+                                 "UI_SCREENSHOT",
+                                 "Exit status:",
+                                 "Examples:",
+                                 "See also:",
+                                 "changer-setup-net.cfg(5)"})
             EXPECT_NE(std::string::npos, run.output.find(part)) << word << ": " << part;
+        // Every status the program ends with is told.
+        for (int status : {0, 1, 2, 3, 4, 5, 130, 141, 143, 255})
+            EXPECT_NE(std::string::npos, run.output.find("\n  " + std::to_string(status)))
+                << status;
+    }
+    // --version answers whatever else the line holds, as --help does.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--version"}, {"/R", "JOB.INI", "--version"}}) {
+        ProgramRun run = test_support::RunSetup(net.Write(), "", net.Root() + "/disk", words, "",
+                                                60, {"QT_QPA_PLATFORM"});
+        EXPECT_EQ(0, run.status) << run.errors;
+        EXPECT_EQ(0u, run.output.find("setup (Keelvane Changer Option) 2.")) << run.output;
+        EXPECT_EQ(2u, test_support::Lines(run.output).size()) << run.output;
     }
 }
 
@@ -199,7 +237,7 @@ TEST(SetupProgram, NoUsableDisplayIsSaidWithTheWaysOutInsteadOfAnAbort) {
     for (const Case& c : cases) {
         ProgramRun run = test_support::RunSetup(net.Write(), closeWithYes, net.Root() + "/disk", {},
                                                 "", 60, c.changes);
-        EXPECT_EQ(1, run.status) << run.errors;
+        EXPECT_EQ(5, run.status) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find("setup: no usable display: " + c.reason))
             << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find("QT_QPA_PLATFORM=offscreen")) << run.errors;
@@ -235,36 +273,42 @@ TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
     ThreeServers(net);
     net.DefaultServer("SALES");
     const std::string nowhere = net.Root() + "/nowhere/NET.CFG";
+    const std::string home = net.Root() + "/home";
+    const std::string places = net.Root() + "/disk/NET.CFG, " + home +
+                               "/.config/changer-setup/NET.CFG or /etc/changer-setup/NET.CFG";
+    if (std::filesystem::exists("/etc/changer-setup/NET.CFG"))
+        GTEST_SKIP() << "this machine has /etc/changer-setup/NET.CFG";
     struct Case {
         std::string change;
-        std::string line;
+        std::string line; // on standard error
+        std::string box;  // the one message box
     };
+    const std::string noNetwork = "; the workstation has no network connection";
+    const std::string namesOne = noNetwork + " (--net-cfg FILE or NET_CFG=FILE names one)\n";
+    const std::string lookedFor =
+        "No workstation file was found !\\nLooked for " + places +
+        ".\\n\\nFrom a desktop, put it in one of the last two places "
+        "(/etc/changer-setup/NET.CFG serves every user) and start again. From a shell, name it "
+        "with --net-cfg FILE or NET_CFG=FILE. -> ok";
     const Case cases[] = {
-        {"NET_CFG", "netware: no workstation file: NET_CFG is not set and the current folder has "
-                    "no NET.CFG; the workstation has no network connection (NET_CFG=FILE names "
-                    "one)\n"},
-        {"NET_CFG=", "netware: no workstation file: NET_CFG is empty and the current folder has "
-                     "no NET.CFG; the workstation has no network connection (NET_CFG=FILE names "
-                     "one)\n"},
+        {"NET_CFG",
+         "netware: no workstation file: NET_CFG is not set and there is no " + places + namesOne,
+         lookedFor},
+        {"NET_CFG=",
+         "netware: no workstation file: NET_CFG is empty and there is no " + places + namesOne,
+         lookedFor},
         {"NET_CFG=" + nowhere,
-         "netware: " + nowhere +
-             ": cannot read the workstation file: it does not exist; the workstation has no "
-             "network connection\n"},
+         "netware: " + nowhere + ": cannot read the workstation file: it does not exist" +
+             noNetwork + "\n",
+         "The workstation file " + nowhere + " cannot be used !\\nIt does not exist."},
     };
-    // The message box says the same, with where the file was looked for and how to name one.
-    const std::string inDisk = net.Root() + "/disk/NET.CFG";
     for (const Case& c : cases) {
-        ProgramRun run = test_support::RunSetup(
-            net.Write(),
-            "answer ok No workstation file was found !\nanswer ok You are currently not logged "
-            "on\n",
-            net.Root() + "/disk", {}, "", 60, {c.change});
-        const std::string looked = c.change.size() > 8 ? nowhere : inDisk;
-        EXPECT_NE(std::string::npos,
-                  Joined(run.transcript)
-                      .find("Looked for " + looked +
-                            ".\\n\\nName the workstation file with NET_CFG=FILE"))
-            << testing::PrintToString(run.transcript);
+        ProgramRun run =
+            test_support::RunSetup(net.Write(), "answer ok\n", net.Root() + "/disk", {}, "", 60,
+                                   {c.change, "HOME=" + home, "XDG_CONFIG_HOME"});
+        // The one box says where the file was looked for and what to do from a desktop.
+        ASSERT_EQ(3u, run.transcript.size()) << testing::PrintToString(run.transcript);
+        EXPECT_EQ(0u, run.transcript[1].find("message 0x10 " + c.box)) << run.transcript[1];
         EXPECT_EQ(0, run.status) << c.change << run.errors;
         std::string said; // Qt's own notes aside
         std::istringstream lines(run.errors);
@@ -273,6 +317,55 @@ TEST(SetupProgram, WithoutAWorkstationFileItSaysSoInOneLine) {
                 said += line + "\n";
         EXPECT_EQ(c.line, said) << c.change;
     }
+}
+
+// The workstation file where an administrator puts it: named on the command line, by NET_CFG,
+// in the folder the program starts in, in the user's settings (XDG_CONFIG_HOME, else
+// ~/.config), each before the next: the one found is read, and a broken file in every later
+// place is not.
+TEST(SetupProgram, TheWorkstationFileIsFoundWhereAnAdministratorPutsIt) {
+    NetworkFixture net;
+    ThreeServers(net);
+    net.DefaultServer("SALES");
+    const std::string root = net.Root();
+    // Folders named whole, so that the file serves from any place.
+    std::string text = *test_support::ReadHostFile(net.Write());
+    for (const std::string folder : {"network/", "disk"}) {
+        const std::string relative = (folder == "disk" ? " " : "=") + folder;
+        for (size_t at = text.find(relative); at != std::string::npos;
+             at = text.find(relative, at + root.size()))
+            text.insert(at + 1, root + "/");
+    }
+    const std::vector<std::string> places = {
+        root + "/named.cfg", root + "/env.cfg", root + "/disk/NET.CFG",
+        root + "/config/changer-setup/NET.CFG", root + "/home/.config/changer-setup/NET.CFG"};
+    for (size_t found = 0; found < places.size(); ++found) {
+        SCOPED_TRACE(places[found]);
+        for (size_t i = 0; i < places.size(); ++i) {
+            std::filesystem::remove(places[i]);
+            if (i < found)
+                continue;
+            std::filesystem::create_directories(std::filesystem::path(places[i]).parent_path());
+            test_support::WriteHostFile(places[i], i == found ? text : "[Bogus]\r\n");
+        }
+        std::vector<std::string> arguments;
+        if (found == 0)
+            arguments = {"--net-cfg", places[0]};
+        std::vector<std::string> environment = {"HOME=" + root + "/home"};
+        environment.push_back(found <= 1 ? "NET_CFG=" + places[1] : "NET_CFG");
+        environment.push_back(found == 4 ? "XDG_CONFIG_HOME"
+                                         : "XDG_CONFIG_HOME=" + root + "/config");
+        ProgramRun run = test_support::RunSetup(places[found], closeWithYes, root + "/disk",
+                                                arguments, "", 60, environment);
+        EXPECT_EQ(0, run.status) << run.errors;
+        EXPECT_EQ(std::string::npos, Joined(run.transcript).find("message 0x10"))
+            << testing::PrintToString(run.transcript);
+        EXPECT_EQ(std::string::npos, run.errors.find("netware:")) << run.errors;
+    }
+    // The long form with its name after '='.
+    ProgramRun run = test_support::RunSetup(places[4], closeWithYes, root + "/disk",
+                                            {"--net-cfg=" + places[4]}, "", 60, {"NET_CFG"});
+    EXPECT_EQ(0, run.status) << run.errors << testing::PrintToString(run.transcript);
 }
 
 TEST(SetupProgram, AFailingFrameEndsSilently) {
@@ -315,12 +408,10 @@ TEST(SetupProgram, ARejectedWorkstationFileLeavesAWorkstationWithoutANetwork) {
         std::filesystem::remove(netCfg);
         if (c.text)
             test_support::WriteHostFile(netCfg, *c.text);
-        // The message box names the file and what is wrong, where 1023 said nothing of it.
-        ProgramRun run = RunSetup(netCfg,
-                                  std::string(c.text ? "answer ok The workstation file "
-                                                     : "answer ok No workstation file was found") +
-                                      "\nanswer ok You are currently not logged on\n",
-                                  net.Root() + "/disk");
+        // The message box names the file and what is wrong, where 1023 said nothing of it; it is
+        // the only box.
+        ProgramRun run =
+            RunSetup(netCfg, "answer ok The workstation file \n", net.Root() + "/disk");
         EXPECT_EQ(0, run.status) << run.errors;
         EXPECT_EQ("dialog 1001 end 0", run.transcript.back());
         const std::string box = Joined(run.transcript);
@@ -329,7 +420,9 @@ TEST(SetupProgram, ARejectedWorkstationFileLeavesAWorkstationWithoutANetwork) {
                                                   std::string(1, c.error[8]) + ": "))
                 << box;
         else
-            EXPECT_NE(std::string::npos, box.find("Looked for " + netCfg + ".")) << box;
+            EXPECT_NE(std::string::npos,
+                      box.find(netCfg + " cannot be used !\\nIt does not exist."))
+                << box;
         EXPECT_NE(std::string::npos, run.errors.find("netware: " + netCfg)) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find(c.error)) << run.errors;
         EXPECT_NE(std::string::npos, run.errors.find("the workstation has no network connection"));
