@@ -4,6 +4,7 @@
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/file_calls_p.h"
 #include "platform/win/kernel/no_case.h"
+#include "platform/win/kernel/write_fence.h"
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -22,6 +23,8 @@ namespace win::detail {
 
 bool WriteAll(int fd, const char* data, size_t size) {
     WriteStep(fd, data, size);
+    if (!WriteFenceOpen())
+        return false;
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
@@ -119,6 +122,8 @@ std::string NameOf(const std::string& hostPath) {
 }
 
 bool RemoveHostEntry(const std::string& hostPath) {
+    if (!WriteFenceOpen())
+        return false;
     if (::unlink(hostPath.c_str()) != 0)
         return errno == ENOENT;
     RecordRemove(hostPath);
@@ -306,6 +311,8 @@ int CloseReplacement(Replacement& replacement) {
 
 int PutReplacement(Replacement& replacement) {
     RenameStep();
+    if (!WriteFenceOpen())
+        return ENOLCK; // the temporary stays: the lock's new holder may need it
     if (::rename(replacement.temporary.c_str(), replacement.hostPath.c_str()) != 0) {
         const int error = errno;
         RemoveHostEntry(replacement.temporary);

@@ -1,0 +1,38 @@
+// Second names of this program's own for files it takes over.
+#include "platform/win/kernel/file_claim.h"
+
+#include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_fs_p.h"
+#include "platform/win/kernel/write_fence.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace win {
+
+std::optional<std::string> LinkAsOwnTemporary(const std::string& path) {
+    const std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host || !detail::WriteFenceOpen())
+        return std::nullopt;
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = static_cast<unsigned>(::time(nullptr)) * 40503u + 0x5bd1e995u;
+    const std::string folder = detail::DirectoryOf(*host);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".~%08x%08x", static_cast<unsigned>(::getpid()),
+                      seed + 0x9E3779B9u * counter++);
+        const std::string linked = (folder == "/" ? "" : folder) + "/" + name;
+        if (::link(host->c_str(), linked.c_str()) == 0) {
+            detail::SyncDirectory(folder);
+            return std::string(name);
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace win
