@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 namespace win::detail {
+
+#ifdef SETUP_TEST_HOOKS
 namespace {
 
 long StepOf(const char* variable) {
@@ -67,5 +69,9 @@ void RenameStep() {
     if (IsKillStep())
         ::kill(::getpid(), SIGKILL);
 }
+#else
+void WriteStep(int, const void*, size_t) {}
+void RenameStep() {}
+#endif
 
 } // namespace win::detail

@@ -9,6 +9,9 @@
 // SETUP_PAUSE_AT_WRITE=n:PATH makes the n-th step wait instead, for the tests of a run held
 // half-way while the program still runs: it creates PATH.waiting, then goes on once PATH is
 // there.
+//
+// Only in builds with the CMake option TEST_HOOKS (the project's own builds, for its tests): in
+// any other the calls do nothing and the variables mean nothing.
 #pragma once
 
 #include <cstddef>
