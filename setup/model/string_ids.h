@@ -102,6 +102,11 @@ inline constexpr uint16_t putInPlaceFailed = 1138;
 inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
 inline constexpr uint16_t recoveryUndoneUnattended = 1141;
+inline constexpr uint16_t configLockLost = 1142;
+inline constexpr uint16_t recordNotRemoved = 1143;
+inline constexpr uint16_t putBackFailed = 1144;
+inline constexpr uint16_t liveRunElsewhere = 1145; // inserts: workstation, since when
+inline constexpr uint16_t recoveryChangedSince = 1146;
 
 // The generations of a server and their restore.
 inline constexpr uint16_t serverChangedUnderPreview = 1150;
