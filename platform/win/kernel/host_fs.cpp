@@ -122,6 +122,7 @@ std::string NameOf(const std::string& hostPath) {
 }
 
 bool RemoveHostEntry(const std::string& hostPath) {
+    RemoveStep(hostPath);
     if (!WriteFenceOpen())
         return false;
     if (::unlink(hostPath.c_str()) != 0)
@@ -310,7 +311,7 @@ int CloseReplacement(Replacement& replacement) {
 }
 
 int PutReplacement(Replacement& replacement) {
-    RenameStep();
+    RenameStep(replacement.hostPath);
     if (!WriteFenceOpen())
         return ENOLCK; // the temporary stays: the lock's new holder may need it
     if (::rename(replacement.temporary.c_str(), replacement.hostPath.c_str()) != 0) {
