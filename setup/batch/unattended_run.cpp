@@ -19,6 +19,7 @@
 #include "platform/win/kernel/module.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -210,6 +211,38 @@ void PrintOutcomes(const std::vector<Outcome>& outcomes, const RunOptions& optio
     FlushLines();
 }
 
+// SIGINT or SIGTERM during a run: the server in hand is finished (its Config finishes or undoes
+// itself), the rest are not begun.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void NoteStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// Catches SIGINT and SIGTERM for its lifetime.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteStopSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &oldInterrupt);
+        ::sigaction(SIGTERM, &action, &oldTerminate);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGINT, &oldInterrupt, nullptr);
+        ::sigaction(SIGTERM, &oldTerminate, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInterrupt {};
+    struct sigaction oldTerminate {};
+};
+
 } // namespace
 
 int RunResponseFile(const std::string& path, const RunOptions& options) {
@@ -264,7 +297,12 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         return unattendedServerStopped;
     });
 
+    StopSignals signals;
     for (std::string& target : targets) {
+        if (stopSignal != 0) {
+            outcomes.push_back({target, "not run"});
+            continue;
+        }
         const std::optional<std::string> known = ServerNamed(found, target);
         if (!known) {
             outcomes.push_back({target, "stopped: not a server that carries the backup server"});
@@ -276,6 +314,8 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     SetFatalExitReport(nullptr);
     printPreviews();
     PrintOutcomes(outcomes, options);
+    if (stopSignal != 0)
+        return 128 + stopSignal; // as a shell reports a program a signal ended
     const bool all = std::all_of(outcomes.begin(), outcomes.end(),
                                  [](const Outcome& outcome) { return outcome.done; });
     return all ? unattendedAllConfigured : unattendedServerStopped;
