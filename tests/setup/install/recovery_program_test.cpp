@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <future>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -172,4 +178,100 @@ TEST_F(RecoveryProgramTest, AFileEditedByHandSinceIsReportedAndLeftAlone) {
     EXPECT_FALSE(Has(start.transcript, "Changer Setup Succeeded"));
     EXPECT_EQ(edited, Installed(net));
     EXPECT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+}
+
+// The record's removal fails (a disk error) or is lost (a crash right after the last rename):
+// every file of the run is new, so the run is finished. The run that could not remove it says
+// so and is still configured; any later start takes the record for the finished run it is: the
+// preview reports nothing cut off, and /U goes back that one Config only, to the one before.
+TEST_F(RecoveryProgramTest, ARecordWhoseRemovalFailedOrWasLostIsOfAFinishedRun) {
+    const std::vector<std::string> noWindow = {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM"};
+    const std::string changer = "[Setup]\r\nServers=SALES\r\nClear=Yes\r\n[Changer1]\r\n"
+                                "Type=Compaq Turbo DAT AutoLoader\r\nScsiId=2\r\n"
+                                "Drive1Group=DAT\r\n[Answers]\r\nConfirm=Yes\r\n";
+    const std::string another =
+        "[Setup]\r\nServers=SALES\r\nClear=Yes\r\n[Changer1]\r\n"
+        "Type=ADIC VLS 12 SLOTS\r\nScsiId=2\r\nDrive1ScsiId=3\r\n"
+        "Drive1Group=VLSA\r\nDrive2ScsiId=4\r\nDrive2Group=VLSB\r\n[Answers]\r\nConfirm=Yes\r\n";
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the removal lost in a crash" : "the removal failed");
+        NetworkFixture net;
+        Build(net);
+        const std::string disk = net.Root() + "/disk";
+        test_support::WriteHostFile(disk + "/CHANGER.INI", changer);
+        test_support::WriteHostFile(disk + "/ANOTHER.INI", another);
+        ASSERT_EQ(0, Unattended(net, {"/R", "CHANGER.INI"}).status);
+        const std::optional<std::string> first =
+            net.ReadFile("SALES", "SYS", test_support::configFile);
+        ASSERT_NE(before.at(test_support::configFile), first);
+        // The second Config, the one whose record stays.
+        if (lost) {
+            const std::string pause = net.Root() + "/go-on";
+            std::vector<std::string> environment = noWindow;
+            environment.push_back("SETUP_PAUSE_AT_WRITE=remove:mediasvc.trn:" + pause);
+            std::atomic<int> started{0};
+            std::future<ProgramRun> run = std::async(std::launch::async, [&] {
+                return test_support::RunSetup(net.Write(), "", disk, {"/R", "ANOTHER.INI"}, "", 60,
+                                              environment, &started);
+            });
+            for (int i = 0; i < 1000 && !std::filesystem::exists(pause + ".waiting"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(std::filesystem::exists(pause + ".waiting"));
+            ::kill(started.load(), SIGKILL);
+            run.get();
+        } else {
+            std::vector<std::string> environment = noWindow;
+            for (const std::string& change : test_support::FileFaults("mediasvc.trn", ""))
+                environment.push_back(change);
+            const ProgramRun run = test_support::RunSetup(
+                net.Write(), "", disk, {"/R", "ANOTHER.INI"}, "", 60, environment);
+            EXPECT_EQ(0, run.status) << run.output << run.errors;
+            EXPECT_TRUE(Has(Lines(run.output), "could not be removed")) << run.output;
+            EXPECT_TRUE(Has(Lines(run.output), "SALES: configured")) << run.output;
+            EXPECT_FALSE(Has(Lines(run.output), "undone")) << run.output;
+        }
+        const std::optional<std::string> second =
+            net.ReadFile("SALES", "SYS", test_support::configFile);
+        ASSERT_NE(first, second);
+        ASSERT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+
+        const ProgramRun preview = Unattended(net, {"/R", "JOB.INI", "/P"});
+        EXPECT_FALSE(Has(Lines(preview.output), "cut off")) << preview.output;
+        EXPECT_FALSE(Has(Lines(preview.output), "cut-off")) << preview.output;
+        EXPECT_EQ(second, net.ReadFile("SALES", "SYS", test_support::configFile));
+        const ProgramRun restore = Unattended(net, {"/U", "SALES"});
+        EXPECT_EQ(0, restore.status) << restore.output << restore.errors;
+        EXPECT_FALSE(Has(Lines(restore.output), "cut off")) << restore.output;
+        EXPECT_EQ(first, net.ReadFile("SALES", "SYS", test_support::configFile)) << restore.output;
+        EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+    }
+}
+
+// A rename that fails undoes the run at once (1138: the server is as it was); when the undo
+// fails too, the run says that the server is not as it was (1144), and the record stays for the
+// next start, which undoes it.
+TEST_F(RecoveryProgramTest, AFailedRenameUndoesAndAFailedUndoSaysSo) {
+    const std::vector<std::string> noWindow = {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM"};
+    for (const bool undoFails : {false, true}) {
+        SCOPED_TRACE(undoFails ? "the undo fails too" : "the undo works");
+        NetworkFixture net;
+        Build(net);
+        std::vector<std::string> environment = noWindow;
+        for (const std::string& change :
+             test_support::FileFaults(undoFails ? "AUTOLDR5.NLM" : "", "mediasvc.cfg"))
+            environment.push_back(change);
+        const ProgramRun run = test_support::RunSetup(net.Write(), "", net.Root() + "/disk",
+                                                      {"/R", "JOB.INI"}, "", 60, environment);
+        EXPECT_EQ(1, run.status) << run.output << run.errors;
+        EXPECT_EQ(!undoFails, Has(Lines(run.output), "The server is as it was before Config"))
+            << run.output;
+        EXPECT_EQ(undoFails, Has(Lines(run.output), "putting the old ones back failed too"))
+            << run.output;
+        EXPECT_EQ(undoFails, Installed(net) != before);
+        EXPECT_EQ(undoFails, net.ReadFile("SALES", "SYS", recordFile).has_value());
+        const ProgramRun next = Unattended(net, {"/R", "JOB.INI"});
+        EXPECT_EQ(0, next.status) << next.output;
+        EXPECT_EQ(undoFails, Has(Lines(next.output), "is undone")) << next.output;
+        EXPECT_EQ(after, Installed(net));
+    }
 }
