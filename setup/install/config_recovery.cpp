@@ -223,6 +223,17 @@ std::string ServerOfPath(const std::string& path) {
 } // namespace
 
 RecoveryReport InspectUnfinishedConfig(const SetupState& state) {
+    if (state.serverName.empty() || !ServerFileExists(IntentRecordPath(state)))
+        return Inspect(state).report;
+    // Looked at under the lock, which tells a run in progress from one cut off.
+    ConfigLock lock;
+    LockHolder other;
+    uint16_t failMessage = 0;
+    if (lock.TryTake(state.serverName, other, failMessage) == ConfigLock::Taking::HeldElsewhere) {
+        RecoveryReport live;
+        live.found = RecoveryReport::Found::Live;
+        return live;
+    }
     return Inspect(state).report;
 }
 
@@ -264,6 +275,7 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     Found found = Inspect(state);
     switch (found.report.found) {
     case RecoveryReport::Found::Nothing:
+    case RecoveryReport::Found::Live: // Inspect never finds it: the lock above does
         return 0;
     case RecoveryReport::Found::Finished:
         // The run is done: only its record and temporaries are left to go.

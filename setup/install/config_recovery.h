@@ -32,6 +32,7 @@ struct RecoveryReport {
         Unreadable, // a record that cannot be read or names files the run never writes
         Finished,   // a record whose files are all new: the run finished, its record's removal
                     // was lost; nothing to put right
+        Live,       // the record of a run in progress: another program holds the lock
     };
     Found found = Found::Nothing;
     bool canFinish = false;
@@ -40,6 +41,7 @@ struct RecoveryReport {
     std::vector<std::string> files;
 };
 
+// A record of a run whose program still holds the server's lock is Live, with no files listed.
 RecoveryReport InspectUnfinishedConfig(const SetupState& state);
 
 // Puts the chosen server right when a cut-off run left its record there, by rule; without a

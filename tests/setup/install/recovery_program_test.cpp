@@ -275,3 +275,40 @@ TEST_F(RecoveryProgramTest, AFailedRenameUndoesAndAFailedUndoSaysSo) {
         EXPECT_EQ(after, Installed(net));
     }
 }
+
+// A Config in progress (its record in place, its lock held and renewed) is not cut off: the
+// preview and the dialog say which program is configuring the server, and change nothing.
+TEST_F(RecoveryProgramTest, ALiveRunIsNamedNotCalledCutOff) {
+    NetworkFixture net;
+    Build(net);
+    const std::string disk = net.Root() + "/disk";
+    const std::string pause = net.Root() + "/go-on";
+    std::future<ProgramRun> live = std::async(std::launch::async, [&] {
+        return test_support::RunSetup(net.Write(), "", disk, {"/R", "JOB.INI"}, "", 60,
+                                      {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM",
+                                       "SETUP_PAUSE_AT_WRITE=rename:AUTOLDR5.NLM:" + pause});
+    });
+    for (int i = 0; i < 1000 && !std::filesystem::exists(pause + ".waiting"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(pause + ".waiting"));
+    ASSERT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+    const Files half = Installed(net);
+
+    const ProgramRun preview = Unattended(net, {"/R", "JOB.INI", "/P"});
+    EXPECT_TRUE(Has(Lines(preview.output), "Another program is configuring this server now: the "
+                                           "workstation "))
+        << preview.output;
+    EXPECT_FALSE(Has(Lines(preview.output), "cut off")) << preview.output;
+    EXPECT_FALSE(Has(Lines(preview.output), "cut-off")) << preview.output;
+    const ProgramRun dialog =
+        Dialog(net, std::string("answer ok Another program is configuring this server now\n") +
+                        closeDialog);
+    EXPECT_EQ(0, dialog.status) << testing::PrintToString(dialog.transcript) << dialog.errors;
+    EXPECT_EQ(half, Installed(net));
+
+    test_support::WriteHostFile(pause, "");
+    const ProgramRun done = live.get();
+    EXPECT_EQ(0, done.status) << done.output << done.errors;
+    EXPECT_EQ(after, Installed(net));
+    EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+}
