@@ -35,6 +35,11 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     }
     prompter.server = *known;
     job.ChooseServer(*known);
+    // Undoing the cut-off run was the way back already: going on would undo one more.
+    if (job.State().cutOffRunUndone && !request.previewOnly) {
+        PrintLine(*known + ": restored: the cut-off Config undone, nothing older");
+        return unattendedAllConfigured;
+    }
     if (job.Restore(request) != 0) {
         PrintLine(*known + ": stopped: " +
                   (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)

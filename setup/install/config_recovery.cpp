@@ -329,6 +329,7 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     }
     if (rule == RecoveryRule::UndoHeld)
         return 0;
+    state.cutOffRunUndone = way == Way::Undo;
     uint16_t told = way == Way::Finish ? string_id::recoveryFinished : string_id::recoveryUndone;
     if (way == Way::Undo && !asked.canFinish && rule == RecoveryRule::Ask)
         told = string_id::recoveryUndoneLost;

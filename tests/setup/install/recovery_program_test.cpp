@@ -312,3 +312,19 @@ TEST_F(RecoveryProgramTest, ALiveRunIsNamedNotCalledCutOff) {
     EXPECT_EQ(after, Installed(net));
     EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
 }
+
+// /U after a Config cut off half-way: the cut-off run is undone, and that is the restore; the
+// Config before it stays.
+TEST_F(RecoveryProgramTest, RestoreAfterACutOffRunGoesBackThatRunOnly) {
+    NetworkFixture net;
+    KillHalfWay(net);
+    const ProgramRun restore = Unattended(net, {"/U", "SALES"});
+    EXPECT_EQ(0, restore.status) << restore.output << restore.errors;
+    EXPECT_TRUE(Has(Lines(restore.output), "is undone, as setup /R and /U always do"))
+        << restore.output;
+    EXPECT_TRUE(Has(Lines(restore.output), "SALES: restored: the cut-off Config undone"))
+        << restore.output;
+    EXPECT_FALSE(Has(Lines(restore.output), "Previous configuration restored")) << restore.output;
+    EXPECT_EQ(before, Installed(net));
+    EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+}
