@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
@@ -97,6 +98,24 @@ SemaphoreResult ReplaceWhole(const std::string& folder, const std::string& path,
                                     : SemaphoreResult::IoError;
 }
 
+// A writer killed between its temporary and the rename leaves the temporary behind. Every writer
+// makes its temporary under the folder's exclusive lock, so one found under that lock is left.
+void RemoveLeftTemporaries(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    const std::string prefix = std::string(kSemaphoreFileName) + ".";
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            left.emplace_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : left)
+        ::unlink((folder + "/" + name).c_str());
+}
+
 SemaphoreRecord* Find(std::vector<SemaphoreRecord>& records, std::string_view name) {
     for (SemaphoreRecord& record : records) {
         if (EqualNoCase(record.name, name))
@@ -157,6 +176,8 @@ SemaphoreResult WithSemaphores(const std::string& folder, std::string_view name,
         std::optional<std::vector<SemaphoreRecord>> records = ParseSemaphoreFile(*text);
         if (!records)
             return SemaphoreResult::Damaged;
+        if (exclusive)
+            RemoveLeftTemporaries(folder);
         const bool tidied = TidyHolders(*records);
         if (tidied && !exclusive)
             continue; // again under the exclusive lock, to write the tidied file

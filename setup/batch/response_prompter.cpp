@@ -89,7 +89,11 @@ void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>&
 }
 
 void ResponsePrompter::Inform(uint16_t textId) {
-    Print(MessageText(textId) + " -> ok");
+    InformWith(textId, {});
+}
+
+void ResponsePrompter::InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    Print(MessageText(textId, inserts) + " -> ok");
     FlushLines();
 }
 
@@ -99,7 +103,11 @@ void ResponsePrompter::Warn(uint16_t textId) {
 }
 
 bool ResponsePrompter::Ask(uint16_t textId) {
-    const std::string text = MessageText(textId);
+    return AskWith(textId, {});
+}
+
+bool ResponsePrompter::AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    const std::string text = MessageText(textId, inserts);
     const auto answer = file.answers.find(textId);
     if (answer == file.answers.end()) {
         if (unanswered.empty())

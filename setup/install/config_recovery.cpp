@@ -5,6 +5,7 @@
 #include "setup/install/config_run.h"
 #include "setup/install/generation_store.h"
 #include "setup/install/intent_record.h"
+#include "setup/install/server_leftovers.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/silent_prompter.h"
@@ -272,15 +273,19 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
                 return 0;
         }
     }
+    // With the locks held and no record left, whatever a cut-off run left outside one goes too.
+    const bool tidy = rule != RecoveryRule::Report && rule != RecoveryRule::UndoHeld;
     Found found = Inspect(state);
     switch (found.report.found) {
     case RecoveryReport::Found::Nothing:
     case RecoveryReport::Found::Live: // Inspect never finds it: the lock above does
+        if (tidy)
+            RemoveServerLeftovers(state);
         return 0;
     case RecoveryReport::Found::Finished:
         // The run is done: only its record and temporaries are left to go.
-        if (rule != RecoveryRule::Report)
-            PutRight(state, found, Way::Finish);
+        if (rule != RecoveryRule::Report && PutRight(state, found, Way::Finish) && tidy)
+            RemoveServerLeftovers(state);
         return 0;
     case RecoveryReport::Found::Edited:
         prompter.Stop(string_id::recoveryFilesEdited);
@@ -306,9 +311,18 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
         prompter.Stop(string_id::recoveryWhileActive);
         return -1;
     }
+    const bool restore = found.record->run == IntentRecord::Run::Restore;
     Way way = asked.canUndo ? Way::Undo : Way::Finish;
-    if (rule == RecoveryRule::Ask && asked.canFinish && asked.canUndo)
-        way = prompter.Ask(string_id::recoveryQuestion) ? Way::Finish : Way::Undo;
+    if (rule == RecoveryRule::Ask && asked.canFinish && asked.canUndo) {
+        const IntentRecord& record = *found.record;
+        const std::vector<std::string> about = {
+            state.serverName, record.workstation.empty() ? "?" : record.workstation,
+            record.started.empty() ? "?" : record.started};
+        way = prompter.AskWith(
+                  restore ? string_id::recoveryQuestionRestore : string_id::recoveryQuestion, about)
+                  ? Way::Finish
+                  : Way::Undo;
+    }
     // The run's own record (rule UndoHeld) needs no taking over; another's is taken over and
     // read again, and acted on only as it is now.
     if (rule != RecoveryRule::UndoHeld) {
@@ -329,12 +343,18 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     }
     if (rule == RecoveryRule::UndoHeld)
         return 0;
-    state.cutOffRunUndone = way == Way::Undo;
+    RemoveServerLeftovers(state);
+    // A cut-off restore undone leaves the configuration it was taking away: a restore asked for
+    // now still has its work.
+    state.cutOffRunUndone = way == Way::Undo && !restore;
     uint16_t told = way == Way::Finish ? string_id::recoveryFinished : string_id::recoveryUndone;
     if (way == Way::Undo && !asked.canFinish && rule == RecoveryRule::Ask)
         told = string_id::recoveryUndoneLost;
     else if (way == Way::Undo && rule == RecoveryRule::Undo)
         told = string_id::recoveryUndoneUnattended;
+    if (restore)
+        told = way == Way::Finish ? string_id::restoreRecoveryFinished
+                                  : string_id::restoreRecoveryUndone;
     prompter.Inform(told);
     return 0;
 }

@@ -8,14 +8,24 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/config_lock.h"
 
+#include "platform/netware/semaphore_holder.h"
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/host_files.h"
 
 #include <algorithm>
+#include <ctime>
 
 ConfigTransaction::ConfigTransaction(const SetupState& state)
     : recordPath(IntentRecordPath(state)) {
     record.server = state.serverName;
+    // Who ran it and when, for the question of a start that finds it cut off.
+    record.workstation = netware::ThisHolder().host;
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char text[32];
+    if (::gmtime_r(&now, &parts) &&
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts))
+        record.started = text;
 }
 
 bool ConfigTransaction::AddBackup(const std::string& path, const std::string& serverPath,

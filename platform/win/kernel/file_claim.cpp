@@ -2,10 +2,14 @@
 #include "platform/win/kernel/file_claim.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/folders.h"
 #include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/write_fence.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +37,25 @@ std::optional<std::string> LinkAsOwnTemporary(const std::string& path) {
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+int RemoveOthersTemporaries(const std::string& path) {
+    const std::optional<std::vector<std::string>> names = ListFolderFiles(path);
+    if (!names)
+        return 0;
+    char own[16];
+    std::snprintf(own, sizeof own, "%08x", static_cast<unsigned>(::getpid()));
+    int removed = 0;
+    for (const std::string& name : *names) {
+        const bool temporary =
+            name.size() == 18 && name.compare(0, 2, ".~") == 0 &&
+            std::all_of(name.begin() + 2, name.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+            });
+        if (temporary && name.compare(2, 8, own) != 0 && RemoveFileAt(path + "\\" + name))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace win

@@ -14,4 +14,9 @@ namespace win {
 // caller removes it (RemoveFileAt) once what names the new one is in place.
 std::optional<std::string> LinkAsOwnTemporary(const std::string& path);
 
+// Removes from the folder at path (program form) every temporary of the file layer's form that
+// is not this process's, wherever its writer ran: for a program that holds the lock under which
+// every such temporary is written, so that any it finds is a run's leftover. The number removed.
+int RemoveOthersTemporaries(const std::string& path);
+
 } // namespace win

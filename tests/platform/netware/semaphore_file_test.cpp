@@ -374,6 +374,18 @@ TEST_F(SemaphoreFolder, AHolderInAnotherTimeNamespaceHoldsWhileItRenews) {
               netware::ExamineServerSemaphore(folder, "K50State", state));
 }
 
+// A writer killed between its temporary and the rename leaves the temporary: the next change
+// under the folder's lock removes it, and nothing else.
+TEST_F(SemaphoreFolder, ALeftTemporaryGoesAtTheNextChange) {
+    std::ofstream(folder + "/.semaphores.Ab3xQ9") << "[K50State]\r\nValue=1\r\n";
+    std::ofstream(folder + "/.semaphores.keep") << "not a temporary";
+    SemaphoreRecord state;
+    ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
+    EXPECT_FALSE(fs::exists(folder + "/.semaphores.Ab3xQ9"));
+    EXPECT_TRUE(fs::exists(folder + "/.semaphores.keep"));
+    EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+}
+
 TEST_F(SemaphoreFolder, AReadOnlyServerFolderIsToldApart) {
     WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\n");
     const pid_t child = ::fork();

@@ -6,6 +6,8 @@
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
 
+#include "platform/netware/semaphore_holder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -327,4 +329,90 @@ TEST_F(RecoveryProgramTest, RestoreAfterACutOffRunGoesBackThatRunOnly) {
     EXPECT_FALSE(Has(Lines(restore.output), "Previous configuration restored")) << restore.output;
     EXPECT_EQ(before, Installed(net));
     EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+}
+
+// What a run cut off before its record leaves (its temporaries, an empty HISTORY) goes at the
+// next run that holds the lock, even one that writes nothing, and an undone run's generation files
+// without their record go with the undo; the server then holds no file a run did not finish.
+TEST_F(RecoveryProgramTest, LeftoversOfCutOffRunsGoUnderTheNextLock) {
+    auto expectTidy = [](const NetworkFixture& net) {
+        for (const char* folder : {test_support::nlmFolder, "SYSTEM", "KEELVANE\\HISTORY"})
+            EXPECT_EQ(std::string::npos, (" " + net.Listing("SALES", "SYS", folder)).find(" .~"))
+                << folder << ": " << net.Listing("SALES", "SYS", folder);
+        const std::string history = " " + net.Listing("SALES", "SYS", "KEELVANE\\HISTORY") + " ";
+        for (const char* kind : {".CFG", ".NCF"})
+            for (size_t at = history.find(kind); at != std::string::npos;
+                 at = history.find(kind, at + 1))
+                EXPECT_NE(std::string::npos, history.find(history.substr(at - 6, 6) + ".GEN"))
+                    << history;
+    };
+    // Killed before its record: nothing names its temporaries.
+    NetworkFixture early;
+    Build(early);
+    Dialog(early, std::string(confirm) + succeeded, {"SETUP_KILL_AT_WRITE=2"});
+    ASSERT_FALSE(early.ReadFile("SALES", "SYS", recordFile));
+    ASSERT_NE(std::string::npos, (" " + early.Listing("SALES", "SYS", test_support::nlmFolder) +
+                                  early.Listing("SALES", "SYS", "KEELVANE\\HISTORY"))
+                                     .find(".~"));
+    // A restore holds the lock even when it finds nothing to restore.
+    const ProgramRun run = Unattended(early, {"/U", "SALES"});
+    EXPECT_TRUE(Has(Lines(run.output), "There is no previous configuration")) << run.output;
+    expectTidy(early);
+    EXPECT_FALSE(std::filesystem::exists(early.HostPath("SALES", "SYS", "KEELVANE\\HISTORY")))
+        << "an empty HISTORY stays";
+
+    // Killed half-way and undone by No.
+    NetworkFixture half;
+    KillHalfWay(half);
+    ProgramRun start = Dialog(half, "answer no The last Config on this server was cut off\n"
+                                    "answer ok The Config that was cut off\n" +
+                                        std::string(closeDialog));
+    EXPECT_TRUE(Has(start.transcript, "is undone")) << testing::PrintToString(start.transcript);
+    EXPECT_EQ(before, Installed(half));
+    expectTidy(half);
+}
+
+// The question names the server, the workstation and the time of the cut-off run, and for a
+// restore speaks of the restore: No leaves the configuration it was taking away.
+TEST_F(RecoveryProgramTest, TheQuestionNamesTheRunItIsAbout) {
+    NetworkFixture config;
+    KillHalfWay(config);
+    const std::string about = "The last Config on this server was cut off before it finished: "
+                              "server SALES, started by the workstation " +
+                              netware::ThisHolder().host + " at 20";
+    ProgramRun start = Dialog(config, "answer yes " + about +
+                                          "\nanswer ok The Config that was "
+                                          "cut off is finished\n" +
+                                          closeDialog);
+    EXPECT_EQ(0, start.status) << testing::PrintToString(start.transcript);
+    EXPECT_EQ(after, Installed(config));
+
+    // A restore of that Config, killed half-way.
+    for (int step = 1; step < 100; ++step) {
+        SCOPED_TRACE("restore killed at write " + std::to_string(step));
+        NetworkFixture net;
+        Build(net);
+        Dialog(net, std::string(confirm) + succeeded);
+        const Files configured = Installed(net);
+        test_support::RunSetup(net.Write(), "", net.Root() + "/disk", {"/U", "SALES"}, "", 60,
+                               {"UI_SCRIPT", "UI_TRANSCRIPT", "QT_QPA_PLATFORM",
+                                "SETUP_KILL_AT_WRITE=" + std::to_string(step)});
+        const std::optional<std::string> config =
+            net.ReadFile("SALES", "SYS", test_support::configFile);
+        if (!net.ReadFile("SALES", "SYS", recordFile) ||
+            config != configured.at(test_support::configFile))
+            continue;
+        // The record is there and the configuration is still the Config's: No keeps it.
+        start = Dialog(net, "answer no The last restore on this server was cut off before it "
+                            "finished: server SALES\nanswer ok The restore that was cut off is "
+                            "undone: the server holds the configuration the restore was taking "
+                            "away.\n" +
+                                std::string(closeDialog));
+        EXPECT_EQ(0, start.status) << testing::PrintToString(start.transcript);
+        EXPECT_EQ(configured.at(test_support::configFile),
+                  net.ReadFile("SALES", "SYS", test_support::configFile));
+        EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+        return;
+    }
+    FAIL() << "no write leaves the restore half-way";
 }
