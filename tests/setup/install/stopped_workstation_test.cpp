@@ -197,6 +197,54 @@ TEST_P(StoppedWorkstation, WritesNothingMoreAndTheServerEndsWhole) {
     }
 }
 
+// Three workstations: ws1 stopped past its lease in the middle of its commit, ws2 taking the
+// server over (held while it recovers), ws1 resumed and releasing its lock, which it no longer
+// holds: ws2's hold stays, so ws3 is refused with ws2 named, and ws2 then ends its work.
+TEST_F(StoppedWorkstation, ALapsedHoldersReleaseLeavesTheNewHolders) {
+    const std::string disk = net.Root() + "/disk";
+    const std::string pause1 = net.Root() + "/ws1-go-on";
+    const std::string pause2 = net.Root() + "/ws2-go-on";
+    OtherMachine third{"ws3"};
+    std::atomic<int> ws1{0};
+    std::vector<std::string> environment = unattended;
+    environment.push_back("SETUP_PAUSE_AT_WRITE=rename:AUTOLDR5.NLM:" + pause1);
+    std::future<ProgramRun> first = std::async(std::launch::async, [&] {
+        return test_support::RunSetup(netCfg, "", disk, {"/R", "JOB.INI"}, "", 60, environment,
+                                      &ws1);
+    });
+    ASSERT_TRUE(WaitForFile(pause1 + ".waiting", 20));
+    ASSERT_EQ(0, ::kill(ws1.load(), SIGSTOP));
+    test_support::WriteHostFile(pause1, "");
+    std::this_thread::sleep_for(std::chrono::seconds(lease + 2));
+
+    std::vector<std::string> environment2 = unattended;
+    environment2.push_back("SETUP_PAUSE_AT_WRITE=remove:mediasvc.trn:" + pause2);
+    std::future<ProgramRun> second = std::async(std::launch::async, [&] {
+        return test_support::RunSetup(netCfg, "", disk, {"/R", "JOB.INI"},
+                                      there.Wrap(test_support::ProgramFolder() + "/setup"), 60,
+                                      environment2);
+    });
+    ASSERT_TRUE(WaitForFile(pause2 + ".waiting", 20));
+    ASSERT_EQ(0, ::kill(ws1.load(), SIGCONT));
+    const ProgramRun resumed = first.get();
+    EXPECT_TRUE(Has(test_support::Lines(resumed.output), "lost the server's configuration lock"))
+        << resumed.output;
+
+    const ProgramRun refused = test_support::RunSetup(
+        netCfg, "", disk, {"/R", "JOB.INI"}, third.Wrap(test_support::ProgramFolder() + "/setup"),
+        60, unattended);
+    EXPECT_EQ(1, refused.status) << refused.output;
+    EXPECT_TRUE(Has(test_support::Lines(refused.output), "The workstation ws2 (process "))
+        << refused.output << net.ReadSemaphoreFile("SALES").value_or("");
+
+    test_support::WriteHostFile(pause2, "");
+    const ProgramRun other = second.get();
+    EXPECT_EQ(0, other.status) << other.output << other.errors;
+    EXPECT_TRUE(Has(test_support::Lines(other.output), "SALES: configured")) << other.output;
+    EXPECT_EQ(after, Installed(net));
+    EXPECT_FALSE(net.ReadFile("SALES", "SYS", recordFile));
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     const char* const stops[] = {"BeforeRecord", "BetweenRenames", "BeforeRemoval"};
     const char* const actions[] = {"Yes", "No", "Unattended"};
