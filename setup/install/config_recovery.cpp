@@ -146,14 +146,16 @@ bool Claim(const SetupState& state, const Found& found) {
             const std::optional<std::string> name = win::LinkAsOwnTemporary(StagedPath(file));
             if (!name)
                 return false;
-            oldNames.push_back(StagedPath(file));
+            if (*name != file.staged)
+                oldNames.push_back(StagedPath(file));
             file.staged = *name;
         }
         if (IsTemporaryIn(file.saved, folder) && ServerFileExists(file.saved)) {
             const std::optional<std::string> name = win::LinkAsOwnTemporary(file.saved);
             if (!name)
                 return false;
-            oldNames.push_back(file.saved);
+            if (folder + "\\" + *name != file.saved)
+                oldNames.push_back(file.saved);
             file.saved = folder + "\\" + *name;
         }
     }

@@ -33,6 +33,10 @@ std::optional<std::string> LinkAsOwnTemporary(const std::string& path) {
             detail::SyncDirectory(folder);
             return std::string(name);
         }
+        // A file system without hard links (some SMB shares): the file keeps its name, and only
+        // the fence on the old run's writes guards it.
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)
+            return detail::NameOf(*host);
         if (errno != EEXIST)
             return std::nullopt;
     }

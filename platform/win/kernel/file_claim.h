@@ -11,7 +11,8 @@ namespace win {
 // Links the file at path (program form) to a new temporary name of this process in its folder
 // (".~", the process id and a number, in hex, as the file layer names its temporaries): that
 // name, or nothing when there is no such file or it cannot be linked. The old name stays; the
-// caller removes it (RemoveFileAt) once what names the new one is in place.
+// caller removes it (RemoveFileAt) once what names the new one is in place. On a file system
+// without hard links the file's own name comes back: it cannot be taken over.
 std::optional<std::string> LinkAsOwnTemporary(const std::string& path);
 
 // Removes from the folder at path (program form) every temporary of the file layer's form that
