@@ -89,11 +89,7 @@ void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>&
 }
 
 void ResponsePrompter::Inform(uint16_t textId) {
-    InformWith(textId, {});
-}
-
-void ResponsePrompter::InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
-    Print(MessageText(textId, inserts) + " -> ok");
+    Print(MessageText(textId) + " -> ok");
     FlushLines();
 }
 

@@ -32,9 +32,6 @@ public:
         outer.StopWith(textId, inserts);
     }
     void Inform(uint16_t textId) override { outer.Inform(textId); }
-    void InformWith(uint16_t textId, const std::vector<std::string>& inserts) override {
-        outer.InformWith(textId, inserts);
-    }
     bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override {
         const bool yes = outer.AskWith(textId, inserts);
         if (record)

@@ -29,14 +29,10 @@ public:
         (void)inserts;
         Stop(textId);
     }
-    // Ask and Inform with the text's "%s" filled in, likewise.
+    // Ask with the text's "%s" filled in, likewise.
     virtual bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
         (void)inserts;
         return Ask(textId);
-    }
-    virtual void InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
-        (void)inserts;
-        Inform(textId);
     }
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI

@@ -139,7 +139,3 @@ int16_t CheckConfigLocksHeld(Prompter& prompter) {
     prompter.Stop(string_id::configLockLost);
     return -1;
 }
-
-bool ConfigLockLost() {
-    return !LocksStillHeld();
-}

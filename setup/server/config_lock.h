@@ -55,5 +55,3 @@ private:
 // (the lock was lost while this program was stopped; nothing more was written), once one is
 // lost. For the steps of a commit that must not go on without the lock.
 int16_t CheckConfigLocksHeld(Prompter& prompter);
-// Whether a configuration lock this program held was lost, without a word.
-bool ConfigLockLost();

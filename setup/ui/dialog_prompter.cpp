@@ -21,11 +21,7 @@ void DialogPrompter::StopWith(uint16_t textId, const std::vector<std::string>& i
 }
 
 void DialogPrompter::Inform(uint16_t textId) {
-    InformWith(textId, {});
-}
-
-void DialogPrompter::InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
-    ShowResourceMessage(owner, win::MB_ICONINFORMATION | win::MB_OK, textId, inserts);
+    ShowResourceMessage(owner, win::MB_ICONINFORMATION | win::MB_OK, textId);
 }
 
 void DialogPrompter::Warn(uint16_t textId) {

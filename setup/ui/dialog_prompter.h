@@ -23,7 +23,6 @@ public:
     void Stop(uint16_t textId) override;
     void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override;
-    void InformWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     void Inform(uint16_t textId) override;
     void Warn(uint16_t textId) override;
     bool Ask(uint16_t textId) override;
