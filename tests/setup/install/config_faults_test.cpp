@@ -274,9 +274,13 @@ TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
                 });
             if (!done && !unchanged) {
                 // Refused at once after the Config click, before any preview: the script's
-                // next line (the preview's Continue) then meets the refusal's box.
+                // next line (the preview's Continue) then meets the refusal's box. One that
+                // starts while the other's record is in place is told so at once, before the
+                // click.
                 EXPECT_TRUE(HasLine(run, "error: line 2: message box \"Another program is "
-                                         "configuring this server"))
+                                         "configuring this server") ||
+                            HasLine(run, "error: line 1: message box \"Another program is "
+                                         "configuring this server now"))
                     << testing::PrintToString(run.transcript);
             }
         }
