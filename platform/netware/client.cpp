@@ -684,6 +684,14 @@ uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle) {
     return FromSemaphoreResult(CloseServerSemaphore(found.server->folder.string(), name));
 }
 
+uint16_t CheckSemaphoreHold(uint16_t connection, uint32_t semaphoreHandle) {
+    const HeldOnServer found = FindHeldSemaphore(Started(), connection, semaphoreHandle);
+    if (found.failure != SUCCESSFUL)
+        return found.failure;
+    return HoldStillValid(found.held->second.folder, found.held->second.name) ? SUCCESSFUL
+                                                                              : SEMAPHORE_HOLD_LOST;
+}
+
 namespace {
 
 std::string LocalTime(long long seconds) {

@@ -39,6 +39,7 @@ inline constexpr uint16_t SEMAPHORE_OVERFLOW = 0x8901;      // 65535 holders alr
 inline constexpr uint16_t SEMAPHORE_STATE_DAMAGED = 0x89FE; // the server's semaphore file
 inline constexpr uint16_t NO_WRITE_PRIVILEGES = 0x8994;     // the server folder is read-only
 inline constexpr uint16_t SERVER_IO_FAILURE = 0x8983;       // its semaphores cannot be reached
+inline constexpr uint16_t SEMAPHORE_HOLD_LOST = 0x89FD;     // the lease ran out; others may hold
 
 // Bindery object types in the byte order the client takes them.
 inline constexpr uint16_t OT_FILE_SERVER = 0x0400;
@@ -94,6 +95,10 @@ uint16_t ExamineSemaphore(uint16_t connection, uint32_t semaphoreHandle, int16_t
 // the client holds a semaphore open, it renews its holds at a third of the lease, the
 // workstation file's SemaphoreLease).
 uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle);
+// SUCCESSFUL while this process still holds the open semaphore; SEMAPHORE_HOLD_LOST once its
+// lease has run out (by this process's clock since its last renewal: a process stopped or
+// suspended past it) or its holder line is gone from the server. A hold lost stays lost.
+uint16_t CheckSemaphoreHold(uint16_t connection, uint32_t semaphoreHandle);
 
 // A holder of a semaphore that this process does not hold itself, as the server knows it.
 struct SemaphoreHolderInfo {

@@ -14,5 +14,9 @@ void RenewWhileHeld(const std::string& serverFolder, const std::string& name);
 void StopRenewing(const std::string& serverFolder, const std::string& name);
 // Renews every hold now, as the thread does: the number of holds whose line was gone (lost).
 int RenewHoldsNow();
+// Whether this process still holds the semaphore: its lease has not run out by this process's
+// own clock since its last renewal (a process stopped or suspended for longer has lost it, for
+// good), and its holder line is on the server.
+bool HoldStillValid(const std::string& serverFolder, const std::string& name);
 
 } // namespace netware

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
@@ -97,6 +98,24 @@ SemaphoreResult ReplaceWhole(const std::string& folder, const std::string& path,
                                     : SemaphoreResult::IoError;
 }
 
+// A writer killed between its temporary and the rename leaves the temporary behind. Every writer
+// makes its temporary under the folder's exclusive lock, so one found under that lock is left.
+void RemoveLeftTemporaries(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    const std::string prefix = std::string(kSemaphoreFileName) + ".";
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            left.emplace_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : left)
+        ::unlink((folder + "/" + name).c_str());
+}
+
 SemaphoreRecord* Find(std::vector<SemaphoreRecord>& records, std::string_view name) {
     for (SemaphoreRecord& record : records) {
         if (EqualNoCase(record.name, name))
@@ -105,48 +124,73 @@ SemaphoreRecord* Find(std::vector<SemaphoreRecord>& records, std::string_view na
     return nullptr;
 }
 
-// A holder that no longer holds no longer counts; a semaphore without holders goes.
-void DropGoneHolders(std::vector<SemaphoreRecord>& records) {
+// A holder that no longer holds no longer counts; a semaphore without holders goes. A renewal
+// ahead of this clock is brought back to now. True when anything changed.
+bool TidyHolders(std::vector<SemaphoreRecord>& records) {
     const long long now = SecondsNow();
+    bool changed = false;
     for (SemaphoreRecord& record : records) {
         for (size_t i = record.holders.size(); i-- > 0;) {
             if (HolderGone(record.holders[i], now)) {
                 record.holders.erase(record.holders.begin() + static_cast<ptrdiff_t>(i));
                 --record.openCount;
+                changed = true;
+            } else {
+                changed = ClampRenewal(record.holders[i], now) || changed;
             }
         }
     }
     std::erase_if(records, [](const SemaphoreRecord& record) { return record.openCount == 0; });
+    return changed;
 }
 
 enum class Change { ReadOnly, Write };
 
+SemaphoreResult WriteBack(const std::string& folder, const std::string& path,
+                          const std::vector<SemaphoreRecord>& records) {
+    if (records.empty()) {
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+            return SemaphoreResult::Done;
+        return IsReadOnlyError(errno) ? SemaphoreResult::ReadOnly : SemaphoreResult::IoError;
+    }
+    return ReplaceWhole(folder, path, FormatSemaphoreFile(records));
+}
+
 // Runs edit on the semaphores of a folder under its lock, and writes them back when edit asks.
+// A reader that finds holders gone or a renewal ahead writes the tidied file back too (under the
+// exclusive lock, as best it can: a read-only server stays as it is), so that a lease runs from
+// when the first reader saw it, whoever reads.
 template <typename Edit>
 SemaphoreResult WithSemaphores(const std::string& folder, std::string_view name, Change change,
                                Edit edit) {
     if (!IsValidSemaphoreName(name))
         return SemaphoreResult::BadName;
-    FolderLock lock(folder, change == Change::Write ? LOCK_EX : LOCK_SH);
-    if (!lock.Held())
-        return SemaphoreResult::IoError;
-    std::string path = folder + "/" + kSemaphoreFileName;
-    std::optional<std::string> text = ReadWhole(path);
-    if (!text)
-        return SemaphoreResult::IoError;
-    std::optional<std::vector<SemaphoreRecord>> records = ParseSemaphoreFile(*text);
-    if (!records)
-        return SemaphoreResult::Damaged;
-    DropGoneHolders(*records);
-    SemaphoreResult result = edit(*records);
-    if (result != SemaphoreResult::Done || change == Change::ReadOnly)
-        return result;
-    if (records->empty()) {
-        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+    for (bool exclusive = change == Change::Write;; exclusive = true) {
+        FolderLock lock(folder, exclusive ? LOCK_EX : LOCK_SH);
+        if (!lock.Held())
+            return SemaphoreResult::IoError;
+        std::string path = folder + "/" + kSemaphoreFileName;
+        std::optional<std::string> text = ReadWhole(path);
+        if (!text)
+            return SemaphoreResult::IoError;
+        std::optional<std::vector<SemaphoreRecord>> records = ParseSemaphoreFile(*text);
+        if (!records)
+            return SemaphoreResult::Damaged;
+        if (exclusive)
+            RemoveLeftTemporaries(folder);
+        const bool tidied = TidyHolders(*records);
+        if (tidied && !exclusive)
+            continue; // again under the exclusive lock, to write the tidied file
+        SemaphoreResult result = edit(*records);
+        if (change == Change::ReadOnly) {
+            if (tidied)
+                WriteBack(folder, path, *records);
             return result;
-        return IsReadOnlyError(errno) ? SemaphoreResult::ReadOnly : SemaphoreResult::IoError;
+        }
+        if (result != SemaphoreResult::Done)
+            return tidied ? (WriteBack(folder, path, *records), result) : result;
+        return WriteBack(folder, path, *records);
     }
-    return ReplaceWhole(folder, path, FormatSemaphoreFile(*records));
 }
 
 } // namespace
@@ -276,10 +320,14 @@ SemaphoreResult CloseServerSemaphore(const std::string& serverFolder, std::strin
         auto mine =
             std::find_if(record->holders.begin(), record->holders.end(),
                          [&](const SemaphoreHolder& holder) { return SameHolder(holder, self); });
+        // Without a line of its own, the process closes one of the holds the file counts without
+        // a line (written by hand, or kept by the server). With none of those, its line is gone
+        // because its hold was lost (dropped by others once its lease ran out): every line left
+        // is someone else's, and nothing changes.
         if (mine != record->holders.end())
             record->holders.erase(mine);
         else if (record->holders.size() == record->openCount)
-            record->holders.pop_back(); // every holder known, none of them this process
+            return SemaphoreResult::NotFound;
         if (--record->openCount == 0)
             records.erase(records.begin() + (record - records.data()));
         return SemaphoreResult::Done;
@@ -301,6 +349,19 @@ SemaphoreResult RenewServerSemaphore(const std::string& serverFolder, std::strin
             }
         }
         return found ? SemaphoreResult::Done : SemaphoreResult::NotFound;
+    });
+}
+
+SemaphoreResult FindOwnHolderLine(const std::string& serverFolder, std::string_view name) {
+    return WithSemaphores(serverFolder, name, Change::ReadOnly, [&](auto& records) {
+        SemaphoreRecord* record = Find(records, name);
+        if (!record)
+            return SemaphoreResult::NotFound;
+        const SemaphoreHolder self = ThisHolder();
+        for (const SemaphoreHolder& holder : record->holders)
+            if (SameHolder(holder, self))
+                return SemaphoreResult::Done;
+        return SemaphoreResult::NotFound;
     });
 }
 

@@ -60,9 +60,14 @@ SemaphoreResult OpenServerSemaphore(const std::string& serverFolder, std::string
 SemaphoreResult ExamineServerSemaphore(const std::string& serverFolder, std::string_view name,
                                        SemaphoreRecord& state);
 // Lowers the open count, dropping this process's holder line; at 0 the semaphore is removed.
+// Without a line of its own, one of the holds counted without a line is closed; with none of
+// those either, NotFound and nothing changes: the hold was lost, and the lines left are other
+// holders'.
 SemaphoreResult CloseServerSemaphore(const std::string& serverFolder, std::string_view name);
 // Renews this process's holder line of the semaphore (its renewal time becomes now). NotFound
 // when the line is gone: the hold was lost, dropped by others once its lease ran out.
 SemaphoreResult RenewServerSemaphore(const std::string& serverFolder, std::string_view name);
+// Done when this process's holder line of the semaphore is there; NotFound when it is gone.
+SemaphoreResult FindOwnHolderLine(const std::string& serverFolder, std::string_view name);
 
 } // namespace netware

@@ -85,9 +85,9 @@ std::string MachineId() {
     return "";
 }
 
-unsigned long long PidNamespace() {
+unsigned long long NamespaceOf(const char* path) {
     struct stat status {};
-    return ::stat("/proc/self/ns/pid", &status) == 0 ? status.st_ino : 0;
+    return ::stat(path, &status) == 0 ? status.st_ino : 0;
 }
 
 // This machine, found once. Never destroyed: the client's renewal thread may still ask while the
@@ -97,7 +97,8 @@ const SemaphoreHolder& ThisMachine() {
         auto* identity = new SemaphoreHolder;
         identity->host = HostName();
         identity->machine = MachineId();
-        identity->pidNamespace = PidNamespace();
+        identity->pidNamespace = NamespaceOf("/proc/self/ns/pid");
+        identity->timeNamespace = NamespaceOf("/proc/self/ns/time");
         return identity;
     }();
     return self;
@@ -106,8 +107,10 @@ const SemaphoreHolder& ThisMachine() {
 bool OnThisMachine(const SemaphoreHolder& holder) {
     const SemaphoreHolder& self = ThisMachine();
     // The host name alone is not enough: two containers on one host may share it.
-    return holder.host.empty() || (holder.host == self.host && holder.machine == self.machine &&
-                                   holder.pidNamespace == self.pidNamespace);
+    return holder.host.empty() ||
+           (holder.host == self.host && holder.machine == self.machine &&
+            holder.pidNamespace == self.pidNamespace &&
+            (holder.timeNamespace == 0 || holder.timeNamespace == self.timeNamespace));
 }
 
 // This process's id and start time, read again only in a child that a fork made.
@@ -149,6 +152,7 @@ SemaphoreHolder ThisHolder() {
     holder.host = machine.host;
     holder.machine = machine.machine;
     holder.pidNamespace = machine.pidNamespace;
+    holder.timeNamespace = machine.timeNamespace;
     holder.since = SecondsNow();
     holder.renewed = holder.since;
     holder.lease = lease;
@@ -157,7 +161,15 @@ SemaphoreHolder ThisHolder() {
 
 bool SameHolder(const SemaphoreHolder& a, const SemaphoreHolder& b) {
     return a.process == b.process && a.startTime == b.startTime && a.host == b.host &&
-           a.machine == b.machine && a.pidNamespace == b.pidNamespace;
+           a.machine == b.machine && a.pidNamespace == b.pidNamespace &&
+           a.timeNamespace == b.timeNamespace;
+}
+
+bool ClampRenewal(SemaphoreHolder& holder, long long now) {
+    if (holder.host.empty() || holder.renewed <= now)
+        return false;
+    holder.renewed = now;
+    return true;
 }
 
 bool HolderGone(const SemaphoreHolder& holder, long long now) {
@@ -173,7 +185,7 @@ bool HolderGone(const SemaphoreHolder& holder, long long now) {
     // No lease longer than a day, whatever a line says: a holder gone must not hold for ever.
     const long long promised =
         std::min(holder.lease > 0 ? holder.lease : SemaphoreLease(), kLongestLeaseSeconds);
-    return now - holder.renewed > promised;
+    return now - std::min(holder.renewed, now) > promised;
 }
 
 std::optional<SemaphoreHolder> ParseHolderLine(std::string_view value) {
@@ -202,11 +214,11 @@ std::optional<SemaphoreHolder> ParseHolderLine(std::string_view value) {
             if (text.empty())
                 return std::nullopt;
             (key == "host" ? holder.host : holder.machine) = std::string(text);
-        } else if (key == "pidns") {
+        } else if (key == "pidns" || key == "timens") {
             std::optional<unsigned long long> number = ParseNumber<unsigned long long>(text);
             if (!number)
                 return std::nullopt;
-            holder.pidNamespace = *number;
+            (key == "pidns" ? holder.pidNamespace : holder.timeNamespace) = *number;
         } else if (key == "since" || key == "renewed" || key == "lease") {
             std::optional<long long> number = ParseNumber<long long>(text);
             if (!number || *number < 0)
@@ -226,8 +238,10 @@ std::string FormatHolderLine(const SemaphoreHolder& holder) {
     line += " host=" + holder.host;
     if (!holder.machine.empty())
         line += " machine=" + holder.machine;
-    line += " pidns=" + std::to_string(holder.pidNamespace) +
-            " since=" + std::to_string(holder.since) +
+    line += " pidns=" + std::to_string(holder.pidNamespace);
+    if (holder.timeNamespace != 0)
+        line += " timens=" + std::to_string(holder.timeNamespace);
+    line += " since=" + std::to_string(holder.since) +
             " renewed=" + std::to_string(holder.renewed) + " lease=" + std::to_string(holder.lease);
     return line;
 }

@@ -134,7 +134,11 @@ void ResponsePrompter::Warn(uint16_t textId) {
 }
 
 bool ResponsePrompter::Ask(uint16_t textId) {
-    const std::string text = MessageText(textId);
+    return AskWith(textId, {});
+}
+
+bool ResponsePrompter::AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    const std::string text = MessageText(textId, inserts);
     const auto answer = file.answers.find(textId);
     if (answer == file.answers.end()) {
         if (unanswered.empty())

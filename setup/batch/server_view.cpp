@@ -24,7 +24,7 @@ struct View {
     std::string server;
     bool found = false;
     bool running = false;
-    std::optional<LockHolder> lock;
+    std::optional<RecordedLockHolder> lock;
     RecoveryReport recovery;
     SetupState state;
     std::vector<Generation> generations; // newest first

@@ -76,6 +76,12 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     report.server = *known;
     prompter.server = *known;
     job.ChooseServer(*known);
+    // Undoing the cut-off run was the way back already: going on would undo one more.
+    if (job.State().cutOffRunUndone && !request.previewOnly) {
+        report.outcome = "restored";
+        return finish("restored: the cut-off Config undone, nothing older",
+                      unattendedAllConfigured);
+    }
     const int16_t result = job.Restore(request);
     report.files = ChangedFiles(job.LastPreview(), job.State());
     if (result != 0) {

@@ -21,6 +21,7 @@
 #include "platform/win/kernel/no_case.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -243,6 +244,38 @@ void PrintOutcome(const Outcome& outcome, const RunOptions& options) {
         PrintReport(outcome, options.preview);
 }
 
+// SIGINT or SIGTERM during a run: the server in hand is finished (its Config finishes or undoes
+// itself), the rest are not begun.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void NoteStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// Catches SIGINT and SIGTERM for its lifetime.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteStopSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &oldInterrupt);
+        ::sigaction(SIGTERM, &action, &oldTerminate);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGINT, &oldInterrupt, nullptr);
+        ::sigaction(SIGTERM, &oldTerminate, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInterrupt {};
+    struct sigaction oldTerminate {};
+};
+
 } // namespace
 
 int RunResponseFile(const std::string& path, const RunOptions& options) {
@@ -305,7 +338,12 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         return exit_status::OfServers(done, targets.size());
     });
 
+    StopSignals signals;
     for (std::string& target : targets) {
+        if (stopSignal != 0) {
+            tell({target, "not run"});
+            continue;
+        }
         const std::optional<std::string> known = ServerNamed(found, target);
         if (!known) {
             tell({target, "stopped: not a server that carries the backup server"});
@@ -318,5 +356,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     }
     SetFatalExitReport(nullptr);
     printPreviews();
+    if (stopSignal != 0)
+        return 128 + stopSignal; // as a shell reports a program a signal ended
     return exit_status::OfServers(done, targets.size());
 }

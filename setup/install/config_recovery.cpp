@@ -6,6 +6,7 @@
 #include "setup/install/generation_store.h"
 #include "setup/install/intent_record.h"
 #include "setup/install/own_files.h"
+#include "setup/install/server_leftovers.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/silent_prompter.h"
@@ -16,6 +17,7 @@
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/file_claim.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/shown_text.h"
@@ -106,7 +108,60 @@ Found Inspect(const SetupState& state) {
     }
     if (report.found == RecoveryReport::Found::Edited)
         report.canFinish = report.canUndo = false;
+    const bool allNew = std::all_of(found.files.begin(), found.files.end(),
+                                    [](const FileNow& now) { return now.isNew; });
+    if (report.found == RecoveryReport::Found::Unfinished && allNew) {
+        report.found = RecoveryReport::Found::Finished;
+        report.files.clear();
+    }
     return found;
+}
+
+bool SameState(const RecoveryReport& a, const RecoveryReport& b) {
+    return a.found == b.found && a.canFinish == b.canFinish && a.canUndo == b.canUndo &&
+           a.files == b.files;
+}
+
+bool IsTemporaryIn(const std::string& path, const std::string& folder) {
+    return path.rfind(folder + "\\.~", 0) == 0;
+}
+
+// Takes the record's temporaries over: each gets a second name of this program's own, the
+// record is put in place again naming those, and only then do the old names go. At every moment
+// the record in place names files that are there; a program that still means to rename one of
+// them by its old name finds it gone. False when a step failed (the record in place is then
+// still one that names files that are there).
+bool Claim(const SetupState& state, const Found& found) {
+    IntentRecord record = *found.record;
+    std::vector<std::string> oldNames;
+    for (RecordFile& file : record.files) {
+        const std::string folder = FolderOfServerPath(file.path);
+        if (ServerFileExists(StagedPath(file))) {
+            const std::optional<std::string> name = win::LinkAsOwnTemporary(StagedPath(file));
+            if (!name)
+                return false;
+            if (*name != file.staged)
+                oldNames.push_back(StagedPath(file));
+            file.staged = *name;
+        }
+        if (IsTemporaryIn(file.saved, folder) && ServerFileExists(file.saved)) {
+            const std::optional<std::string> name = win::LinkAsOwnTemporary(file.saved);
+            if (!name)
+                return false;
+            if (folder + "\\" + *name != file.saved)
+                oldNames.push_back(file.saved);
+            file.saved = folder + "\\" + *name;
+        }
+    }
+    {
+        win::FileBatch batch;
+        const int entry = batch.Replace(IntentRecordPath(state), IntentRecordText(record));
+        if (entry < 0 || batch.Write() >= 0 || !batch.PutInPlace({entry}))
+            return false;
+    }
+    for (const std::string& name : oldNames)
+        win::RemoveFileAt(name);
+    return true;
 }
 
 enum class Way { Finish, Undo };
@@ -151,7 +206,7 @@ bool PutRight(const SetupState& state, const Found& found, Way way) {
     for (const FileNow& now : found.files) {
         win::RemoveFileAt(StagedPath(*now.file));
         const std::string& saved = now.file->saved;
-        if (saved.rfind(FolderOfServerPath(now.file->path) + "\\.~", 0) == 0)
+        if (IsTemporaryIn(saved, FolderOfServerPath(now.file->path)))
             win::RemoveFileAt(saved);
     }
     return true;
@@ -165,6 +220,17 @@ std::string ServerOfPath(const std::string& path) {
 } // namespace
 
 RecoveryReport InspectUnfinishedConfig(const SetupState& state) {
+    if (state.serverName.empty() || !ServerFileExists(IntentRecordPath(state)))
+        return Inspect(state).report;
+    // Looked at under the lock, which tells a run in progress from one cut off.
+    ConfigLock lock;
+    LockHolder other;
+    uint16_t failMessage = 0;
+    if (lock.TryTake(state.serverName, other, failMessage) == ConfigLock::Taking::HeldElsewhere) {
+        RecoveryReport live;
+        live.found = RecoveryReport::Found::Live;
+        return live;
+    }
     return Inspect(state).report;
 }
 
@@ -172,23 +238,50 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
                                 LockHeld held) {
     if (state.serverName.empty() || state.homePath.empty())
         return 0;
-    // Another program's run in progress has its record there too: not cut off.
     ConfigLock serverLock, homeLock;
     const std::string homeServer = ServerOfPath(state.homePath);
-    if (held == LockHeld::No && rule != RecoveryRule::Report) {
-        // The lock's own messages are not the recovery's: a lock another program holds means
-        // its run is alive, which is not for the administrator to hear at a choice of server.
-        SilentPrompter quiet;
-        if (serverLock.Take(state.serverName, quiet) != 0)
+    if (held == LockHeld::No) {
+        // No record, nothing to do: no lock is taken for it.
+        if (!ServerFileExists(IntentRecordPath(state)))
             return 0;
-        if (!win::EqualNoCase(homeServer, state.serverName) &&
-            homeLock.Take(homeServer, quiet) != 0)
-            return 0;
+        std::vector<std::pair<ConfigLock*, std::string>> locks = {{&serverLock, state.serverName}};
+        if (!homeServer.empty() && !win::EqualNoCase(homeServer, state.serverName))
+            locks.push_back({&homeLock, homeServer});
+        for (auto& [lock, server] : locks) {
+            LockHolder other;
+            uint16_t failMessage = 0;
+            const ConfigLock::Taking taking = lock->TryTake(server, other, failMessage);
+            if (taking == ConfigLock::Taking::HeldElsewhere) {
+                // Another program's run in progress has its record there too: not cut off. The
+                // unattended runs hear it from their own Config's lock.
+                if (rule == RecoveryRule::Undo)
+                    return 0;
+                if (other.since.empty())
+                    prompter.Stop(string_id::serverBeingConfigured);
+                else
+                    prompter.StopWith(string_id::liveRunElsewhere,
+                                      {other.workstation, other.since});
+                return rule == RecoveryRule::Report ? -1 : 0;
+            }
+            // A lock that cannot be taken is not the recovery's to explain; a report (a preview
+            // that writes nothing) still says what it finds.
+            if (taking == ConfigLock::Taking::Failed && rule != RecoveryRule::Report)
+                return 0;
+        }
     }
-    const Found found = Inspect(state);
-    const RecoveryReport& report = found.report;
-    switch (report.found) {
+    // With the locks held and no record left, whatever a cut-off run left outside one goes too.
+    const bool tidy = rule != RecoveryRule::Report && rule != RecoveryRule::UndoHeld;
+    Found found = Inspect(state);
+    switch (found.report.found) {
     case RecoveryReport::Found::Nothing:
+    case RecoveryReport::Found::Live: // Inspect never finds it: the lock above does
+        if (tidy)
+            RemoveServerLeftovers(state);
+        return 0;
+    case RecoveryReport::Found::Finished:
+        // The run is done: only its record and temporaries are left to go.
+        if (rule != RecoveryRule::Report && PutRight(state, found, Way::Finish) && tidy)
+            RemoveServerLeftovers(state);
         return 0;
     case RecoveryReport::Found::Edited:
         prompter.Stop(string_id::recoveryFilesEdited);
@@ -199,7 +292,8 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     case RecoveryReport::Found::Unfinished:
         break;
     }
-    if (!report.canFinish && !report.canUndo) {
+    const RecoveryReport asked = found.report;
+    if (!asked.canFinish && !asked.canUndo) {
         prompter.Stop(string_id::recoveryRecordUnreadable);
         return -1;
     }
@@ -213,9 +307,31 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
         prompter.Stop(string_id::recoveryWhileActive);
         return -1;
     }
-    Way way = report.canUndo ? Way::Undo : Way::Finish;
-    if (rule == RecoveryRule::Ask && report.canFinish && report.canUndo)
-        way = prompter.Ask(string_id::recoveryQuestion) ? Way::Finish : Way::Undo;
+    const bool restore = found.record->run == IntentRecord::Run::Restore;
+    Way way = asked.canUndo ? Way::Undo : Way::Finish;
+    if (rule == RecoveryRule::Ask && asked.canFinish && asked.canUndo) {
+        const IntentRecord& record = *found.record;
+        const std::vector<std::string> about = {
+            state.serverName, record.workstation.empty() ? "?" : record.workstation,
+            record.started.empty() ? "?" : record.started};
+        way = prompter.AskWith(
+                  restore ? string_id::recoveryQuestionRestore : string_id::recoveryQuestion, about)
+                  ? Way::Finish
+                  : Way::Undo;
+    }
+    // The run's own record (rule UndoHeld) needs no taking over; another's is taken over and
+    // read again, and acted on only as it is now.
+    if (rule != RecoveryRule::UndoHeld) {
+        if (!Claim(state, found)) {
+            prompter.Stop(string_id::recoveryFailed);
+            return -1;
+        }
+        found = Inspect(state);
+        if (!SameState(asked, found.report)) {
+            prompter.Stop(string_id::recoveryChangedSince);
+            return -1;
+        }
+    }
     if (!PutRight(state, found, way)) {
         if (rule != RecoveryRule::UndoHeld)
             prompter.Stop(string_id::recoveryFailed);
@@ -223,11 +339,18 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     }
     if (rule == RecoveryRule::UndoHeld)
         return 0;
+    RemoveServerLeftovers(state);
+    // A cut-off restore undone leaves the configuration it was taking away: a restore asked for
+    // now still has its work.
+    state.cutOffRunUndone = way == Way::Undo && !restore;
     uint16_t told = way == Way::Finish ? string_id::recoveryFinished : string_id::recoveryUndone;
-    if (way == Way::Undo && !report.canFinish && rule == RecoveryRule::Ask)
+    if (way == Way::Undo && !asked.canFinish && rule == RecoveryRule::Ask)
         told = string_id::recoveryUndoneLost;
     else if (way == Way::Undo && rule == RecoveryRule::Undo)
         told = string_id::recoveryUndoneUnattended;
+    if (restore)
+        told = way == Way::Finish ? string_id::restoreRecoveryFinished
+                                  : string_id::restoreRecoveryUndone;
     prompter.Inform(told);
     return 0;
 }

@@ -30,6 +30,9 @@ struct RecoveryReport {
         Unfinished, // a record whose files can be put right
         Edited,     // a record whose files were changed since: left alone
         Unreadable, // a record that cannot be read or names files the run never writes
+        Finished,   // a record whose files are all new: the run finished, its record's removal
+                    // was lost; nothing to put right
+        Live,       // the record of a run in progress: another program holds the lock
     };
     Found found = Found::Nothing;
     bool canFinish = false;
@@ -38,14 +41,20 @@ struct RecoveryReport {
     std::vector<std::string> files;
 };
 
+// A record of a run whose program still holds the server's lock is Live, with no files listed.
 RecoveryReport InspectUnfinishedConfig(const SetupState& state);
 
 // Puts the chosen server right when a cut-off run left its record there, by rule; without a
 // record it does nothing and says nothing. The server's configuration lock is taken for it
-// (unless held); when another program holds it, that program's run is not cut off, and nothing
-// is done. A backup server running on the server refuses (1140). 0 when there was nothing to do
-// or the server is whole again (1132 finished, 1133 undone, 1136 undone because the new files
-// were lost); -1 when the record stays: its files were changed since (1134), it cannot be read
-// (1135), a replace failed (1137), or rule Report (1139).
+// (unless held); when another program holds it, that program's run is in progress, not cut off:
+// nothing is done, and the dialog and rule Report say who runs it (1145). A record whose files
+// are all new is of a finished run: it goes without a word. A backup server running on the
+// server refuses (1140). The run's record and temporaries are first taken over (renamed to
+// names of this program's own), so that the program that wrote them, should it run again,
+// cannot put another file in place; then the files are read again, and when they changed since
+// they were first read (and the question asked) nothing is done (1146). 0 when there was
+// nothing to do or the server is whole again (1132 finished, 1133 undone, 1136 undone because
+// the new files were lost); -1 when the record stays: its files were changed since (1134), it
+// cannot be read (1135), a replace failed (1137), or rule Report (1139).
 int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryRule rule,
                                 LockHeld held = LockHeld::No);

@@ -6,15 +6,26 @@
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
+#include "setup/server/config_lock.h"
 
+#include "platform/netware/semaphore_holder.h"
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/host_files.h"
 
 #include <algorithm>
+#include <ctime>
 
 ConfigTransaction::ConfigTransaction(const SetupState& state)
     : recordPath(IntentRecordPath(state)) {
     record.server = state.serverName;
+    // Who ran it and when, for the question of a start that finds it cut off.
+    record.workstation = netware::ThisHolder().host;
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char text[32];
+    if (::gmtime_r(&now, &parts) &&
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts))
+        record.started = text;
 }
 
 bool ConfigTransaction::AddBackup(const std::string& path, const std::string& serverPath,
@@ -86,10 +97,16 @@ int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {
     }
 
     // Every file written and synced before any is in place: a failure here changes nothing.
+    // Each step goes on only while the server's lock is still this program's (a program stopped
+    // past its lease has lost it, and another may hold the server now); the file layer asks too.
+    if (CheckConfigLocksHeld(prompter) != 0)
+        return -1;
     prompter.ShowWaitBox();
     const int failed = batch.Write();
     if (failed >= 0) {
         prompter.HideWaitBox();
+        if (CheckConfigLocksHeld(prompter) != 0)
+            return -1;
         uint16_t message = string_id::recordWriteFailed;
         for (const std::vector<Queued>* queue : {&backups, &installed, &saved})
             for (const Queued& queued : *queue)
@@ -109,18 +126,29 @@ int16_t ConfigTransaction::Commit(SetupState& state, Prompter& prompter) {
     for (const std::vector<Queued>* queue : {&backups, &installed})
         for (const Queued& queued : *queue)
             then.push_back(queued.entry);
-    const bool inPlace =
-        batch.PutInPlace(first, win::FileBatch::Folders::All) && batch.PutInPlace(then);
+    const bool inPlace = CheckConfigLocksHeld(prompter) == 0 &&
+                         batch.PutInPlace(first, win::FileBatch::Folders::All) &&
+                         batch.PutInPlace(then);
     prompter.HideWaitBox();
     if (!inPlace) {
+        // A lost lock leaves the server to its new holder, which has claimed the record.
+        if (CheckConfigLocksHeld(prompter) != 0)
+            return -1;
         // Put back at once, from the record, while its temporaries are still there.
-        RecoverUnfinishedConfig(state, prompter, RecoveryRule::UndoHeld);
-        prompter.Stop(string_id::putInPlaceFailed);
+        const bool putBack =
+            RecoverUnfinishedConfig(state, prompter, RecoveryRule::UndoHeld, LockHeld::Yes) == 0;
+        prompter.Stop(putBack ? string_id::putInPlaceFailed : string_id::putBackFailed);
         return -1;
     }
-    // Not synced: a removal lost in a crash leaves a record whose files are all new, which the
-    // next start finishes at once. The temporaries not put in place (old bytes kept beside their
-    // files) go with the batch.
-    win::RemoveFileAt(recordPath);
+    // Not synced: a removal lost in a crash leaves a record whose files are all new, which any
+    // later start takes for the finished run it is. The temporaries not put in place (old bytes
+    // kept beside their files) go with the batch.
+    if (CheckConfigLocksHeld(prompter) != 0)
+        return -1;
+    if (!win::RemoveFileAt(recordPath)) {
+        if (CheckConfigLocksHeld(prompter) != 0)
+            return -1;
+        prompter.Warn(string_id::recordNotRemoved);
+    }
     return 0;
 }

@@ -48,6 +48,9 @@ public:
     // after the failed file's message, with the server as it was.
     int16_t Commit(SetupState& state, Prompter& prompter);
 
+    // The run the record names: a Config unless said otherwise.
+    void SetRun(IntentRecord::Run run) { record.run = run; }
+
     // Removes the temporaries made so far: the program is about to end without unwinding.
     void Abandon() { batch.Abandon(); }
 

@@ -34,8 +34,13 @@ std::map<std::string, Section> Sections(const std::string& text) {
 } // namespace
 
 std::string IntentRecordText(const IntentRecord& record) {
-    std::string text = "[Config]\r\nServer=" + record.server +
-                       "\r\nFiles=" + std::to_string(record.files.size()) + "\r\n";
+    std::string text = "[Config]\r\nServer=" + record.server + "\r\nRun=" +
+                       (record.run == IntentRecord::Run::Restore ? "Restore" : "Config") + "\r\n";
+    if (!record.workstation.empty())
+        text += "Workstation=" + record.workstation + "\r\n";
+    if (!record.started.empty())
+        text += "Started=" + record.started + "\r\n";
+    text += "Files=" + std::to_string(record.files.size()) + "\r\n";
     for (size_t i = 0; i < record.files.size(); ++i) {
         const RecordFile& file = record.files[i];
         const bool backup = file.kind == RecordFile::Kind::Backup;
@@ -58,6 +63,16 @@ std::optional<IntentRecord> ParseIntentRecord(const std::string& text) {
         return std::nullopt;
     IntentRecord record;
     record.server = config->second.count("Server") ? config->second.at("Server") : "";
+    if (const auto run = config->second.find("Run"); run != config->second.end()) {
+        if (run->second != "Config" && run->second != "Restore")
+            return std::nullopt;
+        record.run =
+            run->second == "Restore" ? IntentRecord::Run::Restore : IntentRecord::Run::Config;
+    }
+    for (const auto& [key, field] :
+         {std::pair{"Workstation", &record.workstation}, std::pair{"Started", &record.started}})
+        if (const auto value = config->second.find(key); value != config->second.end())
+            *field = value->second.substr(0, 64);
     const std::string& count = config->second.at("Files");
     if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != count.npos)
         return std::nullopt;

@@ -7,6 +7,9 @@
 //
 //     [Config]
 //     Server=SALES
+//     Run=Config                      (or Restore; Config when missing)
+//     Workstation=ws1                 (the host that ran it; may be missing)
+//     Started=2027-01-04 21:42:00 UTC (may be missing)
 //     Files=2
 //     [File1]
 //     Path=SALES/SYS:\KEELVANE\NLM\mediasvc.hsi
@@ -43,7 +46,11 @@ struct RecordFile {
 };
 
 struct IntentRecord {
+    enum class Run { Config, Restore };
     std::string server;
+    Run run = Run::Config;
+    std::string workstation; // a word of the holder line's form; may be empty
+    std::string started;     // UTC, as text; may be empty
     std::vector<RecordFile> files;
 };
 

@@ -162,6 +162,7 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
         (!script && scriptNow.bytes))
         return refuse(string_id::restoreFailed);
     ConfigTransaction transaction(state);
+    transaction.SetRun(IntentRecord::Run::Restore);
     GenerationRecord generation(state, Generation::Kind::Restore, target);
     // The generation takes the number the preview named, or the server changed under it.
     if (generation.Number() != number)

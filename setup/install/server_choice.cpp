@@ -16,6 +16,7 @@ void ChooseServer(SetupState& state, Prompter& prompter, const std::string& name
         prompter.Inform(string_id::backupServerActive);
     // Before anything is read: the table shows the server whole, or as a record left alone
     // leaves it (then Config refuses until it is put right).
+    state.cutOffRunUndone = false;
     RecoverUnfinishedConfig(state, prompter, rule);
     state.devices.ResetAll();
     LoadConfiguration(state, prompter);

@@ -29,6 +29,11 @@ public:
         (void)inserts;
         Stop(textId);
     }
+    // Ask with the text's "%s" filled in, likewise.
+    virtual bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
+        (void)inserts;
+        return Ask(textId);
+    }
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI
     // id, 1 for each id the administrator ticked. The ids marked held belong to other entries of

@@ -38,6 +38,9 @@ struct SetupState {
 
     std::string serverName;
     std::string homePath;
+    // Set when choosing the server undid a run cut off there, so that a restore asked for at
+    // the same time goes no further back than before that run.
+    bool cutOffRunUndone = false;
 
     // The SCSI device table; devices.scsiIdsInUse counts the ids in use.
     ScsiDeviceTable devices;

@@ -91,7 +91,7 @@ inline constexpr uint16_t previewNothingChanges = 1117;
 
 // The Config run as one transaction, and the recovery of one that was cut off.
 inline constexpr uint16_t recordWriteFailed = 1130;
-inline constexpr uint16_t recoveryQuestion = 1131;
+inline constexpr uint16_t recoveryQuestion = 1131; // inserts: server, workstation, time
 inline constexpr uint16_t recoveryFinished = 1132;
 inline constexpr uint16_t recoveryUndone = 1133;
 inline constexpr uint16_t recoveryFilesEdited = 1134;
@@ -102,6 +102,14 @@ inline constexpr uint16_t putInPlaceFailed = 1138;
 inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
 inline constexpr uint16_t recoveryUndoneUnattended = 1141;
+inline constexpr uint16_t configLockLost = 1142;
+inline constexpr uint16_t recordNotRemoved = 1143;
+inline constexpr uint16_t putBackFailed = 1144;
+inline constexpr uint16_t liveRunElsewhere = 1145; // inserts: workstation, since when
+inline constexpr uint16_t recoveryChangedSince = 1146;
+inline constexpr uint16_t recoveryQuestionRestore = 1147; // inserts: server, workstation, time
+inline constexpr uint16_t restoreRecoveryFinished = 1148;
+inline constexpr uint16_t restoreRecoveryUndone = 1149;
 
 // The generations of a server and their restore.
 inline constexpr uint16_t serverChangedUnderPreview = 1150;

@@ -6,7 +6,11 @@
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/shown_text.h"
+#include "platform/win/kernel/write_fence.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -24,55 +28,120 @@ uint16_t MessageOfFailure(uint16_t failure) {
     }
 }
 
+// The locks this program holds, for the file layer's fence. Once one is found lost, the fence
+// stays shut until the last is released.
+std::mutex heldGuard;
+std::vector<const ConfigLock*> heldLocks;
+std::atomic<bool> lost{false};
+
+bool LocksStillHeld() {
+    if (lost)
+        return false;
+    std::lock_guard<std::mutex> guard(heldGuard);
+    for (const ConfigLock* lock : heldLocks)
+        if (!lock->StillHeld()) {
+            lost = true;
+            return false;
+        }
+    return true;
+}
+
+void Register(const ConfigLock* lock) {
+    std::lock_guard<std::mutex> guard(heldGuard);
+    if (heldLocks.empty())
+        lost = false;
+    heldLocks.push_back(lock);
+    win::SetWriteFence(LocksStillHeld);
+}
+
+void Unregister(const ConfigLock* lock) {
+    std::lock_guard<std::mutex> guard(heldGuard);
+    std::erase(heldLocks, lock);
+    if (heldLocks.empty())
+        win::SetWriteFence(nullptr);
+}
+
 } // namespace
 
 ConfigLock::~ConfigLock() {
     Release();
 }
 
-int16_t ConfigLock::Take(const std::string& serverName, Prompter& prompter) {
+ConfigLock::Taking ConfigLock::TryTake(const std::string& serverName, LockHolder& other,
+                                       uint16_t& failMessage) {
     Release();
     uint16_t unused = 0;
     if (serverName.empty() ||
         netware::GetConnectionHandle(serverName.c_str(), 0, &connection, &unused) != 0) {
-        prompter.Stop(string_id::serverNotConnected);
-        return -1;
+        failMessage = string_id::serverNotConnected;
+        return Taking::Failed;
     }
     uint16_t openCount = 0;
     const uint16_t failure =
         netware::OpenSemaphore(connection, lockSemaphore, 0, &semaphore, &openCount);
     if (failure != 0) {
-        prompter.Stop(MessageOfFailure(failure));
-        return -1;
+        failMessage = MessageOfFailure(failure);
+        return Taking::Failed;
     }
     held = true;
     // The open count is taken under the server's lock: of two programs, only the first sees 1.
-    if (openCount <= 1)
-        return 0;
+    if (openCount <= 1) {
+        Register(this);
+        return Taking::Taken;
+    }
     std::vector<netware::SemaphoreHolderInfo> holders;
     netware::GetSemaphoreHolders(connection, semaphore, holders);
     Release();
-    if (holders.empty() || holders.front().since.empty()) {
-        prompter.Stop(string_id::serverBeingConfigured);
-        return -1;
+    other = {};
+    if (!holders.empty() && !holders.front().since.empty()) {
+        const netware::SemaphoreHolderInfo& first = holders.front();
+        other.workstation = win::ShownText(first.workstation) +
+                            (first.thisWorkstation ? " (this one, process " : " (process ") +
+                            std::to_string(first.process) + ")";
+        other.since = first.since;
     }
-    const netware::SemaphoreHolderInfo& first = holders.front();
-    const std::string workstation =
-        win::ShownText(first.workstation) +
-        (first.thisWorkstation ? " (this one, process " : " (process ") +
-        std::to_string(first.process) + ")";
-    prompter.StopWith(string_id::serverHeldBy, {workstation, first.since});
+    return Taking::HeldElsewhere;
+}
+
+int16_t ConfigLock::Take(const std::string& serverName, Prompter& prompter) {
+    LockHolder other;
+    uint16_t failMessage = 0;
+    switch (TryTake(serverName, other, failMessage)) {
+    case Taking::Taken:
+        return 0;
+    case Taking::Failed:
+        prompter.Stop(failMessage);
+        return -1;
+    case Taking::HeldElsewhere:
+        break;
+    }
+    if (other.since.empty())
+        prompter.Stop(string_id::serverBeingConfigured);
+    else
+        prompter.StopWith(string_id::serverHeldBy, {other.workstation, other.since});
     return -1;
 }
 
 void ConfigLock::Release() {
     if (!held)
         return;
+    Unregister(this);
     netware::CloseSemaphore(connection, semaphore);
     held = false;
 }
 
-std::optional<LockHolder> ReadConfigLockHolder(const std::string& serverName) {
+bool ConfigLock::StillHeld() const {
+    return held && netware::CheckSemaphoreHold(connection, semaphore) == netware::SUCCESSFUL;
+}
+
+int16_t CheckConfigLocksHeld(Prompter& prompter) {
+    if (LocksStillHeld())
+        return 0;
+    prompter.Stop(string_id::configLockLost);
+    return -1;
+}
+
+std::optional<RecordedLockHolder> ReadConfigLockHolder(const std::string& serverName) {
     uint16_t connection = 0;
     uint16_t unused = 0;
     if (serverName.empty() ||
@@ -84,7 +153,7 @@ std::optional<LockHolder> ReadConfigLockHolder(const std::string& serverName) {
             0 ||
         openCount == 0)
         return std::nullopt;
-    LockHolder holder;
+    RecordedLockHolder holder;
     if (!holders.empty() && !holders.front().since.empty()) {
         const netware::SemaphoreHolderInfo& first = holders.front();
         holder = {true, first.workstation, first.process, first.thisWorkstation, first.since};

@@ -2,6 +2,11 @@
 // length of a run. The client drops a holder that no longer holds (a program killed on this
 // workstation at once, one elsewhere once its lease runs out), so a killed program never leaves
 // the server locked; while the lock is held, the client renews it.
+//
+// A lock can be lost while held: a program stopped or suspended for longer than its lease finds,
+// when it runs again, that its lease ran out and that another workstation may hold the server.
+// While this program holds any lock, the file layer asks before every write, rename and removal
+// whether each lock is still held, and changes nothing once one is lost.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +14,12 @@
 #include <string>
 
 class Prompter;
+
+// The other program that holds a lock, as the server knows it.
+struct LockHolder {
+    std::string workstation; // with "(this one, process N)" or "(process N)"
+    std::string since;       // empty when the server keeps no record of it
+};
 
 class ConfigLock {
 public:
@@ -25,7 +36,15 @@ public:
     // damaged (1101), its folder cannot be written (1102), or its semaphores cannot be reached
     // (1104).
     int16_t Take(const std::string& serverName, Prompter& prompter);
+    // Takes it without a word: Taken, HeldElsewhere (other names the holder) or Failed (a
+    // failure of the server; failMessage is what Take would say).
+    enum class Taking { Taken, HeldElsewhere, Failed };
+    Taking TryTake(const std::string& serverName, LockHolder& other, uint16_t& failMessage);
+    // Releases the lock. A lock that was lost is another program's now: nothing of it is
+    // touched.
     void Release();
+    // Whether this program still holds the lock (see above).
+    bool StillHeld() const;
 
 private:
     uint16_t connection = 0;
@@ -33,8 +52,13 @@ private:
     bool held = false;
 };
 
+// 0 while every configuration lock this program holds is still its own; -1, after message 1142
+// (the lock was lost while this program was stopped; nothing more was written), once one is
+// lost. For the steps of a commit that must not go on without the lock.
+int16_t CheckConfigLocksHeld(Prompter& prompter);
+
 // The holder of a server's configuration lock as the server records it.
-struct LockHolder {
+struct RecordedLockHolder {
     bool known = false; // false: held, but the server keeps no record of who holds it
     std::string workstation;
     long long process = 0;
@@ -44,4 +68,4 @@ struct LockHolder {
 
 // Who holds the server's configuration lock, read without taking it or joining it: nothing when
 // nobody does (or the server cannot be reached).
-std::optional<LockHolder> ReadConfigLockHolder(const std::string& serverName);
+std::optional<RecordedLockHolder> ReadConfigLockHolder(const std::string& serverName);

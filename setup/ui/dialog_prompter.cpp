@@ -29,7 +29,12 @@ void DialogPrompter::Warn(uint16_t textId) {
 }
 
 bool DialogPrompter::Ask(uint16_t textId) {
-    return ShowResourceMessage(owner, win::MB_ICONQUESTION | win::MB_YESNO, textId) == win::IDYES;
+    return AskWith(textId, {});
+}
+
+bool DialogPrompter::AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    return ShowResourceMessage(owner, win::MB_ICONQUESTION | win::MB_YESNO, textId, inserts) ==
+           win::IDYES;
 }
 
 std::array<int16_t, scsiIdCount>

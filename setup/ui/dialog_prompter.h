@@ -22,6 +22,7 @@ public:
     // with Yes and No.
     void Stop(uint16_t textId) override;
     void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override;
+    bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     void Inform(uint16_t textId) override;
     void Warn(uint16_t textId) override;
     bool Ask(uint16_t textId) override;

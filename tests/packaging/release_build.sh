@@ -26,6 +26,9 @@ cmake --build "$release" --target clean >/dev/null
 cmake --build "$release" --target setup halvui packaging_files >"$release.build.log" 2>&1 ||
     { tail -50 "$release.build.log" >&2; fail "the Release build failed"; }
 ! grep -n 'warning:' "$release.build.log" || fail "the Release build raised warnings"
+# The tests' kill and pause at a chosen write are not in a packager's program.
+! grep -q -a -e SETUP_KILL_AT_WRITE -e SETUP_PAUSE_AT_WRITE "$release/bin/setup" ||
+    fail "the Release program reads the tests' kill and pause variables"
 
 rm -rf "$release/package"
 cpack -G DEB --config "$release/CPackConfig.cmake" -B "$release/package" >"$release.cpack.log" 2>&1 ||

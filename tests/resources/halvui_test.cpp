@@ -132,8 +132,9 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "no change."},
     {1117, "Nothing changes on the server: Config writes nothing."},
     {1130, "Error writing the record of this Config run !\nOperation cancelled."},
-    {1131, "The last Config on this server was cut off before it finished.\nYes finishes it; No "
-           "undoes it, back to the server as it was before it.\nFinish it?"},
+    {1131, "The last Config on this server was cut off before it finished: server %s, started by "
+           "the workstation %s at %s.\nYes finishes it: the server as that Config leaves it.  No "
+           "undoes it: the server as it was before that Config.\nFinish it?"},
     {1132, "The Config that was cut off is finished: the server is as that Config leaves it."},
     {1133, "The Config that was cut off is undone: the server is as it was before that Config."},
     {1134, "The last Config on this server was cut off, and its files have been changed "
@@ -153,6 +154,27 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "have it put right."},
     {1141, "The Config that was cut off is undone, as setup /R and /U always do: the server is as "
            "it was before that Config."},
+    {1142, "This program lost the server's configuration lock while it was stopped (longer than "
+           "its lease) !\nAnother workstation may have changed the server since.  Nothing more "
+           "was written by this program."},
+    {1143, "The new configuration is in place, but the record of this Config (MEDIASVC.TRN "
+           "beside mediasvc.cfg) could not be removed !\nEvery file is new: the next start "
+           "removes the record."},
+    {1144, "Error putting the new files in place on the server, and putting the old ones back "
+           "failed too !\nThe server is not as it was: the next start finishes or undoes this "
+           "Config."},
+    {1145, "Another program is configuring this server now: the workstation %s, since %s.\nIts "
+           "record is of a run in progress.  Nothing is changed now."},
+    {1146, "The files of the cut-off run changed while the question was shown !\nNothing was "
+           "changed: choose the server again to see them as they are."},
+    {1147, "The last restore on this server was cut off before it finished: server %s, started "
+           "by the workstation %s at %s.\nYes finishes the restore: the server holds the "
+           "configuration it was putting back.  No leaves the configuration the restore was "
+           "taking away.\nFinish it?"},
+    {1148, "The restore that was cut off is finished: the server holds the configuration it was "
+           "putting back."},
+    {1149, "The restore that was cut off is undone: the server holds the configuration the "
+           "restore was taking away."},
     {1150, "The server changed while the preview was shown !\nA file the preview showed is no "
            "longer as it was.  Nothing was written; look at the preview again."},
     {1151, "A saved file of that configuration is damaged !\nIt is not the file this program saved "

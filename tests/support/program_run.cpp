@@ -33,6 +33,12 @@ bool HasLineStarting(const std::vector<std::string>& lines, const std::string& s
                        [&](const std::string& line) { return line.rfind(start, 0) == 0; });
 }
 
+std::vector<std::string> FileFaults(const std::string& unlinkName, const std::string& renameName) {
+    // A sanitized program wants its runtime first among its libraries; the shim comes first.
+    return {"LD_PRELOAD=" FILE_FAULT_PATH, "FAULT_UNLINK_NAME=" + unlinkName,
+            "FAULT_RENAME_NAME=" + renameName, "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
 std::string ProgramFolder() {
     return SETUP_PROGRAM_FOLDER;
 }

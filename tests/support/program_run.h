@@ -30,6 +30,11 @@ ProgramRun RunSetup(const std::string& netCfg, const std::string& script,
 ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& workingFolder,
                               const std::vector<std::string>& arguments, int timeoutSeconds = 60);
 
+// The environment changes (for RunSetup) that make the program's removals of files named
+// unlinkName, and its renames onto files named renameName, fail with EIO (either may be empty):
+// tests/support/file_fault.cpp preloaded.
+std::vector<std::string> FileFaults(const std::string& unlinkName, const std::string& renameName);
+
 // The folder of the built programs (bin/).
 std::string ProgramFolder();
 

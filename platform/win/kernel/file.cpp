@@ -4,7 +4,9 @@
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/file_calls_p.h"
+#include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/host_replace_p.h"
+#include "platform/win/kernel/write_fence.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -159,6 +161,8 @@ unsigned ReadFully(int fd, char* out, size_t count, const std::string& fileName)
 
 void WriteFully(int fd, const char* in, size_t count, const std::string& fileName) {
     detail::WriteStep(fd, in, count);
+    if (!detail::WriteFenceOpen())
+        throw FileError(CauseOfTransfer(ENOLCK), fileName, ENOLCK);
     size_t total = 0;
     while (total < count) {
         ssize_t n = ::write(fd, in + total, count - total);

@@ -2,13 +2,16 @@
 #include "platform/win/kernel/folders.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/host_replace_p.h"
+#include "platform/win/kernel/write_fence.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -46,6 +49,14 @@ std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path)
     ::closedir(listing);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool RemoveEmptyFolder(const std::string& path) {
+    std::optional<std::string> host = ResolvePath(path);
+    if (!host || !detail::WriteFenceOpen() || ::rmdir(host->c_str()) != 0)
+        return false;
+    detail::SyncDirectory(detail::DirectoryOf(*host));
+    return true;
 }
 
 } // namespace win

@@ -17,4 +17,7 @@ bool CreateFolder(const std::string& path);
 // in byte order; nothing when the path is refused or is not a folder that can be read.
 std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path);
 
+// Removes the folder at path when it is empty; true when it is gone.
+bool RemoveEmptyFolder(const std::string& path);
+
 } // namespace win

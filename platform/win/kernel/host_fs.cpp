@@ -4,6 +4,7 @@
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/file_calls_p.h"
 #include "platform/win/kernel/no_case.h"
+#include "platform/win/kernel/write_fence.h"
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -19,6 +20,8 @@ namespace win::detail {
 
 bool WriteAll(int fd, const char* data, size_t size) {
     WriteStep(fd, data, size);
+    if (!WriteFenceOpen())
+        return false;
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)

@@ -1,5 +1,6 @@
 // Replacing and removing host files on POSIX.
 #include "platform/win/kernel/host_replace_p.h"
+#include "platform/win/kernel/write_fence.h"
 
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/file_calls_p.h"
@@ -145,6 +146,9 @@ bool HostFolder::Sync() const {
 bool HostFolder::Remove(const std::string& name) const {
     if (fd < 0)
         return false;
+    RemoveStep(PathOf(name));
+    if (!WriteFenceOpen())
+        return false;
     if (::unlinkat(fd, name.c_str(), 0) != 0)
         return errno == ENOENT;
     RecordRemove(PathOf(name));
@@ -238,7 +242,9 @@ int CloseReplacement(Replacement& replacement) {
 }
 
 int PutReplacement(Replacement& replacement) {
-    RenameStep();
+    RenameStep(replacement.hostPath);
+    if (!WriteFenceOpen())
+        return ENOLCK; // the temporary stays: the lock's new holder may need it
     const int at = replacement.folder->Descriptor();
     if (::renameat(at, replacement.temporaryName.c_str(), at, replacement.name.c_str()) != 0) {
         const int error = errno;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -275,6 +276,16 @@ TEST_F(SemaphoreFolder, HoldersAreJudgedWhereTheyRun) {
     otherNamespace.host = self.host;
     otherNamespace.machine = self.machine;
     otherNamespace.pidNamespace = self.pidNamespace + 1;
+    // A process of this machine in a time namespace of its own: the process table shows it a
+    // start time its namespace shifted, so only its renewals say whether it holds.
+    auto otherTime = [&](long long renewedAgo) {
+        netware::SemaphoreHolder holder = elsewhere(renewedAgo, 60);
+        holder.host = self.host;
+        holder.machine = self.machine;
+        holder.startTime = self.startTime + 8640000;
+        holder.timeNamespace = self.timeNamespace + 1;
+        return holder;
+    };
     const struct {
         const char* name;
         netware::SemaphoreHolder holder;
@@ -290,6 +301,9 @@ TEST_F(SemaphoreFolder, HoldersAreJudgedWhereTheyRun) {
         {"elsewhere with no lease, within the reader's", elsewhere(30, 0), true},
         {"elsewhere with no lease, past the reader's", elsewhere(61, 0), false},
         {"elsewhere, a lease of a year counts a day", elsewhere(86401, 31536000), false},
+        {"elsewhere, renewed a year ahead", elsewhere(-31536000, 60), true},
+        {"another time namespace here, renewed now", otherTime(0), true},
+        {"another time namespace here, past its lease", otherTime(61), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,6 +316,76 @@ TEST_F(SemaphoreFolder, HoldersAreJudgedWhereTheyRun) {
 
 // A folder that cannot be written says so: a read-only mount for root (in a mount namespace of a
 // child of its own), the mode bits for anyone else. Examining still works.
+// A holder whose clock is a year ahead, then killed: its renewal counts as the time the first
+// reader saw it, written back so, and it holds for its lease from then, not for a year.
+TEST_F(SemaphoreFolder, ARenewalAheadHoldsOnlyItsLeaseFromWhenItWasSeen) {
+    netware::SemaphoreHolder ahead = netware::ThisHolder();
+    ahead.host = "ws2";
+    ahead.machine = "00000000000000000000000000000002";
+    ahead.renewed = netware::SecondsNow() + 31536000;
+    ahead.lease = 1;
+    WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\nHolder=" + netware::FormatHolderLine(ahead) +
+              "\r\n");
+    const SemaphoreRecord seen = Examine("K50State");
+    ASSERT_EQ(1, seen.openCount);
+    EXPECT_LE(seen.holders.at(0).renewed, netware::SecondsNow());
+    EXPECT_EQ(std::string::npos, FileText().find(std::to_string(ahead.renewed))) << FileText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    SemaphoreRecord state;
+    EXPECT_EQ(SemaphoreResult::NotFound,
+              netware::ExamineServerSemaphore(folder, "K50State", state));
+}
+
+// A holder whose line others dropped (its lease ran out while it was stopped) and that closes
+// afterwards removes nothing: the line there is the new holder's.
+TEST_F(SemaphoreFolder, AHolderThatLostItsLineReleasesNothingOfAnothers) {
+    SemaphoreRecord state;
+    ASSERT_EQ(SemaphoreResult::Done,
+              netware::OpenServerSemaphore(folder, "KVSetup.Config", 0, state));
+    netware::SemaphoreHolder next = netware::ThisHolder();
+    next.host = "ws2";
+    next.machine = "00000000000000000000000000000002";
+    const std::string taken =
+        "[KVSetup.Config]\r\nValue=0\r\nOpenCount=1\r\nHolder=" + netware::FormatHolderLine(next) +
+        "\r\n";
+    WriteFile(taken);
+    EXPECT_EQ(SemaphoreResult::NotFound, netware::CloseServerSemaphore(folder, "KVSetup.Config"));
+    EXPECT_EQ(taken, FileText());
+    EXPECT_EQ(SemaphoreResult::NotFound, netware::RenewServerSemaphore(folder, "KVSetup.Config"));
+    EXPECT_EQ(SemaphoreResult::NotFound, netware::FindOwnHolderLine(folder, "KVSetup.Config"));
+}
+
+// A holder in a time namespace of its own on this machine (its start time, as this namespace
+// reads it, is not the one it recorded) holds while it renews.
+TEST_F(SemaphoreFolder, AHolderInAnotherTimeNamespaceHoldsWhileItRenews) {
+    if (std::system("unshare --time --boottime 86400 --fork true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no time namespace can be made here";
+    test_support::SemaphoreHolder holder(
+        folder, "SALES", "K50State", 2,
+        {"/usr/bin/unshare", "--time", "--boottime", "86400", "--fork", "--kill-child"}, 1);
+    ASSERT_TRUE(holder.Holding()) << holder.Output();
+    EXPECT_EQ(1, Examine("K50State").openCount);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(1, Examine("K50State").openCount);
+    holder.Kill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    SemaphoreRecord state;
+    EXPECT_EQ(SemaphoreResult::NotFound,
+              netware::ExamineServerSemaphore(folder, "K50State", state));
+}
+
+// A writer killed between its temporary and the rename leaves the temporary: the next change
+// under the folder's lock removes it, and nothing else.
+TEST_F(SemaphoreFolder, ALeftTemporaryGoesAtTheNextChange) {
+    std::ofstream(folder + "/.semaphores.Ab3xQ9") << "[K50State]\r\nValue=1\r\n";
+    std::ofstream(folder + "/.semaphores.keep") << "not a temporary";
+    SemaphoreRecord state;
+    ASSERT_EQ(SemaphoreResult::Done, netware::OpenServerSemaphore(folder, "K50State", 0, state));
+    EXPECT_FALSE(fs::exists(folder + "/.semaphores.Ab3xQ9"));
+    EXPECT_TRUE(fs::exists(folder + "/.semaphores.keep"));
+    EXPECT_EQ(SemaphoreResult::Done, netware::CloseServerSemaphore(folder, "K50State"));
+}
+
 TEST_F(SemaphoreFolder, AReadOnlyServerFolderIsToldApart) {
     WriteFile("[K50State]\r\nValue=2\r\nOpenCount=1\r\n");
     const pid_t child = ::fork();

@@ -5,6 +5,7 @@
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/program_run.h"
+#include "tests/support/read_only_mount.h"
 #include "tests/support/semaphore_holder.h"
 #include "tests/support/temp_folder.h"
 
@@ -273,9 +274,13 @@ TEST_F(ConfigFaultsTest, TwoProgramsAtOnce) {
                 });
             if (!done && !unchanged) {
                 // Refused at once after the Config click, before any preview: the script's
-                // next line (the preview's Continue) then meets the refusal's box.
+                // next line (the preview's Continue) then meets the refusal's box. One that
+                // starts while the other's record is in place is told so at once, before the
+                // click.
                 EXPECT_TRUE(HasLine(run, "error: line 2: message box \"Another program is "
-                                         "configuring this server"))
+                                         "configuring this server") ||
+                            HasLine(run, "error: line 1: message box \"Another program is "
+                                         "configuring this server now"))
                     << testing::PrintToString(run.transcript);
             }
         }
@@ -318,8 +323,15 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
          "1103 There is no connection to this server !"},
     };
     const std::string setup = test_support::ProgramFolder() + "/setup";
+    std::string skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Root writes through any mode bits: a read-only mount is what stops it.
+        if (c.fault == Fault::ReadOnlyServer && ::geteuid() == 0 &&
+            !test_support::ReadOnlyMountUnavailable().empty()) {
+            skipped = std::string(c.name) + ": " + test_support::ReadOnlyMountUnavailable();
+            continue;
+        }
         NetworkFixture fresh;
         world.Build(fresh);
         std::string server = "SALES";
@@ -329,13 +341,9 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
             test_support::WriteHostFile(fresh.ServerFolder("SALES") + "/.semaphores",
                                         "[KVSetup.Config]\r\nValue=running\r\nOpenCount=1\r\n");
         } else if (c.fault == Fault::ReadOnlyServer) {
-            // Root writes through any mode bits: a read-only mount is what stops it.
             if (::geteuid() == 0) {
                 program = wrappers.Path() + "/setup";
-                test_support::WriteHostFile(program, "#!/bin/sh\nexec '" READ_ONLY_MOUNT "' '" +
-                                                         fresh.ServerFolder("SALES") + "' '" +
-                                                         setup + "' \"$@\"\n");
-                std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+                test_support::WrapInReadOnlyMount(program, fresh.ServerFolder("SALES"), setup);
             } else {
                 ASSERT_EQ(
                     0, std::system(("chmod -R a-w '" + fresh.ServerFolder("SALES") + "'").c_str()));
@@ -382,6 +390,8 @@ TEST_F(ConfigFaultsTest, ALockThatCannotBeTakenSaysWhy) {
         if (c.fault == Fault::ReadOnlyServer && ::geteuid() != 0)
             std::system(("chmod -R u+w '" + fresh.ServerFolder("SALES") + "'").c_str());
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 // SALES's home file leads to ENG: the configuration and the modules go to ENG, the stop script

@@ -261,7 +261,9 @@ TEST_F(SharedFolders, AFolderSwappedForALinkAtAPauseLeadsNothingOutside) {
         return test_support::RunSetup(
             net.Write(),
             "answer no The last Config on this server was cut off\n"
-            "answer ok The Config that was cut off\n"
+            // The record and its files are read again once the question is answered: the swap
+            // made them others, so nothing is done.
+            "answer ok The files of the cut-off run changed while the question was shown\n"
             // The configuration is read again, through the link out of the volume: refused.
             "answer ok Error constructing network path\nclose\nanswer yes\n",
             Disk(), {}, "", 60, {"SETUP_PAUSE_AT_WRITE=1:" + pause});
@@ -279,8 +281,8 @@ TEST_F(SharedFolders, AFolderSwappedForALinkAtAPauseLeadsNothingOutside) {
     const ProgramRun run = undo.get();
     EXPECT_EQ(0, run.status) << testing::PrintToString(run.transcript) << run.errors;
     EXPECT_EQ(outsideBefore, Snapshot(outside.Path()));
-    // The undo happened where the folder went: the new module is gone from there.
-    EXPECT_FALSE(fs::exists(nlm + ".moved/AUTOLDR5.NLM"));
+    // Nothing was undone anywhere: the new module stays where the folder went.
+    EXPECT_TRUE(fs::exists(nlm + ".moved/AUTOLDR5.NLM"));
 }
 
 // The other user may write the home folder, not SYSTEM: a kept stop script it edits together

@@ -1,0 +1,65 @@
+// A library preloaded into the program (LD_PRELOAD) that makes chosen removals and renames fail
+// with EIO, as a server's disk or connection may: FAULT_UNLINK_NAME=NAME fails every removal of a
+// file of that name, FAULT_RENAME_NAME=NAME every rename onto one (the name's last part, case
+// ignored). Everything else goes to the C library.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <strings.h>
+
+namespace {
+
+bool Chosen(const char* variable, const char* path) {
+    const char* name = std::getenv(variable);
+    if (!name || !*name || !path)
+        return false;
+    const char* slash = std::strrchr(path, '/');
+    return ::strcasecmp(slash ? slash + 1 : path, name) == 0;
+}
+
+template <typename Function> Function Next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" {
+
+int unlink(const char* path) {
+    if (Chosen("FAULT_UNLINK_NAME", path)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = Next<int (*)(const char*)>("unlink");
+    return next(path);
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+    if (Chosen("FAULT_UNLINK_NAME", path)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
+    return next(folder, path, flags);
+}
+
+int rename(const char* from, const char* to) {
+    if (Chosen("FAULT_RENAME_NAME", to)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    return next(from, to);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (Chosen("FAULT_RENAME_NAME", to)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    return next(fromFolder, from, toFolder, to);
+}
+
+} // extern "C"
