@@ -4,6 +4,7 @@
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/host_fs_p.h"
 
+#include <cerrno>
 #include <set>
 #include <unistd.h>
 
@@ -105,18 +106,24 @@ bool FileBatch::PutInPlace(const std::vector<int>& order, Folders which) {
         for (const auto& entry : entries)
             folders.insert(detail::DirectoryOf(entry->hostPath));
     bool done = true;
+    failure = Failure();
     for (int number : order) {
         Entry& entry = *entries.at(static_cast<size_t>(number));
         if (entry.inPlace)
             continue;
+        int error = 0;
         if (entry.removal) {
             done = detail::RemoveHostEntry(entry.hostPath);
+            error = done ? 0 : errno;
         } else {
-            done = entry.written && detail::PutReplacement(entry.replacement) == 0;
+            error = entry.written ? detail::PutReplacement(entry.replacement) : EBADF;
+            done = error == 0;
         }
         entry.inPlace = true;
-        if (!done)
+        if (!done) {
+            failure = {number, error};
             break;
+        }
         folders.insert(detail::DirectoryOf(entry.hostPath));
     }
     for (const std::string& folder : folders)

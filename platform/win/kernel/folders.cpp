@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -19,6 +20,15 @@ bool CreateFolder(const std::string& path) {
         return detail::SyncDirectory(detail::DirectoryOf(*host));
     struct stat info {};
     return errno == EEXIST && ::lstat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RemoveEmptyFolder(const std::string& path) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host)
+        return false;
+    if (::rmdir(host->c_str()) == 0)
+        return detail::SyncDirectory(detail::DirectoryOf(*host));
+    return errno == ENOENT;
 }
 
 std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path) {
