@@ -35,7 +35,8 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     }
     prompter.server = *known;
     job.ChooseServer(*known);
-    if (job.Restore(request) != 0) {
+    const RunOutcome outcome = job.Restore(request);
+    if (outcome != RunOutcome::Done) {
         PrintLine(*known + ": stopped: " +
                   (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
                    : !prompter.unanswered.empty()

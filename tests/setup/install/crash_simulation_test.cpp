@@ -74,9 +74,9 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
     ChooseServer(state, prompter, "SALES");
     state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
     win::StartRecordingFileCalls();
-    const int16_t result = RunConfig(state, prompter);
+    const RunOutcome result = RunConfig(state, prompter);
     const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
-    ASSERT_EQ(0, result);
+    ASSERT_EQ(RunOutcome::Done, result);
     const Files after = crashes.Now();
 
     // The files the server loads, and the backups that must hold the state before the run.
