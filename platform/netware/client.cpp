@@ -60,6 +60,7 @@ struct Client {
     WorkstationFileProblem problem;
     std::vector<Server> servers;
     int defaultServer = -1;
+    bool configPreview = true;
     std::map<uint32_t, HeldSemaphore> semaphores;
     uint32_t nextSemaphoreHandle = 1; // never reset, so a stale handle never comes back
 };
@@ -264,6 +265,7 @@ void Forget(Client& client) {
         StopRenewing(held.folder, held.name);
     client.semaphores.clear();
     client.problem = {};
+    client.configPreview = true;
     SetSemaphoreLease(kDefaultLeaseSeconds);
 }
 
@@ -422,6 +424,7 @@ void Startup() {
         return;
     }
     SetSemaphoreLease(file->semaphoreLease);
+    client.configPreview = file->configPreview;
     client.servers = std::move(workstation->servers);
     client.defaultServer = workstation->defaultServer;
     for (const auto& [drive, info] : workstation->drives)
@@ -690,6 +693,10 @@ uint16_t ReadSemaphoreHolders(uint16_t connection, const std::string& name, int1
 
 WorkstationFileProblem GetWorkstationFileProblem() {
     return Started().problem;
+}
+
+bool ConfigPreviewWanted() {
+    return Started().configPreview;
 }
 
 uint16_t GetDriveStatus(uint16_t drive, uint16_t pathFormat, uint16_t* status, uint16_t* connection,

@@ -98,10 +98,15 @@ inline constexpr uint16_t recoveryFilesEdited = 1134;
 inline constexpr uint16_t recoveryRecordUnreadable = 1135;
 inline constexpr uint16_t recoveryUndoneLost = 1136;
 inline constexpr uint16_t recoveryFailed = 1137;
-inline constexpr uint16_t putInPlaceFailed = 1138;
+inline constexpr uint16_t putInPlaceFailed = 1138; // inserts: the file, why
 inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
 inline constexpr uint16_t recoveryUndoneUnattended = 1141;
+// Why a file could not be put in place: the second insert of putInPlaceFailed.
+inline constexpr uint16_t reasonReadOnly = 1142;
+inline constexpr uint16_t reasonDenied = 1143;
+inline constexpr uint16_t reasonFull = 1144;
+inline constexpr uint16_t reasonRefused = 1145;
 
 // The generations of a server and their restore.
 inline constexpr uint16_t serverChangedUnderPreview = 1150;

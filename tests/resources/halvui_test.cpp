@@ -145,14 +145,18 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "undone: the server is as it was before that Config."},
     {1137, "Error putting the server right after the cut-off Config !\nIt is tried again at the "
            "next start."},
-    {1138, "Error putting the new files in place on the server !\nThe server is as it was before "
-           "Config."},
+    {1138, "%s could not be put in place on the server: %s !\nNothing was changed: the server is "
+           "as it was before this run."},
     {1139, "The last Config on this server was cut off before it finished: setup /R or /U would "
            "undo it, the dialog asks.\nNothing is changed now."},
     {1140, "The last Config on this server was cut off before it finished.\nDeactivate Keelvane to "
            "have it put right."},
     {1141, "The Config that was cut off is undone, as setup /R and /U always do: the server is as "
            "it was before that Config."},
+    {1142, "it is read-only"},
+    {1143, "access to it is denied"},
+    {1144, "the volume is full"},
+    {1145, "the file system refused it"},
     {1150, "The server changed while the preview was shown !\nA file the preview showed is no "
            "longer as it was.  Nothing was written; look at the preview again."},
     {1151, "A saved file of that configuration is damaged !\nIt is not the file this program saved "

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -27,6 +28,15 @@ bool CreateFolder(const std::string& path) {
     return errno == EEXIST &&
            ::fstatat(parent->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
            S_ISDIR(info.st_mode);
+}
+
+bool RemoveEmptyFolder(const std::string& path) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host)
+        return false;
+    if (::rmdir(host->c_str()) == 0)
+        return detail::SyncDirectory(detail::DirectoryOf(*host));
+    return errno == ENOENT;
 }
 
 std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path) {
