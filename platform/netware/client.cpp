@@ -64,6 +64,7 @@ struct Client {
     std::string complaint;
     std::vector<Server> servers;
     int defaultServer = -1;
+    bool configPreview = true;
     std::map<uint32_t, HeldSemaphore> semaphores;
     uint32_t nextSemaphoreHandle = 1; // never reset, so a stale handle never comes back
 };
@@ -274,6 +275,7 @@ void Forget(Client& client) {
     client.problem = {};
     client.filePath.clear();
     client.complaint.clear();
+    client.configPreview = true;
     SetSemaphoreLease(kDefaultLeaseSeconds);
 }
 
@@ -486,6 +488,7 @@ void Startup() {
         return;
     }
     SetSemaphoreLease(file->semaphoreLease);
+    client.configPreview = file->configPreview;
     client.servers = std::move(workstation->servers);
     client.defaultServer = workstation->defaultServer;
     for (const auto& [drive, info] : workstation->drives)
@@ -772,6 +775,10 @@ std::string GetWorkstationFilePath() {
 void StartupWith(const std::string& file) {
     NamedWorkstationFile() = file;
     Startup();
+}
+
+bool ConfigPreviewWanted() {
+    return Started().configPreview;
 }
 
 uint16_t GetDriveStatus(uint16_t drive, uint16_t pathFormat, uint16_t* status, uint16_t* connection,

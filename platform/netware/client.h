@@ -136,6 +136,9 @@ inline constexpr const char* kSystemWorkstationFile = "/etc/changer-setup/NET.CF
 // later Startup.
 void StartupWith(const std::string& file);
 
+// Whether the workstation file asks for Config's preview (ConfigPreview, Yes when absent).
+bool ConfigPreviewWanted();
+
 // 0 when drive (1 = A) is in use, local or mapped; INVALID_DRIVE when it is free. pathFormat
 // must be 0. Optional outs: status (DRIVE_STATUS_LOCAL or DRIVE_STATUS_NETWARE), the
 // connection of a mapped drive (0 for a local one or a server no longer attached), and in a

@@ -135,7 +135,7 @@ private:
 
     bool ParseWorkstationKey(std::string_view key, std::string_view value) {
         static constexpr std::string_view keys[] = {"DefaultServer", "Attached", "CurrentDrive",
-                                                    "SemaphoreLease"};
+                                                    "SemaphoreLease", "ConfigPreview"};
         size_t which = std::size(keys);
         for (size_t i = 0; i < std::size(keys); ++i) {
             if (EqualNoCase(key, keys[i]))
@@ -143,8 +143,8 @@ private:
         }
         if (which == std::size(keys))
             return Fail("unknown key " + Quoted(key) +
-                        " in [Workstation]; expected DefaultServer, Attached, CurrentDrive or "
-                        "SemaphoreLease");
+                        " in [Workstation]; expected DefaultServer, Attached, CurrentDrive, "
+                        "SemaphoreLease or ConfigPreview");
         if (keyLines[which] != 0)
             return Fail("key " + std::string(keys[which]) + " given twice");
         keyLines[which] = lineNumber;
@@ -160,6 +160,10 @@ private:
                 value =
                     comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
             }
+        } else if (which == 4) {
+            if (!EqualNoCase(value, "Yes") && !EqualNoCase(value, "No"))
+                return Fail("ConfigPreview must be Yes or No, found " + Quoted(value));
+            file.configPreview = EqualNoCase(value, "Yes");
         } else if (which == 3) {
             long long seconds = 0;
             auto [end, failed] =
@@ -291,7 +295,7 @@ private:
     WorkstationFile file;
     Section section = Section::None;
     bool seen[3] = {};
-    int keyLines[4] = {};
+    int keyLines[5] = {};
     std::vector<std::string> attachedNames;
     int lineNumber = 0;
 };

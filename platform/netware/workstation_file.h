@@ -6,6 +6,7 @@
 //     Attached=SALES,ENG         ; servers with a connection; the default one always is
 //     CurrentDrive=A             ; optional
 //     SemaphoreLease=60          ; seconds; optional, 60 when absent
+//     ConfigPreview=No           ; Yes or No; optional, Yes when absent
 //     [Servers]
 //     SALES=network/SALES        ; bindery order is the order of these lines
 //     [Drives]
@@ -51,6 +52,7 @@ struct WorkstationFile {
     int currentDrive = 0;              // 0: not given
     int currentDriveLine = 0;
     long long semaphoreLease = 60;   // seconds, 1 to 86400
+    bool configPreview = true;       // Config shows its preview before question 1052
     std::vector<ServerLine> servers; // in file order
     std::vector<DriveLine> drives;   // in file order
 };

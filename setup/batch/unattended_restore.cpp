@@ -7,6 +7,7 @@
 #include "setup/install/config_recovery.h"
 #include "setup/job/changer_setup.h"
 #include "setup/job/response_file.h"
+#include "setup/model/run_outcome.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
@@ -82,13 +83,14 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
         return finish("restored: the cut-off Config undone, nothing older",
                       unattendedAllConfigured);
     }
-    const int16_t result = job.Restore(request);
+    const RunOutcome outcome = job.Restore(request);
     report.files = ChangedFiles(job.LastPreview(), job.State());
-    if (result != 0) {
-        if (job.RunReachedServer())
-            report.outcome = "stopped";
-        else if (prompter.lastStop == 0 && prompter.unanswered.empty())
-            report.outcome = "declined";
+    if (outcome != RunOutcome::Done) {
+        report.outcome = OutcomeWord(outcome, true);
+        // A question left unanswered refuses the restore; the administrator declined nothing.
+        if (outcome == RunOutcome::Declined &&
+            (prompter.lastStop != 0 || !prompter.unanswered.empty()))
+            report.outcome = "refused";
         return finish("stopped: " +
                           (prompter.lastStop ? "message " + std::to_string(prompter.lastStop)
                            : !prompter.unanswered.empty()

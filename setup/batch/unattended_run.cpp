@@ -6,12 +6,12 @@
 #include "setup/batch/response_reader.h"
 #include "setup/batch/server_report.h"
 #include "setup/config/server_file.h"
-#include "setup/install/change_preview.h"
 #include "setup/install/config_recovery.h"
 #include "setup/install/fatal_exit.h"
 #include "setup/job/changer_setup.h"
 #include "setup/model/changer_type.h"
 #include "setup/model/config_changes.h"
+#include "setup/model/run_outcome.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 #include "setup/server/server_drive.h"
@@ -80,22 +80,13 @@ void DescribeChanger(ChangerSetup& job, ResponsePrompter& prompter, const Change
     }
 }
 
-// The preview the dialog shows before question 1052, printed; nothing is written.
-int16_t PreviewServer(ChangerSetup& job, ResponsePrompter& prompter, ConfigPreview& preview) {
-    if (!job.Preview(preview))
-        return -1;
-    prompter.ShowPreview(preview);
-    return 0;
-}
-
 } // namespace
 
 std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupState& state) {
     std::vector<FileReport> files;
-    if (preview.configKnown && preview.configBefore != preview.configAfter)
-        files.push_back({preview.configName, true, preview.configBefore, preview.configAfter});
-    if (preview.scriptKnown && preview.scriptBefore != preview.scriptAfter)
-        files.push_back({preview.scriptName, true, preview.scriptBefore, preview.scriptAfter});
+    for (const PreviewFile* edited : {&preview.config, &preview.script})
+        if (edited->Changes())
+            files.push_back({edited->name, true, edited->before, edited->after});
     for (const ModuleChange& module : preview.modules) {
         if (module.same)
             continue;
@@ -170,36 +161,34 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
             return stopped(name + " refused by Add (message " + std::to_string(refusal) + ")",
                            refusal);
     }
-    ConfigPreview shown;
-    const int16_t result = preview ? PreviewServer(job, prompter, shown) : job.Config();
-    if (!preview)
-        shown = job.LastPreview();
+    ConfigRequest request;
+    request.previewOnly = preview;
+    const RunOutcome result = job.Config(request);
+    const ConfigPreview& shown = job.LastPreview();
     if (!prompter.unanswered.empty())
         return unanswered();
-    if (result != 0) {
-        Outcome outcome =
-            stopped(prompter.lastStop ? "message " + std::to_string(prompter.lastStop) : "declined",
-                    prompter.lastStop);
-        // A run that began to change the server and then stopped has put it back, or left it
-        // for the administrator: not the same as one refused before any change.
-        if (!preview && job.RunReachedServer())
-            outcome.kind = "stopped";
-        return outcome;
+    Outcome outcome = stopped(result == RunOutcome::Declined || prompter.lastStop == 0
+                                  ? "declined"
+                                  : "message " + std::to_string(prompter.lastStop),
+                              prompter.lastStop);
+    outcome.kind = OutcomeWord(result, false);
+    if (result == RunOutcome::Done || result == RunOutcome::Unchanged) {
+        const bool unchanged = result == RunOutcome::Unchanged;
+        outcome.text = unchanged ? "unchanged"
+                       : preview ? "previewed, nothing written"
+                                 : "configured";
+        outcome.done = true;
+        outcome.message = 0;
+        outcome.messageText.clear();
+        if (!unchanged)
+            outcome.files = ChangedFiles(shown, job.State());
+        if (!unchanged)
+            outcome.backups = BackupsOnServer(job.State(), preview ? &shown : nullptr);
+        // The warning a Config would give, for a preview's report too.
+        if (preview && shown.scriptLacksTapeServer)
+            prompter.notices.push_back(
+                {string_id::addUnloadByHand, win::LoadString(string_id::addUnloadByHand), true});
     }
-    // The warning a Config would give, for a preview's report too.
-    if (preview && shown.scriptLacksTapeServer)
-        prompter.notices.push_back(
-            {string_id::addUnloadByHand, win::LoadString(string_id::addUnloadByHand), true});
-    const bool unchanged = ChangesNothing(shown);
-    Outcome outcome{server,
-                    unchanged ? "unchanged"
-                    : preview ? "previewed, nothing written"
-                              : "configured",
-                    true, unchanged ? "unchanged" : "configured"};
-    if (!unchanged)
-        outcome.files = ChangedFiles(shown, job.State());
-    if (!unchanged)
-        outcome.backups = BackupsOnServer(job.State(), preview ? &shown : nullptr);
     return outcome;
 }
 
@@ -327,7 +316,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
             prompter.Print("setup toolkit: " + toolkitText);
         Outcome failed{prompter.server,
                        "stopped: message " + std::to_string(string_id::setupFailed)};
-        failed.kind = "stopped";
+        failed.kind = OutcomeWord(RunOutcome::Undone, false);
         failed.message = string_id::setupFailed;
         failed.messageText = win::LoadString(string_id::setupFailed);
         prompter.Stop(string_id::setupFailed);

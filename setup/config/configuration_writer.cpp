@@ -71,17 +71,6 @@ std::string SlotsText(int16_t beginSlot, int16_t endSlot) {
     return begin + " " + number;
 }
 
-// A profile value loses the blanks around it and one pair of outer quotes when it is read: a text
-// that would lose something is written inside quotes.
-std::string ProfileValue(const std::string& text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    const bool quoted = text.size() >= 2 && text.front() == text.back() &&
-                        (text.front() == '"' || text.front() == '\'');
-    if (!text.empty() && (isBlank(text.front()) || isBlank(text.back()) || quoted))
-        return '"' + text + '"';
-    return text;
-}
-
 // Lists the writes in the order they are made.
 class Writer {
 public:
@@ -135,7 +124,8 @@ void Writer::WriteDriveSection(const std::string& section, int i) {
     const int16_t typeCode =
         typeIndex >= 0 && typeIndex <= modelCount ? changerTypes[typeIndex].typeCode : 0;
 
-    Write(section, config_key::group, ProfileValue(entry.groupName));
+    // As the table holds it, neither checked nor quoted: the server reads a typed "Q" as Q.
+    Write(section, config_key::group, entry.groupName);
     Write(section, config_key::scsiId, std::to_string(i));
     Write(section, config_key::changer, std::to_string(x));
     Write(section, config_key::slots, slots);

@@ -2,8 +2,6 @@
 #include "setup/install/generation_store.h"
 
 #include "setup/config/server_file.h"
-#include "setup/install/config_transaction.h"
-#include "setup/model/config_changes.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
 #include "setup/server/server_drive.h"
@@ -109,6 +107,8 @@ void RemoveGeneration(const SetupState& state, int number) {
     }
 }
 
+} // namespace
+
 // Every generation but the first state, the last generationsKept Configs and the last
 // generationsKept restores goes: restores do not push out the Configs they may be asked to go
 // back before. A record that cannot be read counts as a Config.
@@ -127,12 +127,6 @@ void RemoveOldGenerations(const SetupState& state) {
     for (const std::vector<int>* numbers : {&configs, &restores})
         for (size_t i = 0; i + generationsKept < numbers->size(); ++i)
             RemoveGeneration(state, (*numbers)[i]);
-}
-
-} // namespace
-
-std::string HistoryFolder(const SetupState& state) {
-    return state.homePath + "\\HISTORY";
 }
 
 std::optional<std::string> FileNow::Digest() const {
@@ -268,41 +262,40 @@ int UndoTarget(const std::vector<Generation>& generations) {
     return 0;
 }
 
-GenerationRecord::GenerationRecord(const SetupState& state, Generation::Kind kind, int returns)
-    : state(state) {
+int NextGenerationNumber(const SetupState& state) {
+    return NextNumber(state);
+}
+
+GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, int returns,
+                               const FileNow& configNow, const FileNow& scriptNow,
+                               const std::optional<std::string>& configAfter,
+                               const std::optional<std::string>& scriptAfter,
+                               uint16_t configMessage, uint16_t scriptMessage) {
+    GenerationFiles files;
+    const std::vector<int> numbers = RecordNumbers(state);
+    Generation generation;
     generation.number = NextNumber(state);
     generation.kind = kind;
     generation.returns = returns;
     generation.time = win::GetUtcTimeText();
     generation.workstation = win::GetComputerName();
-}
-
-bool GenerationRecord::KeepConfig(ConfigTransaction& transaction, const FileNow& now,
-                                  uint16_t failMessage) {
-    configNow = now;
-    generation.config.before = now.Digest();
-    const std::string path = SavedConfigPath(state, generation.number);
-    return !now.bytes ||
-           (win::CreateFolder(HistoryFolder(state)) &&
-            transaction.AddBackup(path, path, *now.bytes, failMessage, ConfigOnServer(state)));
-}
-
-bool GenerationRecord::KeepScript(ConfigTransaction& transaction, const FileNow& now,
-                                  uint16_t failMessage) {
-    scriptNow = now;
-    generation.script.before = now.Digest();
-    const std::string path = SavedScriptPath(state, generation.number);
-    return !now.bytes ||
-           (win::CreateFolder(HistoryFolder(state)) &&
-            transaction.AddBackup(path, path, *now.bytes, failMessage, ScriptOnServer(state)));
-}
-
-bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
-                                   const std::optional<std::string>& configAfter,
-                                   const std::optional<std::string>& scriptAfter) {
-    if (!win::CreateFolder(HistoryFolder(state)))
-        return false;
-    const std::vector<int> numbers = RecordNumbers(state);
+    generation.finished = true;
+    generation.config = {configNow.Digest(), configAfter};
+    generation.script = {scriptNow.Digest(), scriptAfter};
+    files.number = generation.number;
+    // A copy takes its original's owner and mode: it is no more readable than the file.
+    auto keep = [](const std::string& path, const std::string& original, const FileNow& now,
+                   uint16_t message) {
+        std::optional<PlannedFile> file;
+        if (now.bytes)
+            file = PlannedFile{
+                PlannedRole::Generation, path, std::nullopt, *now.bytes, "", message, original};
+        return file;
+    };
+    files.config = keep(SavedConfigPath(state, generation.number), ConfigOnServer(state), configNow,
+                        configMessage);
+    files.script = keep(SavedScriptPath(state, generation.number), ScriptOnServer(state), scriptNow,
+                        scriptMessage);
     if (numbers.empty() || numbers.front() != 0) {
         Generation first;
         first.kind = Generation::Kind::First;
@@ -316,41 +309,15 @@ bool GenerationRecord::QueueRecord(ConfigTransaction& transaction,
             digests->before = kept.bytes ? kept.Digest() : now->Digest();
             digests->after = digests->before;
         }
-        const std::string path = RecordPath(state, 0);
-        if (!transaction.AddBackup(path, path, GenerationText(first), string_id::recordWriteFailed))
-            return false;
+        files.records.push_back({PlannedRole::Record, RecordPath(state, 0), std::nullopt,
+                                 GenerationText(first), "", string_id::recordWriteFailed, ""});
     }
-    generation.finished = true;
-    generation.config.after = configAfter;
-    generation.script.after = scriptAfter;
-    const std::string path = RecordPath(state, generation.number);
-    return transaction.AddBackup(path, path, GenerationText(generation),
-                                 string_id::recordWriteFailed);
+    files.records.push_back({PlannedRole::Record, RecordPath(state, generation.number),
+                             std::nullopt, GenerationText(generation), "",
+                             string_id::recordWriteFailed, ""});
+    return files;
 }
 
-void GenerationRecord::Finish() {
-    RemoveOldGenerations(state);
-}
-
-void AddGenerationWrites(const SetupState& state, ConfigPreview& preview) {
-    if (!preview.configKnown || !preview.scriptKnown ||
-        (preview.configBefore == preview.configAfter &&
-         preview.scriptBefore == preview.scriptAfter))
-        return;
-    const std::vector<int> numbers = RecordNumbers(state);
-    const int number = NextNumber(state);
-    auto before = [&](const std::string& folder) {
-        return std::find_if(
-            preview.writes.begin(), preview.writes.end(),
-            [&](const FileWrite& file) { return file.name.rfind(folder + "\\", 0) == 0; });
-    };
-    const std::string config = SavedConfigPath(state, number);
-    preview.writes.insert(before(ServerFolderName(state, ServerDrive::Folder::Home)),
-                          {config, false});
-    const std::string script = SavedScriptPath(state, number);
-    preview.writes.insert(before(ServerFolderName(state, ServerDrive::Folder::System)),
-                          {script, false});
-    if (numbers.empty() || numbers.front() != 0)
-        preview.writes.push_back({RecordPath(state, 0), false});
-    preview.writes.push_back({RecordPath(state, number), false});
+std::string HistoryFolder(const SetupState& state) {
+    return state.homePath + "\\HISTORY";
 }

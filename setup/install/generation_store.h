@@ -5,10 +5,11 @@
 // last 10 Config generations and the last 10 restore generations are kept; older ones are
 // removed after each run that makes one.
 //
-// A generation's files and record are written with the run's own transaction, so they are as
-// durable as the run; a run that changes neither file makes none.
+// A generation's files and records are planned with the run and put in place by its commit, so
+// they are as durable as the run; a run that changes neither file makes none.
 #pragma once
 
+#include "setup/install/planned_file.h"
 #include "setup/model/generation.h"
 
 #include <cstdint>
@@ -16,8 +17,6 @@
 #include <string>
 #include <vector>
 
-class ConfigTransaction;
-struct ConfigPreview;
 struct SetupState;
 
 inline constexpr int generationsKept = 10;
@@ -59,45 +58,29 @@ std::string UnsafeKeptFile(const SetupState& state, const Generation& generation
 // generation sends the search on before the generation it returned to). 0 when there is none.
 int UndoTarget(const std::vector<Generation>& generations);
 
-// A generation made by a run's transaction (config_transaction.h): the files as the run finds
-// them and the record are queued as backups the transaction keeps, put in place with its own
-// record before any file the server loads. A transaction undone later by the recovery leaves
-// the generation's record, which the server's files then show as undone (LoadGenerations).
-class GenerationRecord {
-public:
-    GenerationRecord(const SetupState& state, Generation::Kind kind, int returns);
-
-    // The number this generation takes: one above every record on the server that can be read,
-    // at least 1, and of no file there already.
-    int Number() const { return generation.number; }
-
-    // Queues the configuration or the stop script as the run finds it, to be kept as this
-    // generation's copy; failMessage is shown when its write fails. True when queued, or when
-    // there is no such file (the state before had none).
-    bool KeepConfig(ConfigTransaction& transaction, const FileNow& now, uint16_t failMessage);
-    bool KeepScript(ConfigTransaction& transaction, const FileNow& now, uint16_t failMessage);
-
-    // Queues the record with the digests the run leaves (after), and first the record
-    // of the first state when the server has none yet: the first-state backups' digests, or the
-    // files' as they are now when the run is about to make those backups. False when it cannot
-    // be queued (the folder cannot be made).
-    bool QueueRecord(ConfigTransaction& transaction, const std::optional<std::string>& configAfter,
-                     const std::optional<std::string>& scriptAfter);
-
-    // After the commit: the generations beyond those kept removed.
-    void Finish();
-
-private:
-    const SetupState& state;
-    Generation generation;
-    FileNow configNow;
-    FileNow scriptNow;
+// The files of the generation a run leaves, planned with the run (config_plan.h): the
+// configuration and the stop script as the run finds them, kept in HISTORY, and the records:
+// the first state's when the server has none yet, then this generation's, with the digests the
+// run leaves (after; nothing: no such file).
+struct GenerationFiles {
+    // One above every record on the server that can be read, at least 1, and of no file there
+    // already.
+    int number = 0;
+    std::optional<PlannedFile> config;
+    std::optional<PlannedFile> script;
+    std::vector<PlannedFile> records;
 };
+GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, int returns,
+                               const FileNow& configNow, const FileNow& scriptNow,
+                               const std::optional<std::string>& configAfter,
+                               const std::optional<std::string>& scriptAfter,
+                               uint16_t configMessage, uint16_t scriptMessage);
 
-// Adds to preview's list of the files a run writes those of the generation a Config that shows
-// this preview leaves (none when it changes neither file): the kept configuration before the
-// configuration's backups, the kept stop script before the stop script's, the records last.
-void AddGenerationWrites(const SetupState& state, ConfigPreview& preview);
+// The number the next generation of the server takes.
+int NextGenerationNumber(const SetupState& state);
+
+// After a run that left a generation: the generations beyond those kept removed.
+void RemoveOldGenerations(const SetupState& state);
 
 // The server's generation folder, HISTORY in the home directory.
 std::string HistoryFolder(const SetupState& state);

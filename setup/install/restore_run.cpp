@@ -2,7 +2,7 @@
 // files replaced together as one run with its own generation.
 #include "setup/install/restore_run.h"
 
-#include "setup/install/change_preview.h"
+#include "setup/install/config_plan.h"
 #include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
 #include "setup/install/config_transaction.h"
@@ -14,6 +14,7 @@
 #include "setup/server/config_lock.h"
 
 #include "platform/win/kernel/digest.h"
+#include "platform/win/kernel/folders.h"
 #include "platform/win/kernel/profile.h"
 
 #include <algorithm>
@@ -71,39 +72,28 @@ uint16_t ReadKept(const std::string& path, const std::optional<std::string>& dig
     return 0;
 }
 
-// The state of a file now as the snapshot of the preview keeps it.
-std::string StateOf(const FileNow& now) {
-    return !now.readable ? "unreadable" : now.bytes ? *now.Digest() : "none";
-}
-
 } // namespace
 
-int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request) {
-    if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
-        return -1;
-    // The same locks as Config, from before the first read to the last write; a Config cut off
-    // is put right before the generations are trusted.
-    ConfigLock serverLock, homeLock;
-    if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0 ||
-        RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
-        return -1;
-    auto refuse = [&prompter](uint16_t message) {
-        prompter.Stop(message);
-        return int16_t{-1};
+namespace {
+
+// The restore's plan: the generation chosen and its kept files checked, the files now, what the
+// restore puts in place and the generation it leaves. Refusals as RunRestore says.
+ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
+                       const std::vector<Generation>& generations, const Generation*& last) {
+    ConfigPlan plan;
+    auto refuse = [&plan](uint16_t message) {
+        plan.refusal = message;
+        return plan;
     };
-    std::vector<Generation> generations;
-    if (LoadGenerations(state, generations) != 0)
-        return refuse(string_id::historyUnreadable);
-    if (!NamesOutsideTheStore(state).empty())
-        prompter.Warn(string_id::historyOutsideNames);
     uint16_t refusal = 0;
     const int target = ChooseTarget(generations, request, refusal);
     if (target < 0)
         return refuse(refusal);
+    last = Last(generations);
     const Generation& chosen = *Find(generations, target);
-    if (const std::string unsafe = UnsafeKeptFile(state, chosen); !unsafe.empty()) {
-        prompter.StopWith(string_id::keptFileUnsafe, {unsafe});
-        return -1;
+    if (std::string unsafe = UnsafeKeptFile(state, chosen); !unsafe.empty()) {
+        plan.refusalInserts = {std::move(unsafe)};
+        return refuse(string_id::keptFileUnsafe);
     }
     std::optional<std::string> config;
     std::optional<std::string> script;
@@ -119,76 +109,96 @@ int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& 
     if (config && !win::ListPrivateProfile(SavedConfigPath(state, target)))
         return refuse(string_id::backupUnreadable);
 
-    const FileNow configNow = ReadFileNow(ConfigOnServer(state));
-    const FileNow scriptNow = ReadFileNow(ScriptOnServer(state));
-    ConfigPreview preview;
-    preview.restore = true;
-    preview.configName = ConfigOnServer(state);
-    preview.scriptName = ScriptOnServer(state);
-    preview.configKnown = preview.scriptKnown = true;
-    preview.configBefore = configNow.bytes.value_or("");
-    preview.configAfter = config.value_or("");
-    preview.scriptBefore = scriptNow.bytes.value_or("");
-    preview.scriptAfter = script.value_or("");
-    // The files the restore writes, in its transaction's order: what it replaces kept as its
-    // generation, the files, the record.
-    const int number = GenerationRecord(state, Generation::Kind::Restore, target).Number();
-    if (configNow.bytes)
-        preview.writes.push_back({SavedConfigPath(state, number), false});
-    if (scriptNow.bytes)
-        preview.writes.push_back({SavedScriptPath(state, number), false});
-    if (script)
-        preview.writes.push_back({ScriptOnServer(state), scriptNow.bytes.has_value()});
-    if (config)
-        preview.writes.push_back({ConfigOnServer(state), configNow.bytes.has_value()});
-    preview.writes.push_back({GenerationRecordPath(state, number), false});
-    if (!prompter.ShowPreview(preview) || request.previewOnly)
-        return request.previewOnly ? 0 : -1;
-    // What the program last left, against what is there: a change since is replaced only when
-    // the administrator agrees, and is kept by the restore's own generation.
-    const Generation* last = Last(generations);
-    if ((!configNow.readable || configNow.Digest() != last->config.after || !scriptNow.readable ||
-         scriptNow.Digest() != last->script.after) &&
-        !prompter.Ask(string_id::confirmReplaceChange))
-        return -1;
-    if (StateOf(ReadFileNow(ConfigOnServer(state))) != StateOf(configNow) ||
-        StateOf(ReadFileNow(ScriptOnServer(state))) != StateOf(scriptNow))
-        return refuse(string_id::serverChangedUnderPreview);
-
-    // One transaction: what the restore replaces kept as its own generation, then the files,
-    // the configuration last. A file the state before did not have is left when there is none
-    // now either; one there now cannot be taken away by the transaction.
+    const std::string configPath = ConfigOnServer(state);
+    const std::string scriptPath = ScriptOnServer(state);
+    const FileNow configNow = ReadFileNow(configPath);
+    const FileNow scriptNow = ReadFileNow(scriptPath);
+    NoteRead(plan, configPath, configNow.bytes, configNow.readable);
+    NoteRead(plan, scriptPath, scriptNow.bytes, scriptNow.readable);
+    // A file the state before did not have is left when there is none now either; one there
+    // now cannot be taken away.
     if (!configNow.readable || !scriptNow.readable || (!config && configNow.bytes) ||
         (!script && scriptNow.bytes))
         return refuse(string_id::restoreFailed);
-    ConfigTransaction transaction(state);
-    transaction.SetRun(IntentRecord::Run::Restore);
-    GenerationRecord generation(state, Generation::Kind::Restore, target);
-    // The generation takes the number the preview named, or the server changed under it.
-    if (generation.Number() != number)
-        return refuse(string_id::serverChangedUnderPreview);
+    ConfigPreview& preview = plan.preview;
+    preview.restore = true;
+    preview.config = {configPath, true, configNow.bytes.value_or(""), config.value_or("")};
+    preview.script = {scriptPath, true, scriptNow.bytes.value_or(""), script.value_or("")};
+
+    // In the commit's order: what the restore replaces kept as its own generation, the
+    // records, then the files, the configuration last.
+    const GenerationFiles generation =
+        PlanGeneration(state, Generation::Kind::Restore, target, configNow, scriptNow,
+                       config ? win::Sha256Hex(*config) : std::optional<std::string>(),
+                       script ? win::Sha256Hex(*script) : std::optional<std::string>(),
+                       string_id::restoreFailed, string_id::restoreFailed);
+    plan.generation = generation.number;
+    if (!win::ListFolderFiles(HistoryFolder(state)))
+        plan.makeFolder = HistoryFolder(state);
+    for (const PlannedFile& record : generation.records)
+        NoteRead(plan, record.path, std::nullopt);
+    for (const std::optional<PlannedFile>& kept : {generation.config, generation.script})
+        if (kept)
+            plan.files.push_back(*kept);
+    plan.files.insert(plan.files.end(), generation.records.begin(), generation.records.end());
     auto put = [&](const std::string& path, const FileNow& now,
-                   const std::optional<std::string>& kept, const std::string& savedPath,
-                   ConfigTransaction::Placed placed) {
-        return !kept ||
-               transaction.AddInstalled(path, path, now.bytes, *kept, now.bytes ? savedPath : "",
-                                        string_id::restoreFailed, placed);
+                   const std::optional<std::string>& kept, const std::string& saved) {
+        if (kept && now.bytes != kept)
+            plan.files.push_back({PlannedRole::Installed, path, now.bytes, *kept,
+                                  now.bytes ? saved : "", string_id::restoreFailed, ""});
     };
-    const bool queued =
-        generation.KeepConfig(transaction, configNow, string_id::restoreFailed) &&
-        generation.KeepScript(transaction, scriptNow, string_id::restoreFailed) &&
-        put(ConfigOnServer(state), configNow, config, SavedConfigPath(state, number),
-            ConfigTransaction::Placed::Last) &&
-        put(ScriptOnServer(state), scriptNow, script, SavedScriptPath(state, number),
-            ConfigTransaction::Placed::InTurn) &&
-        generation.QueueRecord(transaction,
-                               config ? win::Sha256Hex(*config) : std::optional<std::string>(),
-                               script ? win::Sha256Hex(*script) : std::optional<std::string>());
-    if (!queued)
-        return refuse(string_id::restoreFailed);
-    if (transaction.Commit(state, prompter) != 0)
-        return -1;
-    generation.Finish();
+    put(scriptPath, scriptNow, script, SavedScriptPath(state, generation.number));
+    put(configPath, configNow, config, SavedConfigPath(state, generation.number));
+    ListWrites(plan);
+    return plan;
+}
+
+} // namespace
+
+RunOutcome RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request) {
+    if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
+        return RunOutcome::Refused;
+    // The same locks as Config, from before the first read to the last write; a Config cut off
+    // is put right before the generations are trusted.
+    ConfigLock serverLock, homeLock;
+    if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0 ||
+        RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
+        return RunOutcome::Refused;
+    auto refuse = [&prompter](uint16_t message, const std::vector<std::string>& inserts = {}) {
+        if (inserts.empty())
+            prompter.Stop(message);
+        else
+            prompter.StopWith(message, inserts);
+        return RunOutcome::Refused;
+    };
+    std::vector<Generation> generations;
+    if (LoadGenerations(state, generations) != 0)
+        return refuse(string_id::historyUnreadable);
+    if (!NamesOutsideTheStore(state).empty())
+        prompter.Warn(string_id::historyOutsideNames);
+    const Generation* last = nullptr;
+    const ConfigPlan plan = PlanRestore(state, request, generations, last);
+    if (plan.refusal != 0)
+        return refuse(plan.refusal, plan.refusalInserts);
+    if (!prompter.ShowPreview(plan.preview))
+        return RunOutcome::Declined;
+    if (request.previewOnly)
+        return RunOutcome::Done;
+    // What the program last left, against what is there: a change since is replaced only when
+    // the administrator agrees, and is kept by the restore's own generation.
+    // The plan read the configuration first and the stop script second.
+    auto lastLeft = [&](size_t read, const std::optional<std::string>& after) {
+        return plan.reads[read].state == after.value_or("none");
+    };
+    if ((!lastLeft(0, last->config.after) || !lastLeft(1, last->script.after)) &&
+        !prompter.Ask(string_id::confirmReplaceChange))
+        return RunOutcome::Declined;
+    if (!ServerStillAsPlanned(plan))
+        return refuse(string_id::serverChangedUnderPreview);
+    const RunOutcome outcome = CommitPlan(state, prompter, plan);
+    if (outcome != RunOutcome::Done)
+        return outcome;
+    RemoveOldGenerations(state);
     prompter.Inform(string_id::restoreSucceeded);
-    return 0;
+    return outcome;
 }

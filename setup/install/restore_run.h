@@ -3,6 +3,8 @@
 // that leaves a generation (marked as a restore), so it can be undone in turn.
 #pragma once
 
+#include "setup/model/run_outcome.h"
+
 #include <cstdint>
 
 class Prompter;
@@ -23,8 +25,8 @@ struct RestoreRequest {
 // digest is not the recorded one (1151) or a kept configuration the reader cannot read (1066).
 // Then the preview, the other way round; a file changed since the program last wrote it asks
 // 1152 (No stops). Before the first write the server must still hold what the preview read
-// (1150). The files are then replaced in one transaction, what they held kept as a restore
-// generation; 1068 when that cannot be done (a state before without one of the files), the
-// transaction's own message when its writes fail, 1069 when done. 0 when
-// restored (or previewed); -1 after the message, or on Cancel or No with nothing changed.
-int16_t RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request = {});
+// (1150). A state before without a file the server has now cannot be restored (1068, before the
+// preview). The files are then replaced in one transaction (config_transaction.h), what they
+// held kept as a restore generation, and 1069 when done. The outcome: Done when restored (with
+// previewOnly: when it would be), Refused, Declined (Cancel, No), or the commit's.
+RunOutcome RunRestore(SetupState& state, Prompter& prompter, const RestoreRequest& request = {});

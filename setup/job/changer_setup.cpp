@@ -2,7 +2,6 @@
 // the rooms below that makes it.
 #include "setup/job/changer_setup.h"
 
-#include "setup/install/change_preview.h"
 #include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
 #include "setup/install/restore_run.h"
@@ -15,6 +14,8 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
+#include "platform/netware/client.h"
+
 #include <algorithm>
 
 // The prompter the runs below are given: the caller's, with what the job needs to know of the
@@ -23,12 +24,8 @@ class ChangerSetup::Asker : public Prompter {
 public:
     Asker(Prompter& outer, ResponseFile*& record) : outer(outer), record(record) {}
 
-    void Stop(uint16_t textId) override {
-        lastStop = textId;
-        outer.Stop(textId);
-    }
+    void Stop(uint16_t textId) override { outer.Stop(textId); }
     void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override {
-        lastStop = textId;
         outer.StopWith(textId, inserts);
     }
     void Inform(uint16_t textId) override { outer.Inform(textId); }
@@ -43,8 +40,6 @@ public:
         const bool yes = outer.Ask(textId);
         if (record)
             RecordAnswer(*record, textId, yes);
-        if (yes && textId == string_id::confirmConfig)
-            pastConfirmation = true;
         return yes;
     }
     std::array<int16_t, scsiIdCount>
@@ -57,19 +52,13 @@ public:
     }
     bool ShowPreview(const ConfigPreview& preview) override {
         lastPreview = preview;
-        const bool go = outer.ShowPreview(preview);
-        // A restore changes the server once its preview is accepted; a Config after 1052.
-        if (go && preview.restore)
-            pastConfirmation = true;
-        return go;
+        return outer.ShowPreview(preview);
     }
     void ShowWaitBox() override { outer.ShowWaitBox(); }
     void HideWaitBox() override { outer.HideWaitBox(); }
 
     Prompter& outer;
     ResponseFile*& record;
-    bool pastConfirmation = false;
-    uint16_t lastStop = 0;
     ConfigPreview lastPreview;
 };
 
@@ -228,70 +217,29 @@ bool ChangerSetup::ConfirmPendingChanger() {
     return !IsChangerPending() || asker->Ask(string_id::pendingChanger);
 }
 
-bool ChangerSetup::Preview(ConfigPreview& preview) {
-    if (CheckServerReady(state, *asker, string_id::backupServerActive) != 0)
-        return false;
-    preview = PreviewConfigRun(state);
-    return true;
-}
-
-int16_t ChangerSetup::Config() {
-    asker->pastConfirmation = false;
-    asker->lastStop = 0;
+RunOutcome ChangerSetup::Config(ConfigRequest request) {
     asker->lastPreview = ConfigPreview();
-    const int16_t result = RunConfig(state, *asker);
-    ReloadAfterRun();
-    return result;
+    // The workstation file may ask for the run without its preview.
+    request.showPreview = request.showPreview && netware::ConfigPreviewWanted();
+    const RunOutcome outcome = RunConfig(state, *asker, request);
+    if (!request.previewOnly)
+        ReloadAfterRun(outcome);
+    return outcome;
 }
 
-int16_t ChangerSetup::Restore(const RestoreRequest& request) {
-    asker->pastConfirmation = false;
-    asker->lastStop = 0;
+RunOutcome ChangerSetup::Restore(const RestoreRequest& request) {
     asker->lastPreview = ConfigPreview();
-    const int16_t result = RunRestore(state, *asker, request);
-    ReloadAfterRun();
-    return result;
-}
-
-namespace {
-
-// The stops of a run that come before its first change of the configuration: the server's lock
-// not taken (held elsewhere, or its semaphores out of reach), the home folder not reached, the
-// backup copy not made, a cut-off Config's record left alone. The table then still is the
-// server's, and a load would only repeat the message. Any other stop reloads, which is never wrong,
-// only sometimes more than was needed.
-bool StoppedBeforeChange(uint16_t stop) {
-    switch (stop) {
-    case string_id::homePathFailed:
-    case string_id::configBackupFailed:
-    // The lock not taken, for any of its reasons.
-    case string_id::serverBeingConfigured:
-    case string_id::serverHeldBy:
-    case string_id::semaphoreFileDamaged:
-    case string_id::serverReadOnly:
-    case string_id::serverNotConnected:
-    case string_id::semaphoresUnreachable:
-    // A cut-off Config's record left alone.
-    case string_id::recoveryFilesEdited:
-    case string_id::recoveryRecordUnreadable:
-    case string_id::recoveryWhileActive:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-bool ChangerSetup::RunReachedServer() const {
-    return asker->pastConfirmation && !StoppedBeforeChange(asker->lastStop);
+    const RunOutcome outcome = RunRestore(state, *asker, request);
+    if (!request.previewOnly)
+        ReloadAfterRun(outcome);
+    return outcome;
 }
 
 const ConfigPreview& ChangerSetup::LastPreview() const {
     return asker->lastPreview;
 }
 
-void ChangerSetup::ReloadAfterRun() {
-    if (RunReachedServer())
+void ChangerSetup::ReloadAfterRun(RunOutcome outcome) {
+    if (!LeftAsItWas(outcome))
         ReloadServer();
 }

@@ -3,13 +3,13 @@
 // The Changer Setup dialog is a view of one; the unattended commands and the tests drive one the
 // same way. Its questions go to the prompter it is given, in meanings (stop, inform, ask).
 //
-// After every run that may have changed the server's files (a Config or a restore that went past
-// its confirmation, whether it then succeeded, was refused or failed), the server is read again
-// by the same load as a choice of server, so that the table held is the one the server holds. A
-// run that stopped before its first change of the configuration (the server's lock not taken,
-// the home folder not reached, its backup not made) leaves the table as it was.
+// After a run that changed the server's files (a Config or a restore that was done, or one that
+// failed and could not put everything back), the server is read again by the same load as a
+// choice of server, so that the table held is the one the server holds. A run that changed
+// nothing leaves the table and the editor as the administrator left them.
 #pragma once
 
+#include "setup/install/config_run.h"
 #include "setup/install/restore_run.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/prompter.h"
@@ -92,29 +92,22 @@ public:
 
     // Question 1049 when a changer is described but not added: true to go on.
     bool ConfirmPendingChanger();
-    // The server's checks (1028, 1029, 1024), then what a Config would do, made by the code that
-    // then writes. False after a check's message; preview is filled otherwise.
-    bool Preview(ConfigPreview& preview);
-    // The Config run (RunConfig): 0 when the installation is done.
-    int16_t Config();
+    // The Config run (RunConfig), or with previewOnly its preview: what became of it. The
+    // preview before question 1052 is shown unless the workstation file says ConfigPreview=No.
+    RunOutcome Config(ConfigRequest request = {});
     // The restore of the state before the last Config, or before the generation the request
-    // names, or its preview (RunRestore): 0 when restored (or previewed).
-    int16_t Restore(const RestoreRequest& request = {});
+    // names, or its preview (RunRestore): what became of it.
+    RunOutcome Restore(const RestoreRequest& request = {});
 
-    // The preview the last Config or restore showed (empty when it stopped before one). A
-    // Config that returned 0 with a preview that changes nothing (ChangesNothing) wrote nothing.
+    // The preview the last Config or restore showed (empty when it stopped before one).
     const ConfigPreview& LastPreview() const;
-    // Whether the last run went past its confirmation and its first change of the server: a run
-    // that stopped after that may have changed files (and put them back), one that stopped
-    // before it changed nothing.
-    bool RunReachedServer() const;
 
 private:
     class Asker;
 
     void Load();
-    // Reads the server again when the run went past its confirmation.
-    void ReloadAfterRun();
+    // Reads the server again when the run changed it.
+    void ReloadAfterRun(RunOutcome outcome);
 
     SetupState state;
     std::unique_ptr<Asker> asker;

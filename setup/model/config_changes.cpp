@@ -15,13 +15,7 @@ void Append(std::vector<std::string>& lines, std::vector<std::string> more) {
 } // namespace
 
 bool ChangesNothing(const ConfigPreview& preview) {
-    if (preview.restore || !preview.configKnown || !preview.scriptKnown ||
-        preview.configBefore != preview.configAfter || preview.scriptBefore != preview.scriptAfter)
-        return false;
-    for (const ModuleChange& module : preview.modules)
-        if (!module.same)
-            return false;
-    return true;
+    return preview.config.known && preview.script.known && preview.writes.empty();
 }
 
 std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
@@ -34,18 +28,18 @@ std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
         lines.push_back(win::LoadString(previewNothingChanges));
         lines.push_back("");
     }
-    if (!preview.configKnown) {
+    if (!preview.config.known) {
         lines.push_back(win::LoadString(previewConfigUnknown));
     } else {
         std::vector<std::string> diff =
-            UnifiedDiff(preview.configBefore, preview.configAfter, preview.configName + now,
-                        preview.configName + then);
+            UnifiedDiff(preview.config.before, preview.config.after, preview.config.name + now,
+                        preview.config.name + then);
         if (diff.empty())
             lines.push_back(win::LoadString(previewConfigSame));
         Append(lines, std::move(diff));
     }
     lines.push_back("");
-    if (!preview.scriptKnown) {
+    if (!preview.script.known) {
         lines.push_back(win::LoadString(previewScriptUnknown));
     } else {
         if (preview.scriptGainsUnload)
@@ -55,8 +49,8 @@ std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
         else if (preview.scriptLacksTapeServer)
             lines.push_back(win::LoadString(previewScriptLacksTapeServer));
         std::vector<std::string> diff =
-            UnifiedDiff(preview.scriptBefore, preview.scriptAfter, preview.scriptName + now,
-                        preview.scriptName + then);
+            UnifiedDiff(preview.script.before, preview.script.after, preview.script.name + now,
+                        preview.script.name + then);
         if (diff.empty() && !preview.scriptHasUnload && !preview.scriptLacksTapeServer)
             lines.push_back(win::LoadString(previewScriptSame));
         Append(lines, std::move(diff));

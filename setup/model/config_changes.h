@@ -1,6 +1,7 @@
-// What a Config run (or a restore) will do to the server, computed before it does it: the
-// configuration and the stop script as they are and as they will be, and the modules copied.
-// The preview window shows it; the run then writes exactly the "after" texts.
+// What a Config run (or a restore) will do to the server, as its plan has it (config_plan.h):
+// the configuration and the stop script as they are and as they will be, the modules copied and
+// every file put in place, in the order the run puts them there. The preview window, the
+// unattended preview and the report show it.
 #pragma once
 
 #include <string>
@@ -16,28 +17,30 @@ struct ModuleChange {
     std::string presentDigest;
 };
 
-// A file the run writes on the server, by its server name.
+// A file the run puts in place on the server, by its server name.
 struct FileWrite {
     std::string name;
     bool replaces = false; // a file of that name is there and is replaced
 };
 
+// One of the two files the run edits: the configuration or the stop script.
+struct PreviewFile {
+    // Its server name ("ENG/SYS:\KEELVANE\NLM\mediasvc.cfg").
+    std::string name;
+    // False when the file could not be read or its folder not reached: the run is refused.
+    bool known = false;
+    std::string before;
+    std::string after;
+
+    bool Changes() const { return known && before != after; }
+};
+
 struct ConfigPreview {
-    // A restore: the "after" texts are the backups, and no module is copied.
+    // A restore: the "after" texts are the kept files, and no module is copied.
     bool restore = false;
 
-    // The server names of the two files ("ENG/SYS:\KEELVANE\NLM\mediasvc.cfg").
-    std::string configName;
-    std::string scriptName;
-
-    // False when the file could not be read or the folder not reached: the run stops at that
-    // file before changing it, and the preview says so.
-    bool configKnown = false;
-    std::string configBefore;
-    std::string configAfter;
-    bool scriptKnown = false;
-    std::string scriptBefore;
-    std::string scriptAfter;
+    PreviewFile config;
+    PreviewFile script;
     // Whether the stop script gains the changer driver's unload line, has it already, or has
     // no tape server line to put it before (the line is then to be added by hand).
     bool scriptGainsUnload = false;
@@ -46,14 +49,12 @@ struct ConfigPreview {
 
     std::vector<ModuleChange> modules;
 
-    // Every file the run writes, in the order it writes them: the first-state copies it makes
-    // (only where there is none yet), the backups, the files themselves and the modules. Only
-    // the parts that are known.
+    // Every file the run puts in place, in the order it puts them there; empty when the run
+    // writes nothing.
     std::vector<FileWrite> writes;
 };
 
-// Whether a Config run would leave every file as it is: both files known and the same after as
-// before, and every module's copy the very bytes already on the server. A restore never counts.
+// Whether the run would write nothing: the server holds what it would write already.
 bool ChangesNothing(const ConfigPreview& preview);
 
 // The preview as the lines of text the window lists and an unattended run prints: the unified

@@ -14,6 +14,26 @@ enum class RunOutcome {
                // the run's record is left for the next start to finish or undo
 };
 
+// The report's word for an outcome (a restore's Done is "restored"); a preview's outcome is the
+// word of what the run would come to.
+inline const char* OutcomeWord(RunOutcome outcome, bool restore) {
+    switch (outcome) {
+    case RunOutcome::Refused:
+        return "refused";
+    case RunOutcome::Declined:
+        return "declined";
+    case RunOutcome::Unchanged:
+        return "unchanged";
+    case RunOutcome::Done:
+        return restore ? "restored" : "configured";
+    case RunOutcome::Undone:
+        return "stopped";
+    case RunOutcome::Broken:
+        return "broken";
+    }
+    return "refused";
+}
+
 // True when the run left the server as it was before it: every outcome but Done and Broken.
 inline bool LeftAsItWas(RunOutcome outcome) {
     return outcome != RunOutcome::Done && outcome != RunOutcome::Broken;

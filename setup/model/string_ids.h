@@ -98,7 +98,7 @@ inline constexpr uint16_t recoveryFilesEdited = 1134;
 inline constexpr uint16_t recoveryRecordUnreadable = 1135;
 inline constexpr uint16_t recoveryUndoneLost = 1136;
 inline constexpr uint16_t recoveryFailed = 1137;
-inline constexpr uint16_t putInPlaceFailed = 1138;
+inline constexpr uint16_t putInPlaceFailed = 1138; // inserts: the file, why
 inline constexpr uint16_t recoveryReport = 1139;
 inline constexpr uint16_t recoveryWhileActive = 1140;
 inline constexpr uint16_t recoveryUndoneUnattended = 1141;
@@ -120,5 +120,10 @@ inline constexpr uint16_t generationNotKept = 1154;
 inline constexpr uint16_t historyUnreadable = 1155;
 inline constexpr uint16_t keptFileUnsafe = 1156; // insert: the kept file
 inline constexpr uint16_t historyOutsideNames = 1157;
+// Why a file could not be put in place: the second insert of putInPlaceFailed.
+inline constexpr uint16_t reasonReadOnly = 1180;
+inline constexpr uint16_t reasonDenied = 1181;
+inline constexpr uint16_t reasonFull = 1182;
+inline constexpr uint16_t reasonRefused = 1183;
 
 } // namespace string_id

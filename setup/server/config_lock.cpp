@@ -134,6 +134,10 @@ bool ConfigLock::StillHeld() const {
     return held && netware::CheckSemaphoreHold(connection, semaphore) == netware::SUCCESSFUL;
 }
 
+bool ConfigLocksStillHeld() {
+    return LocksStillHeld();
+}
+
 int16_t CheckConfigLocksHeld(Prompter& prompter) {
     if (LocksStillHeld())
         return 0;

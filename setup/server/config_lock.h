@@ -56,6 +56,8 @@ private:
 // (the lock was lost while this program was stopped; nothing more was written), once one is
 // lost. For the steps of a commit that must not go on without the lock.
 int16_t CheckConfigLocksHeld(Prompter& prompter);
+// The same, without a word: false once a lock this program holds is lost.
+bool ConfigLocksStillHeld();
 
 // The holder of a server's configuration lock as the server records it.
 struct RecordedLockHolder {

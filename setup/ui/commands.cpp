@@ -42,7 +42,8 @@ void ChangerSetupDialog::OnConfig() {
     const uint32_t loads = job.Loads();
     const win::HCURSOR previousCursor = ShowBusyCursor();
     SetCommandControlsEnabled(false);
-    const bool configured = job.Config() == 0;
+    const RunOutcome outcome = job.Config();
+    const bool configured = outcome == RunOutcome::Done || outcome == RunOutcome::Unchanged;
     SetCommandControlsEnabled(true);
     RestoreBusyCursor(previousCursor);
     if (configured) {

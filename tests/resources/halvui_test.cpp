@@ -146,8 +146,8 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "undone: the server is as it was before that Config."},
     {1137, "Error putting the server right after the cut-off Config !\nIt is tried again at the "
            "next start."},
-    {1138, "Error putting the new files in place on the server !\nThe server is as it was before "
-           "Config."},
+    {1138, "%s could not be put in place on the server: %s !\nNothing was changed: the server is "
+           "as it was before this run."},
     {1139, "The last Config on this server was cut off before it finished: setup /R or /U would "
            "undo it, the dialog asks.\nNothing is changed now."},
     {1140, "The last Config on this server was cut off before it finished.\nDeactivate Keelvane to "
@@ -193,6 +193,10 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "files and their folders."},
     {1157, "HISTORY holds files that are not generations of this program (named other than "
            "G00000.GEN to G99999.NCF) !\nThey were left alone: neither read nor removed."},
+    {1180, "it is read-only"},
+    {1181, "access to it is denied"},
+    {1182, "the volume is full"},
+    {1183, "the file system refused it"},
 };
 
 constexpr win::Rgb kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -395,6 +399,9 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
         expected.insert({win::RT_STRING, block});
     // The restore's generations: 1150-1155.
     for (uint16_t block = (1150 >> 4) + 1; block <= (1155 >> 4) + 1; ++block)
+        expected.insert({win::RT_STRING, block});
+    // Why a file could not be put in place: 1180-1183.
+    for (uint16_t block = (1180 >> 4) + 1; block <= (1183 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     for (uint16_t k = 1; k <= 21; ++k) {
         expected.insert({win::RT_ICON, k});

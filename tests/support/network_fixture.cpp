@@ -139,6 +139,11 @@ NetworkFixture& NetworkFixture::SemaphoreLease(int seconds) {
     return *this;
 }
 
+NetworkFixture& NetworkFixture::ConfigPreview(bool shown) {
+    configPreview = shown;
+    return *this;
+}
+
 std::string NetworkFixture::Write() {
     std::string text = "[Workstation]\r\n";
     if (!defaultServer.empty())
@@ -153,6 +158,8 @@ std::string NetworkFixture::Write() {
         text += std::string("CurrentDrive=") + currentDrive + "\r\n";
     if (semaphoreLease)
         text += "SemaphoreLease=" + std::to_string(semaphoreLease) + "\r\n";
+    if (!configPreview)
+        text += "ConfigPreview=No\r\n";
     text += "[Servers]\r\n";
     for (const std::string& server : servers)
         text += server + "=network/" + server + "\r\n";

@@ -73,6 +73,8 @@ public:
     NetworkFixture& CurrentDrive(char letter);
     // The workstation's SemaphoreLease, in seconds (not written: the default).
     NetworkFixture& SemaphoreLease(int seconds);
+    // The workstation's ConfigPreview (written only when false: the default is Yes).
+    NetworkFixture& ConfigPreview(bool shown);
 
     // Writes NET.CFG into the root and returns its path.
     std::string Write();
@@ -101,6 +103,7 @@ private:
     std::vector<std::string> driveLines;
     char currentDrive = 0;
     int semaphoreLease = 0;
+    bool configPreview = true;
     bool started = false;
     std::optional<std::string> savedNetCfg;
 };

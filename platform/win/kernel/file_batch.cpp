@@ -4,6 +4,7 @@
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/host_replace_p.h"
 
+#include <cerrno>
 #include <map>
 #include <unistd.h>
 
@@ -122,18 +123,25 @@ bool FileBatch::PutInPlace(const std::vector<int>& order, Folders which) {
         for (const auto& entry : entries)
             touch(*entry);
     bool done = true;
+    failure = Failure();
     for (int number : order) {
         Entry& entry = *entries.at(static_cast<size_t>(number));
         if (entry.inPlace)
             continue;
+        int error = 0;
         if (entry.removal) {
+            errno = 0;
             done = entry.folder->Remove(detail::NameOf(entry.hostPath));
+            error = done ? 0 : errno != 0 ? errno : EBADF;
         } else {
-            done = entry.written && detail::PutReplacement(entry.replacement) == 0;
+            error = entry.written ? detail::PutReplacement(entry.replacement) : EBADF;
+            done = error == 0;
         }
         entry.inPlace = true;
-        if (!done)
+        if (!done) {
+            failure = {number, error};
             break;
+        }
         touch(entry);
     }
     for (const auto& [path, folder] : folders)

@@ -61,6 +61,13 @@ public:
     // failure; the entries before it stay in place.
     enum class Folders { Touched, All };
     bool PutInPlace(const std::vector<int>& entries, Folders folders = Folders::Touched);
+    // The entry the last PutInPlace stopped at, and the system's error number for it; entry -1
+    // when none failed (a folder's sync may still have).
+    struct Failure {
+        int entry = -1;
+        int error = 0;
+    };
+    Failure LastFailure() const { return failure; }
 
     // The temporaries not put in place stay on the disk when the batch ends.
     void KeepTemporaries();
@@ -72,6 +79,7 @@ private:
     struct Entry;
     std::vector<std::unique_ptr<Entry>> entries;
     bool keep = false;
+    Failure failure;
 };
 
 } // namespace win

@@ -32,6 +32,19 @@ bool CreateFolder(const std::string& path) {
            S_ISDIR(info.st_mode);
 }
 
+bool RemoveEmptyFolder(const std::string& path) {
+    std::optional<std::string> host = ResolveEntryPath(path);
+    if (!host || !detail::WriteFenceOpen())
+        return false;
+    // In its parent opened once without links, as every removal is.
+    const std::shared_ptr<const detail::HostFolder> parent = detail::OpenFolderOf(*host);
+    if (!parent)
+        return errno == ENOENT;
+    if (::unlinkat(parent->Descriptor(), detail::NameOf(*host).c_str(), AT_REMOVEDIR) == 0)
+        return parent->Sync();
+    return errno == ENOENT;
+}
+
 std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path) {
     std::optional<std::string> host = ResolvePath(path);
     if (!host)
@@ -49,14 +62,6 @@ std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path)
     ::closedir(listing);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool RemoveEmptyFolder(const std::string& path) {
-    std::optional<std::string> host = ResolvePath(path);
-    if (!host || !detail::WriteFenceOpen() || ::rmdir(host->c_str()) != 0)
-        return false;
-    detail::SyncDirectory(detail::DirectoryOf(*host));
-    return true;
 }
 
 } // namespace win

@@ -13,11 +13,11 @@ namespace win {
 // refused, something else is there, or it cannot be made.
 bool CreateFolder(const std::string& path);
 
+// Removes the folder at path when it is empty. True when nothing is at path afterwards.
+bool RemoveEmptyFolder(const std::string& path);
+
 // The names of the regular files in the folder at path (links and folders passed over), sorted
 // in byte order; nothing when the path is refused or is not a folder that can be read.
 std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path);
-
-// Removes the folder at path when it is empty; true when it is gone.
-bool RemoveEmptyFolder(const std::string& path);
 
 } // namespace win

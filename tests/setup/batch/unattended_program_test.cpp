@@ -148,18 +148,18 @@ protected:
         expected.push_back(prefix + "Modules copied to the server:");
         expected.push_back(prefix + "  AUTOLDR5.NLM  (new file)");
         expected.push_back(prefix + "  AUTOLDR5.MSG  (new file)");
-        // Every file the run made or changed, in the order the run writes them.
+        // Every file the run made or changed, in the order the run puts them in place.
         expected.push_back(prefix);
         expected.push_back(prefix + "Files written on the server, in order:");
-        // The generation the run leaves: both files as they were, then its record and the
-        // first state's.
+        // The generation's copy of each file before the run's backups of it, the records of the
+        // first state and of the generation, then what the server loads, the configuration last.
         for (const char* path :
              {"SYS/KEELVANE/HISTORY/G00001.CFG", "SYS/KEELVANE/NLM/mediasvc.hsi",
-              "SYS/KEELVANE/NLM/mediasvc.hs0", "SYS/KEELVANE/NLM/mediasvc.cfg",
-              "SYS/KEELVANE/NLM/AUTOLDR5.NLM", "SYS/KEELVANE/NLM/AUTOLDR5.MSG",
-              "SYS/KEELVANE/HISTORY/G00001.NCF", "SYS/SYSTEM/kstop.hsi", "SYS/SYSTEM/kstop.hs0",
-              "SYS/SYSTEM/kstop.ncf", "SYS/KEELVANE/HISTORY/G00000.GEN",
-              "SYS/KEELVANE/HISTORY/G00001.GEN"}) {
+              "SYS/KEELVANE/NLM/mediasvc.hs0", "SYS/KEELVANE/HISTORY/G00001.NCF",
+              "SYS/SYSTEM/kstop.hsi", "SYS/SYSTEM/kstop.hs0", "SYS/KEELVANE/HISTORY/G00000.GEN",
+              "SYS/KEELVANE/HISTORY/G00001.GEN", "SYS/KEELVANE/NLM/AUTOLDR5.NLM",
+              "SYS/KEELVANE/NLM/AUTOLDR5.MSG", "SYS/SYSTEM/kstop.ncf",
+              "SYS/KEELVANE/NLM/mediasvc.cfg"}) {
             EXPECT_TRUE(after.count(path)) << path;
             const bool replaced = before.count(path) != 0;
             EXPECT_TRUE(!replaced || before.at(path) != after.at(path)) << path;
@@ -853,13 +853,13 @@ TEST_F(UnattendedTest, OutputAndErrorsInOneStreamStayInOrder) {
     }
     const std::string failed = "SALES: 1037 Changer Setup Failed ! Please contact Halvard "
                                "Software Inc. at 1-800-HALV-TEC. -> ok";
+    // The toolkit's failure is met while the run's plan reads the copy list, before 1052.
     ASSERT_GE(lines.size(), 5u) << run.output;
-    EXPECT_EQ((Strings{"SALES: " + std::string(confirmText) + " -> yes",
-                       "setup toolkit: cannot read the source file " + Disk() +
+    EXPECT_EQ((Strings{"setup toolkit: cannot read the source file " + Disk() +
                            "/AUTOLDR5.MSG: it does not exist",
                        "setup toolkit: reading A:\\AUTOLDR5.MSG for x:\\ failed", failed,
                        "SALES: stopped: message 1037", "ENG: not run"}),
-              Strings(lines.end() - 6, lines.end()))
+              Strings(lines.end() - 5, lines.end()))
         << run.output;
 }
 

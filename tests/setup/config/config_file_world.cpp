@@ -55,9 +55,9 @@ std::string LineText(std::mt19937& random) {
 }
 
 std::string SectionText(std::mt19937& random, const std::string& name) {
-    static const char* const groups[] = {"TAPES", "G",     "CHGA",    "CHGB",
-                                         "",      "\"Q\"", "'\"R\"'", "ABCDEFGHIJKLMNOPQR STUV",
-                                         "a b",   nullptr};
+    // Names the writer gives back as they were read (it neither trims nor quotes).
+    static const char* const groups[] = {
+        "TAPES", "G", "CHGA", "CHGB", "", "\"Q\"", "ABCDEFGHIJKLMNOPQ RSTUV", "a b", nullptr};
     static const char* const ids[] = {"0", "1", "2", "3",  "3", "4",  "4",  "5",
                                       "6", "7", "9", "-1", "",  "+4", "03", nullptr};
     static const char* const slots[] = {"ALL",  "all",       "1 30",      "31 30", "5",

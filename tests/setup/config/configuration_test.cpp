@@ -358,6 +358,21 @@ TEST_F(ConfigurationTest, WrittenValuesOfSpecialTables) {
     EXPECT_EQ(26, Entry(1).typeIndex); // code 15's first model
 }
 
+// A group name is written as the table holds it, quotes and all: the server reads a name typed
+// with quotes without them, as the reader here does.
+TEST_F(ConfigurationTest, AGroupNameIsWrittenUnquoted) {
+    Start("");
+    ScsiDeviceTable& table = state.devices;
+    table[1].kind = DeviceKind::ChangerAndDrive;
+    table[1].changerScsiId = 1;
+    table[1].typeIndex = 27;
+    table[1].groupName = "\"Q\"";
+    EXPECT_EQ(0, Write());
+    EXPECT_NE(std::string::npos, File().find("[NLM1]\r\nGROUP=\"Q\"\r\n")) << File();
+    Load();
+    EXPECT_EQ("Q", Entry(1).groupName);
+}
+
 TEST_F(ConfigurationTest, SlotRangeFromAFileWithoutSlotsRoundTrips) {
     Start("[NLM]\r\nNLM1=autoldr5 section-NLM1\r\n"
           "[NLM1]\r\nGROUP=G\r\nSCSIID=4\r\nCHANGER=3\r\nCHANGERTYPE=2\r\n");

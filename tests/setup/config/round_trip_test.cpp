@@ -86,12 +86,10 @@ TEST_F(RoundTripTest, HandMadeFiles) {
              Section("E", "GROUP=E\r\nSCSIID=5\r\nCHANGER=0\r\nCSLOTS=1 -1\r\n") +
              Section("F", "GROUP=F\r\nSCSIID=6\r\nCHANGER=0\r\nCSLOTS=123456789\r\n") +
              Section("G", "GROUP=G\r\nSCSIID=7\r\nCHANGER=0\r\nCSLOTS=-9999 -99\r\n")},
-        {"group names that reading would trim or unquote",
-         "[NLM]\r\nNLM1=autoldr5 section-A\r\nNLM2=autoldr5 section-B\r\n"
-         "NLM3=autoldr5 section-C\r\n" +
+        {"group names that reading unquotes or that hold a blank",
+         "[NLM]\r\nNLM1=autoldr5 section-A\r\nNLM2=autoldr5 section-C\r\n" +
              Section("A", "GROUP=\"Q\"\r\nSCSIID=1\r\nCHANGER=0\r\n") +
-             Section("B", "GROUP='\"R\"'\r\nSCSIID=2\r\nCHANGER=0\r\n") +
-             Section("C", "GROUP=ABCDEFGHIJKLMNOPQR STUV\r\nSCSIID=3\r\nCHANGER=0\r\n")},
+             Section("C", "GROUP=ABCDEFGHIJKLMNOPQ RSTUV\r\nSCSIID=3\r\nCHANGER=0\r\n")},
         {"type codes outside sixteen bits",
          "[NLM]\r\nNLM1=autoldr5 section-A\r\nNLM2=autoldr5 section-B\r\n" +
              Section("A", "GROUP=A\r\nSCSIID=1\r\nCHANGER=0\r\nCHANGERTYPE=65549\r\n") +

@@ -134,7 +134,8 @@ TEST_F(ConfigProgramTest, AnInformationFileWithoutTheModuleSectionEndsTheProgram
 // server as it was, no other module copied and no temporary file left.
 TEST_F(ConfigProgramTest, AModuleMissingFromTheDiskEndsTheProgram) {
     std::filesystem::remove(Disk() + "/AUTOLDR5.MSG");
-    const ProgramRun run = Run(std::string(confirm) + "answer ok Changer Setup Failed\n");
+    // Met while the run's plan reads the copy list: before the preview and the question.
+    const ProgramRun run = Run(std::string(configButton) + "answer ok Changer Setup Failed\n");
     ExpectAbortedBeforeAnyChange(run, {setupFailedLine});
     EXPECT_EQ(run.transcript.end(),
               std::find(run.transcript.begin(), run.transcript.end(), "dialog 3001 open"));

@@ -41,7 +41,7 @@ protected:
         state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
         RecordingPrompter prompter;
         win::StartRecordingFileCalls();
-        EXPECT_EQ(0, RunConfig(state, prompter));
+        EXPECT_EQ(RunOutcome::Done, RunConfig(state, prompter));
         const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
         after = crashes->Now();
         for (const test_support::CrashState& crash : crashes->Build(calls)) {

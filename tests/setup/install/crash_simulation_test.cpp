@@ -64,7 +64,10 @@ protected:
 } // namespace
 
 TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
-    CrashStates crashes({Host(test_support::nlmFolder), Host("SYSTEM")});
+    // HISTORY too: the generation the run leaves is made in the same transaction. The new files
+    // of a folder come or go together: apart, the three folders give some 170000 states.
+    CrashStates crashes({Host(test_support::nlmFolder), Host("SYSTEM"), Host("KEELVANE\\HISTORY")},
+                        test_support::Creates::Together);
     const Files before = crashes.Now();
 
     setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
@@ -74,9 +77,9 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
     ChooseServer(state, prompter, "SALES");
     state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
     win::StartRecordingFileCalls();
-    const int16_t result = RunConfig(state, prompter);
+    const RunOutcome result = RunConfig(state, prompter);
     const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
-    ASSERT_EQ(0, result);
+    ASSERT_EQ(RunOutcome::Done, result);
     const Files after = crashes.Now();
 
     // The files the server loads, and the backups that must hold the state before the run.
@@ -84,8 +87,10 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
         Host(test_support::configFile), Host("KEELVANE\\NLM\\AUTOLDR5.NLM"),
         Host("KEELVANE\\NLM\\AUTOLDR5.MSG"), Host(test_support::stopScriptFile)};
     const std::vector<std::string> backups = {
-        Host(test_support::configBackup), Host("KEELVANE\\NLM\\mediasvc.hs0"),
-        Host(test_support::stopScriptBackup), Host("SYSTEM\\kstop.hs0")};
+        Host(test_support::configBackup),      Host("KEELVANE\\NLM\\mediasvc.hs0"),
+        Host(test_support::stopScriptBackup),  Host("SYSTEM\\kstop.hs0"),
+        Host("KEELVANE\\HISTORY\\G00001.CFG"), Host("KEELVANE\\HISTORY\\G00001.NCF"),
+        Host("KEELVANE\\HISTORY\\G00000.GEN"), Host("KEELVANE\\HISTORY\\G00001.GEN")};
     auto at = [](const Files& files, const std::string& path) {
         auto found = files.find(path);
         return found == files.end() ? std::optional<std::string>() : found->second;

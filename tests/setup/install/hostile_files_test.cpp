@@ -94,6 +94,8 @@ bool Unusable(Kind kind) {
 }
 
 const char* const confirm = "click 1025\nclick 1\nanswer yes Are you sure\n";
+// Config refused while its plan reads the server: before the preview and the question.
+const char* const configButton = "click 1025\n";
 // A changer whose drive answers at its id (2), added in the dialog: Config has one to install
 // where the server's own configuration gave none.
 const char* const addChanger =
@@ -230,7 +232,7 @@ TEST_F(HostileFiles, TheConfigurationIsReadOrRefusedWithItsOwnMessage) {
         [](Kind kind) {
             return Unusable(kind)
                        ? std::string("answer ok Cannot read the tape server configuration file\n") +
-                             addChanger + confirm +
+                             addChanger + configButton +
                              "answer ok Error making a copy of configuration file\n" + closeWithYes
                        : std::string(closeWithYes);
         },
@@ -258,51 +260,51 @@ TEST_F(HostileFiles, TheInformationFileEndsTheRunThroughTheToolkitsFailure) {
 
 // A module is copied when it is a file of a size a module can have, whatever its bytes.
 TEST_F(HostileFiles, AModuleIsCopiedOnlyWhenItIsAFile) {
-    ForEachKind([](World& world) { return world.net.Root() + "/disk/AUTOLDR5.NLM"; },
-                [](Kind kind) {
-                    return std::string(confirm) +
-                           (Unusable(kind) ? "answer ok Changer Setup Failed\n" : succeeded);
-                },
-                [](Kind kind, const ProgramRun& run, World& world) {
-                    const std::string copy = world.Sys("KEELVANE\\NLM\\AUTOLDR5.NLM");
-                    if (Unusable(kind)) {
-                        EXPECT_EQ(setupFailedLine, run.transcript.back());
-                        EXPECT_FALSE(fs::exists(fs::symlink_status(copy)));
-                    } else {
-                        EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
-                        EXPECT_EQ(
-                            test_support::ReadHostFile(world.net.Root() + "/disk/AUTOLDR5.NLM"),
-                            test_support::ReadHostFile(copy));
-                    }
-                });
+    ForEachKind(
+        [](World& world) { return world.net.Root() + "/disk/AUTOLDR5.NLM"; },
+        [](Kind kind) {
+            return Unusable(kind) ? std::string(configButton) + "answer ok Changer Setup Failed\n"
+                                  : std::string(confirm) + succeeded;
+        },
+        [](Kind kind, const ProgramRun& run, World& world) {
+            const std::string copy = world.Sys("KEELVANE\\NLM\\AUTOLDR5.NLM");
+            if (Unusable(kind)) {
+                EXPECT_EQ(setupFailedLine, run.transcript.back());
+                EXPECT_FALSE(fs::exists(fs::symlink_status(copy)));
+            } else {
+                EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+                EXPECT_EQ(test_support::ReadHostFile(world.net.Root() + "/disk/AUTOLDR5.NLM"),
+                          test_support::ReadHostFile(copy));
+            }
+        });
 }
 
 TEST_F(HostileFiles, TheStopScriptIsEditedOnlyWhenItIsAFile) {
-    ForEachKind(
-        [](World& world) { return world.Sys(test_support::stopScriptFile); },
-        [](Kind kind) {
-            return std::string(confirm) +
-                   (Unusable(kind)
-                        ? std::string("answer ok Error making a copy of KSTOP.NCF\n") + closeWithYes
-                        // No tape server line to put the unload line before.
-                        : std::string(succeeded) + "answer ok UNLOAD AUTOLDR5 was not added\n");
-        },
-        [](Kind kind, const ProgramRun& run, World& world) {
-            const std::string backup = world.Sys(test_support::stopScriptBackup);
-            if (Unusable(kind)) {
-                EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
-                EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
-            } else {
-                EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
-                const std::string script = kind == Kind::Empty     ? ""
-                                           : kind == Kind::Garbage ? garbage
-                                                                   : nulBytes;
-                EXPECT_EQ(script, test_support::ReadHostFile(backup).value_or("?"));
-                EXPECT_EQ(script,
-                          test_support::ReadHostFile(world.Sys(test_support::stopScriptFile))
-                              .value_or("?"));
-            }
-        });
+    ForEachKind([](World& world) { return world.Sys(test_support::stopScriptFile); },
+                [](Kind kind) {
+                    return Unusable(kind)
+                               ? std::string(configButton) +
+                                     "answer ok Error making a copy of KSTOP.NCF\n" + closeWithYes
+                               // No tape server line to put the unload line before.
+                               : std::string(confirm) + succeeded +
+                                     "answer ok UNLOAD AUTOLDR5 was not added\n";
+                },
+                [](Kind kind, const ProgramRun& run, World& world) {
+                    const std::string backup = world.Sys(test_support::stopScriptBackup);
+                    if (Unusable(kind)) {
+                        EXPECT_EQ("dialog 1001 end 2", run.transcript.back());
+                        EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
+                    } else {
+                        EXPECT_EQ("dialog 1001 end 1", run.transcript.back());
+                        const std::string script = kind == Kind::Empty     ? ""
+                                                   : kind == Kind::Garbage ? garbage
+                                                                           : nulBytes;
+                        EXPECT_EQ(script, test_support::ReadHostFile(backup).value_or("?"));
+                        EXPECT_EQ(script, test_support::ReadHostFile(
+                                              world.Sys(test_support::stopScriptFile))
+                                              .value_or("?"));
+                    }
+                });
 }
 
 // A volume folder that is a link out of the server's folder is no volume: a home directory on it
@@ -314,7 +316,7 @@ TEST_F(HostileFiles, AVolumeThatLeadsOutOfTheServerIsRefused) {
     const auto before = outside.Snapshot();
     ProgramRun run = test_support::RunSetup(
         world.net.Write(),
-        std::string("answer ok Error constructing network path\n") + addChanger + confirm +
+        std::string("answer ok Error constructing network path\n") + addChanger + configButton +
             "answer ok Error constructing network path\n" + closeWithYes,
         world.net.Root() + "/disk", {}, "", 20);
     EXPECT_EQ(0, run.status) << run.errors;

@@ -281,7 +281,7 @@ TEST_F(RecoveryProgramTest, AFailedRenameUndoesAndAFailedUndoSaysSo) {
                                                       {"/R", "JOB.INI"}, "", 60, environment);
         EXPECT_EQ(exit_status::noneDone, run.status) << run.output << run.errors;
         EXPECT_EQ(!undoFails,
-                  Has(Lines(run.output + run.errors), "The server is as it was before Config"))
+                  Has(Lines(run.output + run.errors), "the server is as it was before this run"))
             << run.output;
         EXPECT_EQ(undoFails,
                   Has(Lines(run.output + run.errors), "putting the old ones back failed too"))

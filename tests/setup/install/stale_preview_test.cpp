@@ -110,7 +110,7 @@ TEST_F(StalePreviewTest, ASecondProgramIsRefusedWhileThePreviewIsRead) {
         second = test_support::RunSetupUnattended(netCfg, net.Root() + "/disk", {"/R", "JOB.INI"});
     });
     SetupState state = Chosen();
-    EXPECT_EQ(0, RunConfig(state, prompter));
+    EXPECT_EQ(RunOutcome::Done, RunConfig(state, prompter));
     EXPECT_EQ(4, second.status) << second.output << second.errors;
     EXPECT_NE(std::string::npos, second.errors.find("SALES: 1100 Another program is configuring"))
         << second.output;
@@ -139,7 +139,7 @@ TEST_F(StalePreviewTest, AFileChangedUnderThePreviewStopsTheRunBeforeItsFirstWri
             changed = Server();
         });
         SetupState state = Chosen();
-        EXPECT_EQ(-1, RunConfig(state, prompter));
+        EXPECT_EQ(RunOutcome::Refused, RunConfig(state, prompter));
         EXPECT_EQ(string_id::serverChangedUnderPreview, prompter.messages.back());
         EXPECT_EQ(changed, Server());
     }
@@ -150,7 +150,7 @@ TEST_F(StalePreviewTest, ARestorePreviewMadeStaleWritesNothing) {
     {
         ReadingPrompter prompter(nullptr);
         SetupState state = Chosen();
-        ASSERT_EQ(0, RunConfig(state, prompter));
+        ASSERT_EQ(RunOutcome::Done, RunConfig(state, prompter));
     }
     Files changed;
     ReadingPrompter prompter([&] {
@@ -158,7 +158,7 @@ TEST_F(StalePreviewTest, ARestorePreviewMadeStaleWritesNothing) {
         changed = Server();
     });
     SetupState state = Chosen();
-    EXPECT_EQ(-1, RunRestore(state, prompter));
+    EXPECT_EQ(RunOutcome::Refused, RunRestore(state, prompter));
     EXPECT_EQ(string_id::serverChangedUnderPreview, prompter.messages.back());
     EXPECT_EQ(changed, Server());
 }

@@ -152,33 +152,33 @@ TEST_F(ChangerSetupTest, TheServerIsReadAgainAfterEveryRunThatChangedIt) {
     const uint32_t before = job.Loads();
 
     prompter.answers[string_id::confirmConfig] = false;
-    EXPECT_EQ(-1, job.Config());
+    EXPECT_EQ(RunOutcome::Declined, job.Config());
     EXPECT_EQ(before, job.Loads());
     EXPECT_EQ(DeviceKind::Changer, job.State().devices[2].kind); // the table as described
 
     net.Semaphore("SALES", "KVSetup.Config", 0, 1);
     prompter.answers[string_id::confirmConfig] = true;
-    EXPECT_EQ(-1, job.Config());
+    EXPECT_EQ(RunOutcome::Refused, job.Config());
     EXPECT_EQ(string_id::serverBeingConfigured, prompter.shown.back());
     EXPECT_EQ(before, job.Loads());
     EXPECT_EQ(DeviceKind::Changer, job.State().devices[2].kind);
     std::filesystem::remove(net.ServerFolder("SALES") + "/.semaphores");
 
-    ASSERT_EQ(0, job.Config());
+    ASSERT_EQ(RunOutcome::Done, job.Config());
     EXPECT_EQ(before + 1, job.Loads());
     EXPECT_EQ(DeviceKind::Changer, job.State().devices[2].kind); // as written, read back
     EXPECT_EQ(DeviceKind::None, job.State().devices[3].kind);
 
     // The restore puts SALES's first table back, and the job holds it at once: a Config now
     // writes it, not the table before the restore.
-    ASSERT_EQ(0, job.Restore());
+    ASSERT_EQ(RunOutcome::Done, job.Restore());
     EXPECT_EQ(before + 2, job.Loads());
     EXPECT_EQ(DeviceKind::None, job.State().devices[2].kind);
     EXPECT_EQ(DeviceKind::Changer, job.State().devices[3].kind);
     const std::optional<std::string> restored =
         net.ReadFile("SALES", "SYS", test_support::configFile);
     EXPECT_EQ(test_support::installedConfiguration, restored);
-    ASSERT_EQ(0, job.Config());
+    ASSERT_EQ(RunOutcome::Done, job.Config());
     EXPECT_EQ(DeviceKind::Changer, job.State().devices[3].kind);
     EXPECT_EQ(DeviceKind::None, job.State().devices[2].kind);
 }

@@ -171,7 +171,7 @@ protected:
                               change(dialog);
                       });
         EXPECT_EQ(2, run.result);
-        EXPECT_EQ(messages, Messages(run.transcript));
+        EXPECT_EQ(messages, Messages(run.transcript)) << ::testing::PrintToString(run.transcript);
         ASSERT_EQ(3u, run.snapshots.size()); // the last close too
         ExpectControlsEnabled(run.snapshots[1]);
         EXPECT_EQ(freeBefore, FreeDrives());
@@ -240,11 +240,9 @@ TEST_F(ConfigRunTest, AnActiveBackupServerChangesNothing) {
     ExpectServerUnchanged();
 }
 
-// No changer to install, after Clear or on a server that has none: message 1014 before the
-// preview, and nothing changes on the server; the editor can still describe one.
-TEST_F(ConfigRunTest, WithoutAChangerNothingChanges) {
-    const std::string noChangers = "message 0x10 No changers to configure !\\nSelect changer and "
-                                   "its devices to configure. -> ok";
+// A table without changers, after Clear or on a server that has none, is configured like any
+// other: its changer lines and sections emptied, the rest of the run as always.
+TEST_F(ConfigRunTest, ATableWithoutChangersIsConfigured) {
     InstallWorld world;
     world.Build(net);
     Start(world, false);
@@ -255,17 +253,16 @@ TEST_F(ConfigRunTest, WithoutAChangerNothingChanges) {
                                               : test_support::groupAndChangerConfiguration;
         test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
                                     configuration);
-        const std::vector<int> freeBefore = FreeDrives();
-        ConfigRun run = RunDialog(std::string(standardOnly ? "" : "click 1023\n") +
-                                  "click 1025\nanswer ok No changers\n" + snapshot + closeDialog);
-        EXPECT_EQ(2, run.result);
-        EXPECT_EQ(Strings{noChangers}, Messages(run.transcript));
-        ExpectControlsEnabled(run.snapshots.at(0));
-        EXPECT_EQ(freeBefore, FreeDrives());
-        EXPECT_EQ(configuration, Sys(test_support::configFile));
-        EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
-        EXPECT_EQ(stopScript, Sys(test_support::stopScriptFile));
-        EXPECT_EQ("kstop.ncf", net.Listing("SALES", "SYS", "SYSTEM"));
+        ConfigRun run = RunDialog(std::string(standardOnly ? "" : "click 1023\n") + confirm +
+                                  "answer ok Changer Setup Succeeded\n");
+        EXPECT_EQ(1, run.result);
+        EXPECT_EQ(succeededLine, Messages(run.transcript).back());
+        const std::string written = Sys(test_support::configFile).value_or("");
+        EXPECT_NE(std::string::npos, written.find("NLM1=standard group-TAPES scsiid-01\r\n"));
+        EXPECT_EQ(std::string::npos, written.find("autoldr5")) << written;
+        EXPECT_NE(std::string::npos, written.find("NLM2=\r\n")) << written;
+        EXPECT_NE(std::string::npos, written.find("[NLM2]\r\nGROUP=\r\nSCSIID=\r\n")) << written;
+        EXPECT_EQ(configuration, Sys(test_support::configBackup));
     }
 }
 
@@ -276,9 +273,13 @@ TEST_F(ConfigRunTest, NoToTheConfirmationChangesNothing) {
     ExpectServerUnchanged();
 }
 
+// The refusals below come in the order of the run without its preview (ConfigPreview=No): the
+// question first, then the step that cannot be made. With the preview, the same refusals come
+// before it (ARefusalComesBeforeThePreview).
 TEST_F(ConfigRunTest, AHomeDirectoryWithoutItsNlmFolderCannotBeMapped) {
+    net.ConfigPreview(false);
     Start();
-    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error constructing\n",
+    ExpectRefused("answer yes Are you sure\nanswer ok Error constructing\n",
                   {confirmLine, "message 0x10 Error constructing network path ! -> ok"},
                   [this](ConfigProbe&) {
                       std::filesystem::remove_all(
@@ -289,14 +290,15 @@ TEST_F(ConfigRunTest, AHomeDirectoryWithoutItsNlmFolderCannotBeMapped) {
 }
 
 TEST_F(ConfigRunTest, AMissingConfigurationStopsAtTheBackupBeforeAnythingIsWritten) {
+    net.ConfigPreview(false);
     Start();
-    ExpectRefused(
-        "click 1\nanswer yes Are you sure\nanswer ok Error making a copy of configuration\n",
-        {confirmLine, "message 0x10 Error making a copy of configuration file "
-                      "!\\nOperation cancelled. -> ok"},
-        [this](ConfigProbe&) {
-            std::filesystem::remove(net.HostPath("SALES", "SYS", test_support::configFile));
-        });
+    ExpectRefused("answer yes Are you sure\nanswer ok Error making a copy of configuration\n",
+                  {confirmLine, "message 0x10 Error making a copy of configuration file "
+                                "!\\nOperation cancelled. -> ok"},
+                  [this](ConfigProbe&) {
+                      std::filesystem::remove(
+                          net.HostPath("SALES", "SYS", test_support::configFile));
+                  });
     EXPECT_FALSE(Sys(test_support::configFile));
     EXPECT_FALSE(Sys(test_support::configBackup));
     EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
@@ -325,8 +327,9 @@ TEST_F(ConfigRunTest, AFailedConfigurationWriteStopsTheRun) {
 TEST_F(ConfigRunTest, WithoutSysSystemTheSystemPhaseCannotBeMapped) {
     InstallWorld world;
     world.systemFolder = false;
+    net.ConfigPreview(false);
     Start(world);
-    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error constructing\n",
+    ExpectRefused("answer yes Are you sure\nanswer ok Error constructing\n",
                   {confirmLine, "message 0x10 Error constructing network path ! -> ok"});
     ExpectServerUnchanged(world);
     EXPECT_EQ("mediasvc.cfg", net.Listing("SALES", "SYS", test_support::nlmFolder));
@@ -335,8 +338,9 @@ TEST_F(ConfigRunTest, WithoutSysSystemTheSystemPhaseCannotBeMapped) {
 TEST_F(ConfigRunTest, AMissingStopScriptStopsAtItsBackup) {
     InstallWorld world;
     world.withScript = false;
+    net.ConfigPreview(false);
     Start(world);
-    ExpectRefused("click 1\nanswer yes Are you sure\nanswer ok Error making a copy of KSTOP\n",
+    ExpectRefused("answer yes Are you sure\nanswer ok Error making a copy of KSTOP\n",
                   {confirmLine,
                    "message 0x10 Error making a copy of KSTOP.NCF !\\nOperation cancelled. -> ok"});
     ExpectServerUnchanged(world);

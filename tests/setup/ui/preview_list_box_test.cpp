@@ -75,11 +75,11 @@ int TextEnd(PreviewListBox& list, int index, int width, int height) {
 TEST_F(PreviewListTest, ShowsEveryLineWholeInTheFixedPitchFont) {
     ConfigPreview preview;
     const std::string home = "SALES/SYS:\\" + std::string(60, 'W') + "\\KEELVANE\\NLM";
-    preview.configName = home + "\\mediasvc.cfg";
-    preview.scriptName = "SALES/SYS:\\SYSTEM\\kstop.ncf";
-    preview.configKnown = true;
-    preview.configBefore = "[NLM]\r\nNLM1=\r\n";
-    preview.configAfter = "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n";
+    preview.config.name = home + "\\mediasvc.cfg";
+    preview.script.name = "SALES/SYS:\\SYSTEM\\kstop.ncf";
+    preview.config.known = true;
+    preview.config.before = "[NLM]\r\nNLM1=\r\n";
+    preview.config.after = "[NLM]\r\nNLM1=standard group-TAPES scsiid-01\r\n";
     PreviewDialog dialog(preview, nullptr);
     ASSERT_TRUE(dialog.Create());
 
@@ -94,8 +94,8 @@ TEST_F(PreviewListTest, ShowsEveryLineWholeInTheFixedPitchFont) {
         shown += (lead ? "" : "\n") + row.substr(lead);
         EXPECT_LT(TextEnd(dialog.lines, i, width, 16), width - 17) << row;
     }
-    EXPECT_NE(std::string::npos, shown.find("--- " + preview.configName + " (now)")) << shown;
-    EXPECT_NE(std::string::npos, shown.find("+++ " + preview.configName + " (after Config)"))
+    EXPECT_NE(std::string::npos, shown.find("--- " + preview.config.name + " (now)")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("+++ " + preview.config.name + " (after Config)"))
         << shown;
 
     dialog.lines.ResetContent();

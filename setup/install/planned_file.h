@@ -1,0 +1,31 @@
+// A file a run puts in place on the server, as its plan has it: where, what for, the bytes there
+// now and the bytes it gets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class PlannedRole {
+    Generation, // a file of the run's generation in HISTORY: a file as the run found it
+    Backup,     // mediasvc.hsi or kstop.hsi: the state before this run
+    FirstState, // mediasvc.hs0 or kstop.hs0: the first state the program found, made once
+    Record,     // a generation's record
+    Installed,  // a file the server loads: the configuration, a module, the stop script
+};
+
+struct PlannedFile {
+    PlannedRole role = PlannedRole::Installed;
+    std::string path;                  // its server name ("SALES/SYS:\SYSTEM\kstop.ncf")
+    std::optional<std::string> before; // the bytes there now; nothing: no file there
+    std::string after;
+    // An installed file: the server name of a planned file that keeps its bytes before; empty
+    // when none does (they are then kept beside it until the run is done).
+    std::string saved;
+    // The message shown when the file cannot be written (its temporary); 0: the toolkit's rule
+    // (the program ends, a module copy's failure).
+    uint16_t failMessage = 0;
+    // A copy of a file (a backup, a generation's copy): the server name of its original, whose
+    // owner and mode it takes; empty: it takes those of the file it replaces.
+    std::string original;
+};
