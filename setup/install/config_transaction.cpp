@@ -167,8 +167,17 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
         return stop(string_id::recordWriteFailed);
 
     // Write: every temporary written and synced before any is in place. A failure here
-    // changes nothing.
+    // changes nothing. The gauge follows the bytes written, then the bytes put in place.
     prompter.ShowWaitBox();
+    uint64_t total = 0;
+    for (const PlannedFile& file : plan.files)
+        total += 2 * file.after.size();
+    uint64_t done = 0;
+    prompter.ShowProgress(done, total);
+    batch.OnProgress([&](uint64_t bytes) {
+        done = std::min(total, done + bytes);
+        prompter.ShowProgress(done, total);
+    });
     if (const int failed = batch.Write(); failed >= 0) {
         prompter.HideWaitBox();
         for (size_t i = 0; i < entries.size(); ++i)

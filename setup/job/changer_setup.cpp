@@ -48,6 +48,7 @@ public:
     }
     void ShowWaitBox() override { outer.ShowWaitBox(); }
     void HideWaitBox() override { outer.HideWaitBox(); }
+    void ShowProgress(uint64_t done, uint64_t total) override { outer.ShowProgress(done, total); }
 
     Prompter& outer;
     ResponseFile*& record;
