@@ -72,6 +72,10 @@ void NoteRead(ConfigPlan& plan, const std::string& path, const std::optional<std
     plan.reads.push_back({path, StateOf(bytes, readable)});
 }
 
+void NoteNow(ConfigPlan& plan, const std::string& path) {
+    plan.reads.push_back({path, StateNow(path)});
+}
+
 void ListWrites(ConfigPlan& plan) {
     plan.preview.writes.clear();
     for (const PlannedFile& file : plan.files)
@@ -185,7 +189,7 @@ ConfigPlan PlanConfig(SetupState& state) {
         if (!win::ListFolderFiles(HistoryFolder(state)))
             plan.makeFolder = HistoryFolder(state);
         for (const PlannedFile& record : generation->records)
-            NoteRead(plan, record.path, std::nullopt);
+            NoteNow(plan, record.path);
     }
     if (generation && generation->config)
         plan.files.push_back(*generation->config);

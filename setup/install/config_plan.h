@@ -56,6 +56,9 @@ ConfigPlan PlanConfig(SetupState& state);
 void NoteRead(ConfigPlan& plan, const std::string& path, const std::optional<std::string>& bytes,
               bool readable = true);
 
+// Notes a file the plan does not read whole (a record it makes) as it is now.
+void NoteNow(ConfigPlan& plan, const std::string& path);
+
 // Fills the preview's list of writes from the plan's files.
 void ListWrites(ConfigPlan& plan);
 

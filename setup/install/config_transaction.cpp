@@ -201,7 +201,17 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
     };
     if (lockLost())
         return RunOutcome::Undone;
+    // The gauge follows the bytes written, then the bytes put in place.
     prompter.ShowWaitBox();
+    uint64_t total = 0;
+    for (const PlannedFile& file : plan.files)
+        total += 2 * file.after.size();
+    uint64_t done = 0;
+    prompter.ShowProgress(done, total);
+    batch.OnProgress([&](uint64_t bytes) {
+        done = std::min(total, done + bytes);
+        prompter.ShowProgress(done, total);
+    });
     if (const int failed = batch.Write(); failed >= 0) {
         prompter.HideWaitBox();
         if (lockLost())

@@ -136,7 +136,7 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     if (!win::ListFolderFiles(HistoryFolder(state)))
         plan.makeFolder = HistoryFolder(state);
     for (const PlannedFile& record : generation.records)
-        NoteRead(plan, record.path, std::nullopt);
+        NoteNow(plan, record.path);
     for (const std::optional<PlannedFile>& kept : {generation.config, generation.script})
         if (kept)
             plan.files.push_back(*kept);

@@ -14,8 +14,6 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
-#include "platform/netware/client.h"
-
 #include <algorithm>
 
 // The prompter the runs below are given: the caller's, with what the job needs to know of the
@@ -56,6 +54,7 @@ public:
     }
     void ShowWaitBox() override { outer.ShowWaitBox(); }
     void HideWaitBox() override { outer.HideWaitBox(); }
+    void ShowProgress(uint64_t done, uint64_t total) override { outer.ShowProgress(done, total); }
 
     Prompter& outer;
     ResponseFile*& record;
@@ -217,10 +216,8 @@ bool ChangerSetup::ConfirmPendingChanger() {
     return !IsChangerPending() || asker->Ask(string_id::pendingChanger);
 }
 
-RunOutcome ChangerSetup::Config(ConfigRequest request) {
+RunOutcome ChangerSetup::Config(const ConfigRequest& request) {
     asker->lastPreview = ConfigPreview();
-    // The workstation file may ask for the run without its preview.
-    request.showPreview = request.showPreview && netware::ConfigPreviewWanted();
     const RunOutcome outcome = RunConfig(state, *asker, request);
     if (!request.previewOnly)
         ReloadAfterRun(outcome);

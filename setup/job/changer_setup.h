@@ -92,9 +92,8 @@ public:
 
     // Question 1049 when a changer is described but not added: true to go on.
     bool ConfirmPendingChanger();
-    // The Config run (RunConfig), or with previewOnly its preview: what became of it. The
-    // preview before question 1052 is shown unless the workstation file says ConfigPreview=No.
-    RunOutcome Config(ConfigRequest request = {});
+    // The Config run (RunConfig), or with previewOnly its preview: what became of it.
+    RunOutcome Config(const ConfigRequest& request = {});
     // The restore of the state before the last Config, or before the generation the request
     // names, or its preview (RunRestore): what became of it.
     RunOutcome Restore(const RestoreRequest& request = {});

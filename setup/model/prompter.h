@@ -45,8 +45,14 @@ public:
     // true to go on (Continue), false to stop with nothing changed (Cancel).
     virtual bool ShowPreview(const ConfigPreview& preview) = 0;
 
-    // The wait box while the modules are copied: shown and painted before the copy, taken down
-    // after it.
+    // The wait box while a run's files are written and put in place: shown and painted before,
+    // taken down after.
     virtual void ShowWaitBox() = 0;
     virtual void HideWaitBox() = 0;
+    // The wait box's gauge: done out of total, while the box is shown. A prompter without a box
+    // leaves it.
+    virtual void ShowProgress(uint64_t done, uint64_t total) {
+        (void)done;
+        (void)total;
+    }
 };

@@ -5,6 +5,7 @@
 #include "setup/ui/busy_cursor.h"
 #include "setup/ui/control_ids.h"
 
+#include "platform/netware/client.h"
 #include "platform/win/user/message_box.h"
 #include "platform/win/user/window.h"
 
@@ -42,7 +43,10 @@ void ChangerSetupDialog::OnConfig() {
     const uint32_t loads = job.Loads();
     const win::HCURSOR previousCursor = ShowBusyCursor();
     SetCommandControlsEnabled(false);
-    const RunOutcome outcome = job.Config();
+    // The workstation file may ask for the run without its preview, as the original ran.
+    ConfigRequest request;
+    request.showPreview = netware::ConfigPreviewWanted();
+    const RunOutcome outcome = job.Config(request);
     const bool configured = outcome == RunOutcome::Done || outcome == RunOutcome::Unchanged;
     SetCommandControlsEnabled(true);
     RestoreBusyCursor(previousCursor);

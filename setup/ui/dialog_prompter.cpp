@@ -6,6 +6,7 @@
 #include "setup/ui/drive_group_dialog.h"
 #include "setup/ui/preview_dialog.h"
 
+#include "platform/win/user/gauge.h"
 #include "platform/win/user/message_box.h"
 
 DialogPrompter::DialogPrompter(win::HWND owner) : owner(owner) {}
@@ -58,6 +59,11 @@ void DialogPrompter::ShowWaitBox() {
         waitBox->ShowWindow(win::SW_SHOW);
         waitBox->UpdateWindow();
     }
+}
+
+void DialogPrompter::ShowProgress(uint64_t done, uint64_t total) {
+    if (waitBox)
+        win::SetGauge(waitBox->GetSafeHwnd(), done, total);
 }
 
 void DialogPrompter::HideWaitBox() {

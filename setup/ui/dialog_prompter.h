@@ -33,6 +33,7 @@ public:
     bool ShowPreview(const ConfigPreview& preview) override;
     void ShowWaitBox() override;
     void HideWaitBox() override;
+    void ShowProgress(uint64_t done, uint64_t total) override;
 
 private:
     win::HWND owner = nullptr;

@@ -31,6 +31,7 @@ struct FileBatch::Entry {
     detail::Replacement replacement;
     bool written = false; // synced and closed
     bool inPlace = false;
+    uint64_t size = 0;
 };
 
 FileBatch::FileBatch() = default;
@@ -66,6 +67,7 @@ int FileBatch::Replace(const std::string& path, std::string content, const std::
     auto entry = std::make_unique<Entry>();
     entry->hostPath = *host;
     entry->content = std::move(content);
+    entry->size = entry->content.size();
     if (!detail::BeginReplace(*host, entry->replacement, like))
         return -1;
     entries.push_back(std::move(entry));
@@ -93,9 +95,12 @@ std::string FileBatch::TemporaryName(int entry) const {
 int FileBatch::Write() {
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry& entry = *entries[i];
-        if (!entry.removal && !entry.written &&
-            !detail::WriteAll(entry.replacement.fd, entry.content.data(), entry.content.size()))
+        if (entry.removal || entry.written)
+            continue;
+        if (!detail::WriteAll(entry.replacement.fd, entry.content.data(), entry.content.size()))
             return static_cast<int>(i);
+        if (onProgress)
+            onProgress(entry.size);
     }
     // Synced only once every file is written: the file system may write them out together.
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -142,6 +147,8 @@ bool FileBatch::PutInPlace(const std::vector<int>& order, Folders which) {
             failure = {number, error};
             break;
         }
+        if (onProgress && !entry.removal)
+            onProgress(entry.size);
         touch(entry);
     }
     for (const auto& [path, folder] : folders)

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +71,12 @@ public:
     };
     Failure LastFailure() const { return failure; }
 
+    // Called with an entry's size in bytes as it is written to its temporary, and again as it
+    // is put in place: a wait box's gauge follows the batch.
+    void OnProgress(std::function<void(uint64_t bytes)> progress) {
+        onProgress = std::move(progress);
+    }
+
     // The temporaries not put in place stay on the disk when the batch ends.
     void KeepTemporaries();
     // Removes the temporaries not put in place now, and forgets them: for a program that ends
@@ -80,6 +88,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries;
     bool keep = false;
     Failure failure;
+    std::function<void(uint64_t)> onProgress;
 };
 
 } // namespace win

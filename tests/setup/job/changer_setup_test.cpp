@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <linux/fs.h>
 #include <map>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -181,4 +186,68 @@ TEST_F(ChangerSetupTest, TheServerIsReadAgainAfterEveryRunThatChangedIt) {
     ASSERT_EQ(RunOutcome::Done, job.Config());
     EXPECT_EQ(DeviceKind::Changer, job.State().devices[3].kind);
     EXPECT_EQ(DeviceKind::None, job.State().devices[2].kind);
+}
+
+namespace {
+
+// Sets or clears the immutable flag of a host file: a rename over it fails.
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+std::string Table(const SetupState& state) {
+    std::string text;
+    for (const ScsiDevice& entry : state.devices.entries)
+        text += std::to_string(static_cast<int>(entry.kind)) + " " + entry.groupName + " " +
+                std::to_string(entry.changerScsiId) + " " + std::to_string(entry.typeIndex) + "\n";
+    return text;
+}
+
+} // namespace
+
+// A run that fails keeps the administrator's work: the changers added and not yet written, and
+// the changer half described in the editor, whether the run was declined, refused or undone
+// after a file could not be put in place.
+TEST_F(ChangerSetupTest, AFailedRunKeepsTheTableAndTheEditor) {
+    const std::string config = net.HostPath("SALES", "SYS", test_support::configFile);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> undo;
+        RunOutcome outcome;
+    } cases[] = {
+        {"declined", [this] { prompter.answers[string_id::confirmConfig] = false; },
+         [this] { prompter.answers.clear(); }, RunOutcome::Declined},
+        {"refused", [this] { net.Semaphore("SALES", "KVSetup.Config", 0, 1); },
+         [this] { std::filesystem::remove(net.ServerFolder("SALES") + "/.semaphores"); },
+         RunOutcome::Refused},
+        {"undone", [&] { ASSERT_TRUE(SetImmutable(config, true)); },
+         [&] { SetImmutable(config, false); }, RunOutcome::Undone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "undone" && ::geteuid() != 0)
+            continue;
+        AddVls();
+        job.SelectType(ciera);
+        ASSERT_EQ(IdChoice::Taken, job.ChooseChangerId(4));
+        const SetupState before = job.State();
+        const uint32_t loads = job.Loads();
+        c.make();
+        const RunOutcome outcome = job.Config();
+        c.undo();
+        EXPECT_EQ(c.outcome, outcome);
+        EXPECT_EQ(loads, job.Loads());
+        EXPECT_EQ(Table(before), Table(job.State()));
+        EXPECT_EQ(before.typeIndex, job.State().typeIndex);
+        EXPECT_EQ(before.changerScsiId, job.State().changerScsiId);
+    }
 }

@@ -568,3 +568,25 @@ TEST_F(ConfigRunTest, TheCommandControlsWaitWhileTheRunWorks) {
     ExpectServerUnchanged();
     dialog.DestroyWindow();
 }
+
+// With ConfigPreview=No the run is the original's: the checks, question 1052, the writes under
+// the wait box, 1038; no preview window, also when nothing would change.
+TEST_F(ConfigRunTest, WithoutThePreviewTheQuestionComesFirst) {
+    net.ConfigPreview(false);
+    Start();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first" : "nothing to change");
+        ConfigRun done = RunDialog("click 1025\nanswer yes Are you sure\nanswer ok Changer Setup "
+                                   "Succeeded\n");
+        EXPECT_EQ(1, done.result);
+        const Strings boxes = {"dialog 3001 open", "dialog 3001 destroyed"};
+        Strings expected = {confirmLine};
+        if (run == 0)
+            expected.insert(expected.end(), boxes.begin(), boxes.end());
+        expected.push_back(succeededLine);
+        EXPECT_EQ(expected, Messages(done.transcript));
+        EXPECT_EQ(done.transcript.end(),
+                  std::find(done.transcript.begin(), done.transcript.end(), "dialog 4001 open"));
+    }
+    EXPECT_EQ(test_support::groupAndChangerConfiguration, Sys(test_support::configBackup));
+}
