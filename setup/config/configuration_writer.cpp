@@ -196,11 +196,3 @@ int16_t PreviewConfiguration(SetupState& state, std::string& before, std::string
     after = std::move(*text);
     return 0;
 }
-
-int16_t WriteConfiguration(SetupState& state) {
-    // The writes are held and reach the disk in one replace: the file is wholly old or wholly
-    // new, never a part of the new keys.
-    if (!MakeHeldWrites(state))
-        return -1;
-    return win::WritePrivateProfileString(nullptr, nullptr, nullptr, state.configPath) ? 0 : -1;
-}

@@ -1,5 +1,5 @@
-// Writing the managed part of the tape server configuration file (mediasvc.cfg) from the SCSI
-// device table, and the same writes held and read back for the preview.
+// The managed part of the tape server configuration file (mediasvc.cfg) written from the SCSI
+// device table: the writes held and read back, as the run's plan puts the new text in place.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,10 @@
 
 struct SetupState;
 
-// Writes the table to the file at the state's configPath (already on a mapped drive): one line
-// per group at its lowest SCSI id, a section per changer drive, and the rest of NLM1 to NLM7
-// emptied. The writes are held and put on the disk in one replace: 0 when that succeeded; -1
-// when any write failed, with the file exactly as it was.
-int16_t WriteConfiguration(SetupState& state);
-
-// The file at the state's configPath as it is and as WriteConfiguration would write it: the same
-// writes, held and read back, then discarded. 0, or -1 when the file cannot be held or a write
-// would fail (WriteConfiguration would then fail too).
+// The file at the state's configPath (already on a mapped drive) as it is, and as the table
+// writes it: one line per group at its lowest SCSI id, a section per changer drive, and the rest
+// of NLM1 to NLM7 emptied. The writes are held and read back, then discarded: nothing is
+// written. 0, or -1 when the file cannot be held or a write fails.
 int16_t PreviewConfiguration(SetupState& state, std::string& before, std::string& after);
 
 // One private profile write of the configuration file.
@@ -26,5 +21,5 @@ struct ProfileWrite {
     std::string value;
 };
 
-// The writes WriteConfiguration makes, in the order it makes them; nothing is written.
+// The writes the table makes, in the order they are made; nothing is written.
 std::vector<ProfileWrite> PlanConfiguration(const SetupState& state);

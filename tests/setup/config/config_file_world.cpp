@@ -5,6 +5,7 @@
 #include "setup/config/configuration_writer.h"
 #include "setup/server/drive_mapping.h"
 
+#include "platform/win/kernel/file_batch.h"
 #include "platform/win/user/message_box.h"
 
 #include <gtest/gtest.h>
@@ -133,9 +134,18 @@ void ConfigFileWorld::Load() {
     state.devices.NumberChangers();
 }
 
+int16_t WriteAsTheRun(SetupState& state) {
+    std::string before, after;
+    if (PreviewConfiguration(state, before, after) != 0)
+        return -1;
+    win::FileBatch batch;
+    const int entry = batch.Replace(state.configPath, after);
+    return entry >= 0 && batch.Write() < 0 && batch.PutInPlace({entry}) ? 0 : -1;
+}
+
 int16_t ConfigFileWorld::Write() {
     EXPECT_EQ(0, MapHomeDrive(state));
-    const int16_t result = WriteConfiguration(state);
+    const int16_t result = WriteAsTheRun(state);
     ReleaseTemporaryDrive(state);
     return result;
 }

@@ -13,6 +13,10 @@
 
 namespace config_test {
 
+// The configuration written as a Config run writes it, on the mapped drive: the table's text
+// (PreviewConfiguration) put in place in one replace. 0, or -1 with the file as it was.
+int16_t WriteAsTheRun(SetupState& state);
+
 // Answers every question Yes (or No when told), ticks what it is told or, with a generator, free
 // ids at random, and records the messages asked.
 class AnsweringPrompter : public Prompter {

@@ -5,6 +5,7 @@
 #include "setup/model/setup_state.h"
 #include "setup/server/drive_mapping.h"
 #include "tests/setup/config/box_prompter.h"
+#include "tests/setup/config/config_file_world.h"
 #include "tests/setup/config/configuration_fixture.h"
 #include "tests/support/network_fixture.h"
 #include "tests/support/program_environment.h"
@@ -50,7 +51,7 @@ class ConfigurationTest : public config_test::ConfigurationFixture<config_test::
 protected:
     int16_t Write() {
         EXPECT_EQ(0, MapHomeDrive(state));
-        int16_t result = WriteConfiguration(state);
+        int16_t result = config_test::WriteAsTheRun(state);
         ReleaseTemporaryDrive(state);
         return result;
     }
@@ -388,6 +389,6 @@ TEST_F(ConfigurationTest, FailedWriteIsReported) {
     Start(exampleFile);
     ASSERT_EQ(0, MapHomeDrive(state));
     ReleaseTemporaryDrive(state); // the letter in configPath now names no drive
-    EXPECT_EQ(-1, WriteConfiguration(state));
+    EXPECT_EQ(-1, config_test::WriteAsTheRun(state));
     EXPECT_EQ(exampleFile, File());
 }

@@ -22,7 +22,7 @@ void ExpectPreviewIsWritten(config_test::ConfigFileWorld& world) {
     ASSERT_EQ(0, PreviewConfiguration(world.state, before, after));
     EXPECT_EQ(old, before);
     EXPECT_EQ(old, world.File()) << "the preview wrote";
-    EXPECT_EQ(0, WriteConfiguration(world.state));
+    EXPECT_EQ(0, config_test::WriteAsTheRun(world.state));
     ReleaseTemporaryDrive(world.state);
     EXPECT_EQ(after, world.File());
 }
