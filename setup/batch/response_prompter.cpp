@@ -61,11 +61,14 @@ void ResponsePrompter::ShowWaitBox() {
 }
 
 bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
+    std::vector<std::string> lines = PreviewLines(preview);
+    if (preview.restore)
+        lines.insert(lines.begin(), RestoreHeading(preview));
     if (previews) {
-        previews->push_back({server, PreviewLines(preview)});
+        previews->push_back({server, lines});
         return true;
     }
-    for (const std::string& line : PreviewLines(preview))
+    for (const std::string& line : lines)
         Print("preview: " + line);
     return true;
 }
@@ -89,24 +92,37 @@ void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>&
     FlushLines();
 }
 
-void ResponsePrompter::Note(uint16_t textId, bool warning) {
-    Print(MessageText(textId) + " -> ok");
+void ResponsePrompter::Note(uint16_t textId, bool warning,
+                            const std::vector<std::string>& inserts) {
+    Print(MessageText(textId, inserts) + " -> ok");
     FlushLines();
     if (textId != string_id::setupSucceeded && textId != string_id::configUnchanged &&
         textId != string_id::restoreSucceeded)
-        notices.push_back({textId, win::LoadString(textId), warning});
+        notices.push_back({textId, InsertIntoText(win::LoadString(textId), inserts), warning});
 }
 
 void ResponsePrompter::Inform(uint16_t textId) {
-    Note(textId, false);
+    Note(textId, false, {});
 }
 
 void ResponsePrompter::Warn(uint16_t textId) {
-    Note(textId, true);
+    Note(textId, true, {});
+}
+
+void ResponsePrompter::InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    Note(textId, false, inserts);
+}
+
+void ResponsePrompter::WarnWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    Note(textId, true, inserts);
 }
 
 bool ResponsePrompter::Ask(uint16_t textId) {
-    const std::string text = MessageText(textId);
+    return AskWith(textId, {});
+}
+
+bool ResponsePrompter::AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    const std::string text = MessageText(textId, inserts);
     const auto answer = file.answers.find(textId);
     if (answer == file.answers.end()) {
         if (unanswered.empty())

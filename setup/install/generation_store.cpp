@@ -129,6 +129,16 @@ void RemoveOldGenerations(const SetupState& state) {
             RemoveGeneration(state, (*numbers)[i]);
 }
 
+std::string DamagedRecordList(const SetupState& state) {
+    std::vector<Generation> generations;
+    std::vector<int> damaged;
+    LoadGenerations(state, generations, &damaged);
+    std::string list;
+    for (int number : damaged)
+        list += (list.empty() ? "" : ", ") + RecordPath(state, number);
+    return list;
+}
+
 std::optional<std::string> FileNow::Digest() const {
     if (!bytes)
         return std::nullopt;
@@ -205,16 +215,23 @@ std::string UnsafeKeptFile(const SetupState& state, const Generation& generation
     return {};
 }
 
-int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations) {
+int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations,
+                        std::vector<int>* damaged) {
     generations.clear();
+    if (damaged)
+        damaged->clear();
     for (int number : RecordNumbers(state)) {
         const std::optional<std::string> text =
             win::ReadFileBytes(RecordPath(state, number), recordLimit);
         std::optional<Generation> generation;
         if (text)
             generation = ParseGeneration(*text);
-        if (!generation || generation->number != number)
-            return -1;
+        if (!generation || generation->number != number) {
+            if (!damaged)
+                return -1;
+            damaged->push_back(number);
+            continue;
+        }
         generations.push_back(*generation);
     }
     // A run whose transaction was undone after its record was in place (the recovery of a run
@@ -239,27 +256,43 @@ int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& genera
     return 0;
 }
 
-int UndoTarget(const std::vector<Generation>& generations) {
+UndoSearch FindUndoTarget(const std::vector<Generation>& generations,
+                          const std::vector<int>& damaged) {
     auto find = [&](int number) -> const Generation* {
         for (const Generation& generation : generations)
-            if (generation.number == number && generation.finished)
+            if (generation.number == number)
                 return &generation;
         return nullptr;
     };
+    UndoSearch search;
     int number = generations.empty() ? 0 : generations.back().number;
+    if (!damaged.empty())
+        number = std::max(number, damaged.back());
     while (number >= 1) {
         const Generation* generation = find(number);
+        if (std::binary_search(damaged.begin(), damaged.end(), number)) {
+            search.end = UndoSearch::End::Damaged;
+            search.damagedRecord = number;
+            return search;
+        }
         if (!generation) {
-            --number;
+            search.end = UndoSearch::End::Removed;
+            return search;
+        }
+        if (!generation->finished) {
+            --number; // an undone run: the state after it is its state before
         } else if (generation->kind == Generation::Kind::Restore) {
             number = std::min(number, generation->returns) - 1;
         } else if (generation->kind == Generation::Kind::Config) {
-            return number;
+            search.end = UndoSearch::End::Found;
+            search.target = number;
+            return search;
         } else {
             break;
         }
     }
-    return 0;
+    search.end = UndoSearch::End::FirstState;
+    return search;
 }
 
 int NextGenerationNumber(const SetupState& state) {

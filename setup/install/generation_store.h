@@ -42,8 +42,10 @@ FileNow ReadFileNow(const std::string& serverPath);
 // Every generation recorded on the server, by number; one whose run was undone is marked not
 // finished (the state after it, as the next record or the server shows it, is its state before
 // and not its state after). 0 (none is no fault), or -1 when a record cannot be read or is not
-// one this program wrote.
-int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations);
+// one this program wrote. With damaged, such a record is left out and its number listed there,
+// ascending, and the result is 0.
+int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations,
+                        std::vector<int>* damaged = nullptr);
 
 // The files of HISTORY that are of none of the store's forms (a record, a kept file, a
 // temporary): never read, numbered after or removed, and reported.
@@ -55,8 +57,18 @@ std::vector<std::string> NamesOutsideTheStore(const SetupState& state);
 std::string UnsafeKeptFile(const SetupState& state, const Generation& generation);
 
 // The generation that a plain restore undoes: the last Config not undone already (a restore
-// generation sends the search on before the generation it returned to). 0 when there is none.
-int UndoTarget(const std::vector<Generation>& generations);
+// generation sends the search on before the generation it returned to). The search begins at
+// the newest number, a record of damaged included. target is 0 when there is none: the search
+// reached the first state, or a number with no record (removed as older than those kept), or
+// a damaged record (its number in damagedRecord).
+struct UndoSearch {
+    enum class End { Found, FirstState, Removed, Damaged };
+    End end = End::FirstState;
+    int target = 0;
+    int damagedRecord = -1;
+};
+UndoSearch FindUndoTarget(const std::vector<Generation>& generations,
+                          const std::vector<int>& damaged);
 
 // The files of the generation a run leaves, planned with the run (config_plan.h): the
 // configuration and the stop script as the run finds them, kept in HISTORY, and the records:
@@ -81,6 +93,9 @@ int NextGenerationNumber(const SetupState& state);
 
 // After a run that left a generation: the generations beyond those kept removed.
 void RemoveOldGenerations(const SetupState& state);
+
+// The server names of the records this program cannot read, in one list ("" when none).
+std::string DamagedRecordList(const SetupState& state);
 
 // The server's generation folder, HISTORY in the home directory.
 std::string HistoryFolder(const SetupState& state);

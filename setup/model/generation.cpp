@@ -8,18 +8,6 @@ namespace {
 
 constexpr int maxNumber = 99999;
 
-const char* KindName(Generation::Kind kind) {
-    switch (kind) {
-    case Generation::Kind::First:
-        return "First";
-    case Generation::Kind::Config:
-        return "Config";
-    case Generation::Kind::Restore:
-        return "Restore";
-    }
-    return "";
-}
-
 std::string DigestText(const std::optional<std::string>& digest) {
     return digest ? *digest : "none";
 }
@@ -105,10 +93,22 @@ std::optional<FileDigests> ReadDigests(const std::map<std::string, std::string>&
 
 } // namespace
 
+const char* GenerationKindName(Generation::Kind kind) {
+    switch (kind) {
+    case Generation::Kind::First:
+        return "First";
+    case Generation::Kind::Config:
+        return "Config";
+    case Generation::Kind::Restore:
+        return "Restore";
+    }
+    return "";
+}
+
 std::string GenerationText(const Generation& generation) {
     std::string text = "[Generation]\r\n";
     text += "Number=" + std::to_string(generation.number) + "\r\n";
-    text += std::string("Kind=") + KindName(generation.kind) + "\r\n";
+    text += std::string("Kind=") + GenerationKindName(generation.kind) + "\r\n";
     text += "Returns=" + std::to_string(generation.returns) + "\r\n";
     text += "Time=" + LineText(generation.time) + "\r\n";
     text += "Workstation=" + LineText(generation.workstation) + "\r\n";

@@ -45,6 +45,9 @@ struct Generation {
 
 std::string GenerationText(const Generation& generation);
 
+// The kind's word in a record and a report: "First", "Config" or "Restore".
+const char* GenerationKindName(Generation::Kind kind);
+
 // The record in text, or nothing when it is not one this program wrote: a section, key or value
 // it does not know, a key missing or given twice, a digest that is not 64 lower-case hex
 // digits, a number out of 0-99999.

@@ -29,6 +29,19 @@ public:
         (void)inserts;
         Stop(textId);
     }
+    // Inform, Warn and Ask with the text's "%s" filled in, the same way.
+    virtual void InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
+        (void)inserts;
+        Inform(textId);
+    }
+    virtual void WarnWith(uint16_t textId, const std::vector<std::string>& inserts) {
+        (void)inserts;
+        Warn(textId);
+    }
+    virtual bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
+        (void)inserts;
+        return Ask(textId);
+    }
 
     // The Tape Drive Configuration dialog for a standard group whose line names no ids: by SCSI
     // id, 1 for each id the administrator ticked. The ids marked held belong to other entries of

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -327,4 +328,129 @@ TEST_F(GenerationProgramTest, ARecordThatCannotBeReadRefusesTheRestore) {
     EXPECT_EQ(states[1], Now());
     Configs(1, 1);
     EXPECT_TRUE(Sys(std::string(history) + "\\G00002.GEN"));
+}
+
+bool HasPart(const Strings& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+// Every restore names the generation it goes back before: its preview, its question, its
+// outcome and its JSON; a number not kept is refused with the numbers that are.
+TEST_F(GenerationProgramTest, ARestoreNamesTheGenerationItGoesBackBefore) {
+    Configs(2);
+    const std::string second = "generation 2, a Config of ";
+    const ProgramRun preview = Restore({"/P"});
+    EXPECT_EQ(0, preview.status) << preview.output << preview.errors;
+    EXPECT_TRUE(Has(preview.transcript,
+                    "SALES: preview: Restoring puts the server back as it was before " + second))
+        << preview.output;
+    const ProgramRun json = Restore({"1", "/P", "--json"});
+    EXPECT_EQ(0, json.status) << json.output << json.errors;
+    EXPECT_NE(std::string::npos,
+              json.output.find("\"generation\":{\"number\":1,\"kind\":\"Config\","
+                               "\"time\":\""))
+        << json.output;
+    const ProgramRun unknown = Restore({"9"});
+    EXPECT_EQ(1, unknown.status) << unknown.output;
+    EXPECT_TRUE(HasPart(unknown.transcript, "the generations kept are 0, 1, 2.")) << unknown.output;
+
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile), handEdit);
+    const ProgramRun asked = Restore();
+    EXPECT_EQ(1, asked.status) << asked.output;
+    EXPECT_TRUE(HasPart(asked.transcript, "The restore to before " + second)) << asked.output;
+    const ProgramRun done = Restore({"/F"});
+    EXPECT_EQ(0, done.status) << done.output << done.errors;
+    EXPECT_TRUE(HasPart(done.transcript, "The server is as it was before " + second))
+        << done.output;
+    // The restore is generation 3; naming it says so.
+    const ProgramRun back = Restore({"3", "/P"});
+    EXPECT_TRUE(HasPart(back.transcript, "before generation 3, a restore of ")) << back.output;
+    const ProgramRun first = Restore({"0", "/P"});
+    EXPECT_TRUE(HasPart(first.transcript, "before generation 0, the first state, found "))
+        << first.output;
+}
+
+// A damaged record refuses only the restores that need it, naming it; a Config that finds one
+// says so once, and a damaged kept file is named too.
+TEST_F(GenerationProgramTest, ADamagedRecordBlocksOnlyTheRestoresThatNeedIt) {
+    const std::vector<State> states = Configs(3);
+    const std::string record = std::string(history) + "\\G00002.GEN";
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", record), "[Generation]\r\n");
+    const ProgramRun third = Restore({"3"});
+    EXPECT_EQ(0, third.status) << third.output << third.errors;
+    EXPECT_EQ(states[2], Now());
+    // The plain restore's search passes generation 2.
+    const ProgramRun plain = Restore();
+    EXPECT_EQ(1, plain.status) << plain.output;
+    EXPECT_TRUE(HasPart(plain.transcript, "1155 The record of earlier configurations"))
+        << plain.output;
+    EXPECT_TRUE(HasPart(plain.transcript, "HISTORY\\G00002.GEN is not a record")) << plain.output;
+    EXPECT_EQ(states[2], Now());
+    const ProgramRun named = Restore({"2"});
+    EXPECT_EQ(1, named.status) << named.output;
+    EXPECT_TRUE(HasPart(named.transcript, "HISTORY\\G00002.GEN is not a record")) << named.output;
+    const ProgramRun first = Restore({"1"});
+    EXPECT_EQ(0, first.status) << first.output << first.errors;
+    EXPECT_EQ(states[0], Now());
+
+    // A Config says so, in one message.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", std::string(history) + "\\G00001.GEN"),
+                                "not a record");
+    test_support::WriteHostFile(
+        Disk() + "/JOB.INI",
+        "[Setup]\r\nServers=SALES\r\nClear=Yes\r\n[Changer1]\r\nType=Exabyte 60i\r\nScsiId=3\r\n"
+        "Cleaning=Yes\r\nDrives=1\r\nDrive1ScsiId=4\r\nDrive1Group=CHGA\r\n[Answers]\r\n"
+        "Confirm=Yes\r\n");
+    const ProgramRun warned =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"});
+    EXPECT_EQ(0, warned.status) << warned.output << warned.errors;
+    const Strings lines = Lines(warned.output);
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line.find("1159 A record of earlier configurations") !=
+                                          std::string::npos;
+                               }))
+        << warned.output;
+    EXPECT_TRUE(HasPart(lines, "HISTORY\\G00001.GEN, ")) << warned.output;
+    EXPECT_TRUE(HasPart(lines, "HISTORY\\G00002.GEN !")) << warned.output;
+
+    // A damaged kept file is named.
+    const std::string kept = std::string(history) + "\\G00005.CFG";
+    ASSERT_TRUE(Sys(kept)) << History();
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", kept), "; emptied\r\n");
+    const ProgramRun damaged = Restore({"5"});
+    EXPECT_EQ(1, damaged.status) << damaged.output;
+    EXPECT_TRUE(
+        HasPart(damaged.transcript, "HISTORY\\G00005.CFG is not the file this program saved"))
+        << damaged.output;
+}
+
+// Once the restores have undone every Config kept, and older ones were removed, the plain
+// restore says so and how to reach the first state; only there is there nothing to restore.
+TEST_F(GenerationProgramTest, AfterPruningTheRestoreSaysHowToReachTheFirstState) {
+    const std::vector<State> states = Configs(13);
+    for (int back = 12; back >= 3; --back) {
+        const ProgramRun run = Restore();
+        ASSERT_EQ(0, run.status) << run.output << run.errors;
+        EXPECT_EQ(states[static_cast<size_t>(back)], Now());
+    }
+    const std::string kept = History();
+    const ProgramRun removed = Restore();
+    EXPECT_EQ(1, removed.status) << removed.output;
+    EXPECT_TRUE(
+        Has(removed.transcript, "SALES: 1158 There is nothing more to restore step by step"))
+        << removed.output;
+    EXPECT_TRUE(HasPart(removed.transcript, "setup /U SALES 0 puts the server back"))
+        << removed.output;
+    EXPECT_FALSE(HasPart(removed.transcript, "1153")) << removed.output;
+    EXPECT_EQ(states[3], Now());
+    EXPECT_EQ(kept, History());
+    const ProgramRun first = Restore({"0"});
+    EXPECT_EQ(0, first.status) << first.output << first.errors;
+    EXPECT_EQ(states[0], Now());
+    const ProgramRun none = Restore();
+    EXPECT_EQ(1, none.status) << none.output;
+    EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
 }
