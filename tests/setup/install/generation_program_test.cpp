@@ -370,6 +370,12 @@ TEST_F(GenerationProgramTest, ARestoreNamesTheGenerationItGoesBackBefore) {
     const ProgramRun first = Restore({"0", "/P"});
     EXPECT_TRUE(HasPart(first.transcript, "before generation 0, the first state, found "))
         << first.output;
+    // The dialog's restore says it in its outcome too.
+    const ProgramRun dialog =
+        Run("sysmenu p\nclick 1\nanswer ok Previous configuration restored\nclose\nanswer yes\n");
+    EXPECT_EQ(0, dialog.status) << dialog.errors;
+    EXPECT_TRUE(HasPart(dialog.transcript, "as it was before generation 1, a Config of "))
+        << dialog.transcript.size();
 }
 
 // A damaged record refuses only the restores that need it, naming it; a Config that finds one
