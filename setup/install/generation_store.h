@@ -34,6 +34,10 @@ std::string ScriptOnServer(const SetupState& state);
 // The server name of generation number's kept copy of the configuration or the stop script.
 std::string SavedConfigPath(const SetupState& state, int number);
 std::string SavedScriptPath(const SetupState& state, int number);
+// The server name of generation number's kept copy of its module index (from 1), and of a
+// module of the home directory by its file name.
+std::string SavedModulePath(const SetupState& state, int number, size_t index);
+std::string ModuleOnServer(const SetupState& state, const std::string& name);
 // The server name of generation number's record.
 std::string GenerationRecordPath(const SetupState& state, int number);
 
@@ -74,19 +78,29 @@ UndoSearch FindUndoTarget(const std::vector<Generation>& generations,
 // configuration and the stop script as the run finds them, kept in HISTORY, and the records:
 // the first state's when the server has none yet, then this generation's, with the digests the
 // run leaves (after; nothing: no such file).
+// A module a run replaces or adds: its file name, its bytes before (nothing: none there) and the
+// digest it leaves.
+struct ModuleNow {
+    std::string name;
+    std::optional<std::string> before;
+    std::optional<std::string> after;
+};
+
 struct GenerationFiles {
     // One above every record on the server that can be read, at least 1, and of no file there
     // already.
     int number = 0;
     std::optional<PlannedFile> config;
     std::optional<PlannedFile> script;
+    std::vector<PlannedFile> modules; // the copies of those replaced
     std::vector<PlannedFile> records;
 };
 GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, int returns,
                                const FileNow& configNow, const FileNow& scriptNow,
                                const std::optional<std::string>& configAfter,
                                const std::optional<std::string>& scriptAfter,
-                               uint16_t configMessage, uint16_t scriptMessage);
+                               uint16_t configMessage, uint16_t scriptMessage,
+                               const std::vector<ModuleNow>& modules = {});
 
 // The number the next generation of the server takes.
 int NextGenerationNumber(const SetupState& state);

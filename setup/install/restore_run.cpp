@@ -158,13 +158,50 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     preview.config = {configPath, true, configNow.bytes.value_or(""), config.value_or("")};
     preview.script = {scriptPath, true, scriptNow.bytes.value_or(""), script.value_or("")};
 
+    // The modules the generation's run replaced, put back from its copies. The restore's own
+    // generation keeps those it replaces, in the same order.
+    struct ModuleBack {
+        std::string path;
+        FileNow now;
+        std::string kept;
+    };
+    std::vector<ModuleBack> modulesBack;
+    std::vector<ModuleNow> modulesNow;
+    for (size_t k = 0; k < chosen.modules.size(); ++k) {
+        const ModuleDigests& module = chosen.modules[k];
+        if (!module.digests.before)
+            continue;
+        const std::string keptPath = SavedModulePath(state, target, k + 1);
+        std::optional<std::string> kept;
+        if (const uint16_t damaged = ReadKept(keptPath, module.digests.before, kept);
+            damaged != 0) {
+            plan.refusalInserts = {keptPath};
+            return refuse(damaged);
+        }
+        const std::string path = ModuleOnServer(state, module.name);
+        const FileNow now = ReadFileNow(path);
+        NoteRead(plan, path, now.bytes, now.readable);
+        if (!now.readable)
+            return refuse(string_id::restoreFailed);
+        if (now.bytes == kept)
+            continue;
+        ModuleChange change;
+        change.name = module.name;
+        change.replaces = now.bytes.has_value();
+        change.sourceDigest = *module.digests.before;
+        change.presentDigest = now.Digest().value_or("");
+        preview.modules.push_back(change);
+        modulesNow.push_back({module.name, now.bytes, module.digests.before});
+        modulesBack.push_back({path, now, *kept});
+    }
+
     // In the commit's order: what the restore replaces kept as its own generation, the
     // records, then the files, the configuration last.
     const GenerationFiles generation =
         PlanGeneration(state, Generation::Kind::Restore, target, configNow, scriptNow,
                        config ? win::Sha256Hex(*config) : std::optional<std::string>(),
                        script ? win::Sha256Hex(*script) : std::optional<std::string>(),
-                       string_id::restoreFailed, string_id::restoreFailed);
+                       string_id::restoreFailed, string_id::restoreFailed, modulesNow);
     plan.generation = generation.number;
     if (!win::ListFolderFiles(HistoryFolder(state)))
         plan.makeFolder = HistoryFolder(state);
@@ -173,6 +210,7 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     for (const std::optional<PlannedFile>& kept : {generation.config, generation.script})
         if (kept)
             plan.files.push_back(*kept);
+    plan.files.insert(plan.files.end(), generation.modules.begin(), generation.modules.end());
     plan.files.insert(plan.files.end(), generation.records.begin(), generation.records.end());
     auto put = [&](const std::string& path, const FileNow& now,
                    const std::optional<std::string>& kept, const std::string& saved) {
@@ -180,6 +218,9 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
             plan.files.push_back({PlannedRole::Installed, path, now.bytes, *kept,
                                   now.bytes ? saved : "", string_id::restoreFailed, ""});
     };
+    for (size_t i = 0; i < modulesBack.size(); ++i)
+        put(modulesBack[i].path, modulesBack[i].now, modulesBack[i].kept,
+            SavedModulePath(state, generation.number, i + 1));
     put(scriptPath, scriptNow, script, SavedScriptPath(state, generation.number));
     put(configPath, configNow, config, SavedConfigPath(state, generation.number));
     ListWrites(plan);

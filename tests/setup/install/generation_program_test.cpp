@@ -460,3 +460,82 @@ TEST_F(GenerationProgramTest, AfterPruningTheRestoreSaysHowToReachTheFirstState)
     EXPECT_EQ(1, none.status) << none.output;
     EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
 }
+
+// A generation holds the modules its Config replaced: a restore puts each back from its copy,
+// in the same transaction as the files, and its own generation keeps the one it replaces.
+class ModuleGenerationTest : public GenerationProgramTest {
+protected:
+    std::optional<std::string> Module() const {
+        return Sys(std::string(test_support::nlmFolder) + "\\AUTOLDR5.NLM");
+    }
+    // A Config with a newer driver on the disk.
+    void NewDriver(const std::string& bytes) {
+        test_support::WriteHostFile(Disk() + "/AUTOLDR5.NLM", bytes);
+        Configs(1, 1);
+    }
+};
+
+TEST_F(ModuleGenerationTest, ARestorePutsBackTheModuleItsConfigReplaced) {
+    Configs(1);
+    const std::optional<std::string> first = Module();
+    ASSERT_TRUE(first);
+    NewDriver("a newer driver");
+    ASSERT_EQ("a newer driver", Module());
+    EXPECT_EQ(first, Sys(std::string(history) + "\\G00002.M01")) << History();
+    const ProgramRun preview = Restore({"/P"});
+    EXPECT_TRUE(HasPart(preview.transcript, "AUTOLDR5.NLM")) << preview.output;
+    const ProgramRun run = Restore();
+    EXPECT_EQ(0, run.status) << run.output << run.errors;
+    EXPECT_EQ(first, Module());
+    // Undoing the restore brings the newer driver back, from the restore's own copy.
+    const ProgramRun undone = Restore({"3"});
+    EXPECT_EQ(0, undone.status) << undone.output << undone.errors;
+    EXPECT_EQ("a newer driver", Module());
+    // A damaged copy is named, and nothing changes.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", std::string(history) + "\\G00002.M01"),
+                                "damaged");
+    const State before = Now();
+    const ProgramRun damaged = Restore({"2"});
+    EXPECT_EQ(1, damaged.status) << damaged.output;
+    EXPECT_TRUE(
+        HasPart(damaged.transcript, "HISTORY\\G00002.M01 is not the file this program saved"))
+        << damaged.output;
+    EXPECT_EQ("a newer driver", Module());
+    EXPECT_EQ(before, Now());
+}
+
+// The restore of a module and both files killed at each of its writes: the next restore puts
+// the cut-off one right, and the server ends whole in the state before the Config.
+TEST_F(ModuleGenerationTest, ARestoreOfAModuleKilledAtEveryWriteEndsWhole) {
+    namespace fs = std::filesystem;
+    const fs::path server = net.ServerFolder("SALES");
+    const fs::path pristine = net.Root() + "/pristine";
+    const std::string disk = Disk() + "/AUTOLDR5.NLM";
+    const std::string driver = *test_support::ReadHostFile(disk);
+    fs::copy(server, pristine, fs::copy_options::recursive);
+    bool finished = false;
+    int kills = 0;
+    for (int step = 1; step < 100 && !finished; ++step) {
+        SCOPED_TRACE("killed at write " + std::to_string(step));
+        fs::remove_all(server);
+        fs::copy(pristine, server, fs::copy_options::recursive);
+        test_support::WriteHostFile(disk, driver);
+        const std::vector<State> states = Configs(1);
+        const std::optional<std::string> first = Module();
+        NewDriver("a newer driver");
+        ::setenv("SETUP_KILL_AT_WRITE", std::to_string(step).c_str(), 1);
+        const ProgramRun killed = Restore();
+        ::unsetenv("SETUP_KILL_AT_WRITE");
+        finished = killed.status == 0;
+        if (!finished) {
+            ++kills;
+            EXPECT_EQ(-1, killed.status) << killed.output << killed.errors;
+            const ProgramRun again = Restore();
+            EXPECT_EQ(0, again.status) << again.output << again.errors;
+        }
+        EXPECT_EQ(states[1], Now());
+        EXPECT_EQ(first, Module());
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(kills, 5);
+}
