@@ -122,8 +122,8 @@ bool IsOwnFile(const RecordFile& file, const OwnFiles& own) {
     if (!place)
         return false;
     const std::optional<Place> staged = PlaceOf(StagedPath(file), own);
-    if (!IsTemporaryName(file.staged) || !staged || staged->what != Own::Temporary ||
-        staged->folder != place->folder)
+    if (!file.Removal() && (!IsTemporaryName(file.staged) || !staged ||
+                            staged->what != Own::Temporary || staged->folder != place->folder))
         return false;
     if (file.kind == RecordFile::Kind::Backup)
         return place->what == Own::ConfigBackup || place->what == Own::ScriptBackup ||

@@ -147,10 +147,8 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     const FileNow scriptNow = ReadFileNow(scriptPath);
     NoteRead(plan, configPath, configNow.bytes, configNow.readable);
     NoteRead(plan, scriptPath, scriptNow.bytes, scriptNow.readable);
-    // A file the state before did not have is left when there is none now either; one there
-    // now cannot be taken away.
-    if (!configNow.readable || !scriptNow.readable || (!config && configNow.bytes) ||
-        (!script && scriptNow.bytes))
+    // A file the state before did not have is taken away.
+    if (!configNow.readable || !scriptNow.readable)
         return refuse(string_id::restoreFailed);
     ConfigPreview& preview = plan.preview;
     preview.restore = true;
@@ -158,19 +156,18 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     preview.config = {configPath, true, configNow.bytes.value_or(""), config.value_or("")};
     preview.script = {scriptPath, true, scriptNow.bytes.value_or(""), script.value_or("")};
 
-    // The modules the generation's run replaced, put back from its copies. The restore's own
-    // generation keeps those it replaces, in the same order.
+    // The modules the generation's run replaced, put back from its copies, and those it added
+    // taken away. The restore's own generation keeps those it replaces or removes, in the same
+    // order.
     struct ModuleBack {
         std::string path;
         FileNow now;
-        std::string kept;
+        std::optional<std::string> kept;
     };
     std::vector<ModuleBack> modulesBack;
     std::vector<ModuleNow> modulesNow;
     for (size_t k = 0; k < chosen.modules.size(); ++k) {
         const ModuleDigests& module = chosen.modules[k];
-        if (!module.digests.before)
-            continue;
         const std::string keptPath = SavedModulePath(state, target, k + 1);
         std::optional<std::string> kept;
         if (const uint16_t damaged = ReadKept(keptPath, module.digests.before, kept);
@@ -188,11 +185,11 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
         ModuleChange change;
         change.name = module.name;
         change.replaces = now.bytes.has_value();
-        change.sourceDigest = *module.digests.before;
+        change.sourceDigest = module.digests.before.value_or("");
         change.presentDigest = now.Digest().value_or("");
         preview.modules.push_back(change);
         modulesNow.push_back({module.name, now.bytes, module.digests.before});
-        modulesBack.push_back({path, now, *kept});
+        modulesBack.push_back({path, now, kept});
     }
 
     // In the commit's order: what the restore replaces kept as its own generation, the
@@ -214,9 +211,10 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     plan.files.insert(plan.files.end(), generation.records.begin(), generation.records.end());
     auto put = [&](const std::string& path, const FileNow& now,
                    const std::optional<std::string>& kept, const std::string& saved) {
-        if (kept && now.bytes != kept)
-            plan.files.push_back({PlannedRole::Installed, path, now.bytes, *kept,
-                                  now.bytes ? saved : "", string_id::restoreFailed, ""});
+        if (now.bytes != kept)
+            plan.files.push_back({kept ? PlannedRole::Installed : PlannedRole::Removed, path,
+                                  now.bytes, kept.value_or(""), now.bytes ? saved : "",
+                                  string_id::restoreFailed, ""});
     };
     for (size_t i = 0; i < modulesBack.size(); ++i)
         put(modulesBack[i].path, modulesBack[i].now, modulesBack[i].kept,

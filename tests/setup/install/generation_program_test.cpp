@@ -306,6 +306,8 @@ TEST_F(GenerationProgramTest, ARestoreKilledAtEveryWriteEndsWhole) {
             EXPECT_EQ(0, again.status) << again.output << again.errors;
         }
         EXPECT_EQ(states[0], Now());
+        // The modules the Config added went with it.
+        EXPECT_FALSE(Sys(std::string(test_support::nlmFolder) + "\\AUTOLDR5.NLM"));
         const ProgramRun none = Restore();
         EXPECT_EQ(1, none.status) << none.output;
         EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
@@ -538,4 +540,35 @@ TEST_F(ModuleGenerationTest, ARestoreOfAModuleKilledAtEveryWriteEndsWhole) {
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(kills, 5);
+}
+
+// The modules a Config added go with it; undoing that restore brings them back.
+TEST_F(ModuleGenerationTest, ARestoreRemovesTheModulesItsConfigAdded) {
+    ASSERT_FALSE(Module());
+    Configs(1);
+    const std::optional<std::string> added = Module();
+    ASSERT_TRUE(added);
+    const ProgramRun run = Restore();
+    EXPECT_EQ(0, run.status) << run.output << run.errors;
+    EXPECT_FALSE(Module());
+    EXPECT_EQ("mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
+              net.Listing("SALES", "SYS", test_support::nlmFolder));
+    const ProgramRun undone = Restore({"2"});
+    EXPECT_EQ(0, undone.status) << undone.output << undone.errors;
+    EXPECT_EQ(added, Module());
+}
+
+// A state without a stop script (removed by hand before a restore) can be returned to: the
+// restore that undoes that restore takes the script away again.
+TEST_F(GenerationProgramTest, ARestoreReturnsToAStateWithoutAStopScript) {
+    const std::vector<State> states = Configs(1);
+    std::filesystem::remove(net.HostPath("SALES", "SYS", test_support::stopScriptFile));
+    const State withoutScript = Now();
+    ASSERT_FALSE(withoutScript.second);
+    const ProgramRun restored = Restore({"/F"});
+    EXPECT_EQ(0, restored.status) << restored.output << restored.errors;
+    EXPECT_EQ(states[0], Now());
+    const ProgramRun back = Restore({"2"});
+    EXPECT_EQ(0, back.status) << back.output << back.errors;
+    EXPECT_EQ(withoutScript, Now());
 }
