@@ -4,6 +4,7 @@
 // on each, answering the recovery question both ways. Every state must end with the server
 // wholly as before the run or wholly as after it, and the administrator told when it was not.
 #include "setup/install/config_run.h"
+#include "setup/install/restore_run.h"
 #include "setup/install/server_choice.h"
 #include "setup/install/source_directory.h"
 #include "setup/model/prompter.h"
@@ -151,5 +152,35 @@ TEST_F(CrashSimulationTest, EveryCrashStateOfAConfigRunEndsWhole) {
         Host(test_support::stopScriptBackup),  Host("SYSTEM\\kstop.hs0"),
         Host("KEELVANE\\HISTORY\\G00001.CFG"), Host("KEELVANE\\HISTORY\\G00001.NCF"),
         Host("KEELVANE\\HISTORY\\G00000.GEN"), Host("KEELVANE\\HISTORY\\G00001.GEN")};
+    ExpectEveryCrashStateWhole(crashes, calls, before, after, installed, backups);
+}
+
+TEST_F(CrashSimulationTest, EveryCrashStateOfARestoreEndsWhole) {
+    setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
+    SetupState state;
+    state.LoadPathPatterns();
+    CountingPrompter prompter(win::IDYES);
+    ChooseServer(state, prompter, "SALES");
+    state.devices.entries[4].groupName = "CHGX";
+    ASSERT_EQ(RunOutcome::Done, RunConfig(state, prompter));
+    // From the server the Config left.
+    CrashStates crashes({Host(test_support::nlmFolder), Host("SYSTEM"), Host("KEELVANE\\HISTORY")},
+                        test_support::Creates::Together);
+    const Files before = crashes.Now();
+
+    // The restore puts both files back and takes away the modules the Config added.
+    win::StartRecordingFileCalls();
+    const RunOutcome result = RunRestore(state, prompter);
+    const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
+    ASSERT_EQ(RunOutcome::Done, result);
+    const Files after = crashes.Now();
+    ASSERT_EQ(0u, after.count(Host("KEELVANE\\NLM\\AUTOLDR5.NLM")));
+
+    const std::vector<std::string> installed = {
+        Host(test_support::configFile), Host("KEELVANE\\NLM\\AUTOLDR5.NLM"),
+        Host("KEELVANE\\NLM\\AUTOLDR5.MSG"), Host(test_support::stopScriptFile)};
+    const std::vector<std::string> backups = {Host("KEELVANE\\HISTORY\\G00002.CFG"),
+                                              Host("KEELVANE\\HISTORY\\G00002.NCF"),
+                                              Host("KEELVANE\\HISTORY\\G00002.GEN")};
     ExpectEveryCrashStateWhole(crashes, calls, before, after, installed, backups);
 }
