@@ -82,11 +82,14 @@ void ResponsePrompter::ShowWaitBox() {
 }
 
 bool ResponsePrompter::ShowPreview(const ConfigPreview& preview) {
+    std::vector<std::string> lines = PreviewLines(preview);
+    if (preview.restore)
+        lines.insert(lines.begin(), RestoreHeading(preview));
     if (previews) {
-        previews->push_back({server, PreviewLines(preview)});
+        previews->push_back({server, lines});
         return true;
     }
-    for (const std::string& line : PreviewLines(preview))
+    for (const std::string& line : lines)
         Print("preview: " + line);
     return true;
 }
@@ -114,23 +117,32 @@ void ResponsePrompter::StopWith(uint16_t textId, const std::vector<std::string>&
     lastNotice.clear();
 }
 
-void ResponsePrompter::Note(uint16_t textId, bool warning) {
-    const std::string line = MessageText(textId) + " -> ok";
+void ResponsePrompter::Note(uint16_t textId, bool warning,
+                            const std::vector<std::string>& inserts) {
+    const std::string line = MessageText(textId, inserts) + " -> ok";
     Print(line);
     if (!warning)
         lastNotice = server + ": " + line;
     FlushLines();
     if (textId != string_id::setupSucceeded && textId != string_id::configUnchanged &&
         textId != string_id::restoreSucceeded)
-        notices.push_back({textId, win::LoadString(textId), warning});
+        notices.push_back({textId, InsertIntoText(win::LoadString(textId), inserts), warning});
 }
 
 void ResponsePrompter::Inform(uint16_t textId) {
-    Note(textId, false);
+    Note(textId, false, {});
 }
 
 void ResponsePrompter::Warn(uint16_t textId) {
-    Note(textId, true);
+    Note(textId, true, {});
+}
+
+void ResponsePrompter::InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    Note(textId, false, inserts);
+}
+
+void ResponsePrompter::WarnWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    Note(textId, true, inserts);
 }
 
 bool ResponsePrompter::Ask(uint16_t textId) {

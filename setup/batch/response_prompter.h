@@ -20,10 +20,12 @@ public:
     // Stop and Inform print the text with "-> ok"; Ask prints the file's answer.
     void Stop(uint16_t textId) override;
     void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override;
-    bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     void Inform(uint16_t textId) override;
     void Warn(uint16_t textId) override;
     bool Ask(uint16_t textId) override;
+    void InformWith(uint16_t textId, const std::vector<std::string>& inserts) override;
+    void WarnWith(uint16_t textId, const std::vector<std::string>& inserts) override;
+    bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     // The ids the file gives for the group; a held id is not offered by the dialog, so it is
     // not taken here either.
     std::array<int16_t, scsiIdCount>
@@ -57,7 +59,7 @@ public:
     std::vector<ServerPreview>* previews = nullptr;
 
 private:
-    void Note(uint16_t textId, bool warning);
+    void Note(uint16_t textId, bool warning, const std::vector<std::string>& inserts);
 
     const ResponseFile& file;
     // The last notice printed ("SERVER: 1024 ... -> ok"), until the next stop message.

@@ -75,7 +75,13 @@ std::string ServerReportJson(const ServerReport& report) {
                ",\"text\":" + JsonString(notice.text) +
                ",\"warning\":" + (notice.warning ? "true" : "false") + "}";
     }
-    return out + "]}";
+    out += "]";
+    if (const std::optional<Generation>& generation = report.restoreBefore)
+        out += ",\"generation\":{\"number\":" + std::to_string(generation->number) +
+               ",\"kind\":" + JsonString(GenerationKindName(generation->kind)) +
+               ",\"time\":" + JsonString(generation->time) +
+               ",\"workstation\":" + JsonString(generation->workstation) + "}";
+    return out + "}";
 }
 
 std::string CommandRefusalJson(const std::string& reason) {

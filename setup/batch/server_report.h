@@ -15,8 +15,12 @@
 // stopped the server, or null; reason: the text output's words for it. notices: every other
 // message the run showed on the way (a warning such as 1090, a cut-off run undone first, 1141),
 // each {"number":N,"text":"...","warning":true|false}; the message that tells the outcome itself
-// is not among them. Texts are UTF-8.
+// is not among them. Texts are UTF-8. A restore's report adds the generation it goes back
+// before, once it has chosen one: "generation":{"number":3,"kind":"Config","time":"...",
+// "workstation":"..."}.
 #pragma once
+
+#include "setup/model/generation.h"
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +52,7 @@ struct ServerReport {
     std::vector<FileReport> files;
     std::vector<std::string> backups;
     std::vector<NoticeReport> notices;
+    std::optional<Generation> restoreBefore;
 };
 
 // The report as one line of JSON, without the line break.

@@ -85,6 +85,7 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     }
     const RunOutcome outcome = job.Restore(request);
     report.files = ChangedFiles(job.LastPreview(), job.State());
+    report.restoreBefore = job.LastPreview().restoreBefore;
     if (outcome != RunOutcome::Done) {
         report.outcome = OutcomeWord(outcome, true);
         // A question left unanswered refuses the restore; the administrator declined nothing.

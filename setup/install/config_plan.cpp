@@ -147,6 +147,7 @@ ConfigPlan PlanConfig(SetupState& state) {
     // The files the server loads, in the order they go in place: the modules, the stop script,
     // and the configuration, which names the driver, last.
     std::vector<PlannedFile> installed;
+    std::vector<ModuleNow> changedModules;
     for (const setupkit::CopyListFile& file : modules) {
         const std::string path = OnServer(homeFolder, file.destination);
         NoteRead(plan, path, file.replaced);
@@ -158,6 +159,8 @@ ConfigPlan PlanConfig(SetupState& state) {
             module.presentDigest = win::Sha256Hex(*file.replaced);
         module.same = file.replaced == file.content;
         preview.modules.push_back(module);
+        if (!module.same)
+            changedModules.push_back({module.name, file.replaced, module.sourceDigest});
         if (!module.same)
             installed.push_back(
                 {PlannedRole::Installed, path, file.replaced, file.content, "", 0, ""});
@@ -176,15 +179,15 @@ ConfigPlan PlanConfig(SetupState& state) {
     if (installed.empty())
         return plan;
 
-    // A run that changes the configuration or the stop script leaves a generation, its copy of
-    // each file just before the run's own backup of it.
+    // A run that changes a file leaves a generation: its copy of each file just before the run's
+    // own backup of it, and of each module it replaces.
     std::optional<GenerationFiles> generation;
-    if (preview.config.Changes() || preview.script.Changes()) {
+    {
         generation = PlanGeneration(
             state, Generation::Kind::Config, 0, FileNow{true, preview.config.before},
             FileNow{true, preview.script.before}, win::Sha256Hex(preview.config.after),
             win::Sha256Hex(preview.script.after), string_id::configBackupFailed,
-            string_id::stopScriptBackupFailed);
+            string_id::stopScriptBackupFailed, changedModules);
         plan.generation = generation->number;
         if (!win::ListFolderFiles(HistoryFolder(state)))
             plan.makeFolder = HistoryFolder(state);
@@ -200,8 +203,10 @@ ConfigPlan PlanConfig(SetupState& state) {
     PlanBackups(plan, systemFolder, preview.script.name, state.stopScriptBackupPath,
                 state.stopScriptFirstBackupPath, preview.script.before,
                 string_id::stopScriptBackupFailed);
-    if (generation)
+    if (generation) {
+        plan.files.insert(plan.files.end(), generation->modules.begin(), generation->modules.end());
         plan.files.insert(plan.files.end(), generation->records.begin(), generation->records.end());
+    }
     plan.files.insert(plan.files.end(), installed.begin(), installed.end());
     ListWrites(plan);
     return plan;

@@ -88,7 +88,7 @@ Found Inspect(const SetupState& state) {
         FileNow now{&file};
         const std::optional<std::string> bytes = Read(file.path);
         const std::string digest = bytes ? win::Sha256Hex(*bytes) : "";
-        now.isNew = bytes && digest == file.newDigest;
+        now.isNew = file.Removal() ? !bytes : bytes && digest == file.newDigest;
         now.isOld = file.oldDigest.empty() ? !bytes : bytes && digest == file.oldDigest;
         const bool backup = file.kind == RecordFile::Kind::Backup;
         std::string what = now.isNew ? "new" : now.isOld && !backup ? "as before" : "not yet new";
@@ -96,7 +96,7 @@ Found Inspect(const SetupState& state) {
             report.found = RecoveryReport::Found::Edited;
             what = "changed since";
         }
-        if (!now.isNew) {
+        if (!now.isNew && !file.Removal()) {
             const std::optional<std::string> staged = Read(StagedPath(file));
             report.canFinish =
                 report.canFinish && staged && win::Sha256Hex(*staged) == file.newDigest;
@@ -136,7 +136,8 @@ bool Claim(const SetupState& state, const Found& found) {
     std::vector<std::string> oldNames;
     for (RecordFile& file : record.files) {
         const std::string folder = FolderOfServerPath(file.path);
-        if (ServerFileExists(StagedPath(file))) {
+        // A removal has no temporary of its own.
+        if (!file.staged.empty() && ServerFileExists(StagedPath(file))) {
             const std::optional<std::string> name = win::LinkAsOwnTemporary(StagedPath(file));
             if (!name)
                 return false;
@@ -180,7 +181,7 @@ bool PutRight(const SetupState& state, const Found& found, Way way) {
         const RecordFile& file = *now.file;
         const bool backup = file.kind == RecordFile::Kind::Backup;
         if (way == Way::Finish && !now.isNew)
-            changes.push_back({file.path, Read(StagedPath(file))});
+            changes.push_back({file.path, file.Removal() ? std::nullopt : Read(StagedPath(file))});
         else if (way == Way::Undo && !backup && !now.isOld)
             changes.push_back(
                 {file.path, file.oldDigest.empty() ? std::nullopt : OldBytes(*found.record, file)});
@@ -204,7 +205,8 @@ bool PutRight(const SetupState& state, const Found& found, Way way) {
     }
     win::RemoveFileAt(IntentRecordPath(state));
     for (const FileNow& now : found.files) {
-        win::RemoveFileAt(StagedPath(*now.file));
+        if (!now.file->Removal())
+            win::RemoveFileAt(StagedPath(*now.file));
         const std::string& saved = now.file->saved;
         if (IsTemporaryIn(saved, FolderOfServerPath(now.file->path)))
             win::RemoveFileAt(saved);

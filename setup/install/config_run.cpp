@@ -84,6 +84,10 @@ RunOutcome RunConfig(SetupState& state, Prompter& prompter, const ConfigRequest&
     if (plan.generation != 0)
         RemoveOldGenerations(state);
     prompter.Inform(string_id::setupSucceeded);
+    // Once a run, however many there are: the restores that need one are refused.
+    if (const std::string damaged = plan.generation != 0 ? DamagedRecordList(state) : "";
+        !damaged.empty())
+        prompter.WarnWith(string_id::configFoundDamagedRecord, {damaged});
     // The configuration and the modules are in place; only the stop script is left to the
     // administrator, who is told so on its own.
     if (plan.edit == StopScriptEdit::NoTapeServer)

@@ -160,10 +160,11 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
     for (const size_t i : writeOrder) {
         const PlannedFile& file = plan.files[i];
         RecordFile listed;
-        listed.kind = file.role == PlannedRole::Installed ? RecordFile::Kind::Installed
-                                                          : RecordFile::Kind::Backup;
+        const bool removed = file.role == PlannedRole::Removed;
+        listed.kind = file.role == PlannedRole::Installed || removed ? RecordFile::Kind::Installed
+                                                                     : RecordFile::Kind::Backup;
         listed.path = file.path;
-        listed.newDigest = digests.Of(file.after);
+        listed.newDigest = removed ? "" : digests.Of(file.after);
         if (listed.kind == RecordFile::Kind::Installed) {
             listed.oldDigest = file.before ? digests.Of(*file.before) : "";
             listed.saved = file.saved;
@@ -174,10 +175,11 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
                 listed.saved = FolderOfServerPath(file.path) + "\\" + batch.TemporaryName(keep);
             }
         }
-        const int entry = batch.Replace(file.path, file.after, file.original);
+        const int entry =
+            removed ? batch.Remove(file.path) : batch.Replace(file.path, file.after, file.original);
         if (entry < 0)
             return stop(file.failMessage);
-        listed.staged = batch.TemporaryName(entry);
+        listed.staged = removed ? "" : batch.TemporaryName(entry);
         record.files[i] = listed;
         entries[i] = entry;
     }

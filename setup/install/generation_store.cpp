@@ -56,8 +56,8 @@ std::vector<int> RecordNumbers(const SetupState& state) {
     return numbers;
 }
 
-// Whether name is of the store's forms: a record or a kept file (Gnnnnn.GEN, .CFG, .NCF), or
-// a temporary of the file layer on its way to one.
+// Whether name is of the store's forms: a record or a kept file (Gnnnnn.GEN, .CFG, .NCF,
+// .Mkk), or a temporary of the file layer on its way to one.
 bool OfTheStoresForm(const std::string& name) {
     if (name.size() == 18 && name.compare(0, 2, ".~") == 0)
         return true;
@@ -66,7 +66,20 @@ bool OfTheStoresForm(const std::string& name) {
         return false;
     const std::string extension = name.substr(7);
     return win::EqualNoCase(extension, "GEN") || win::EqualNoCase(extension, "CFG") ||
-           win::EqualNoCase(extension, "NCF");
+           win::EqualNoCase(extension, "NCF") ||
+           ((extension[0] == 'M' || extension[0] == 'm') &&
+            extension.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+// The store's files of generation number, by name.
+std::vector<std::string> FilesOf(const std::vector<std::string>& names, int number) {
+    const std::string prefix = HistoryName(number, "");
+    std::vector<std::string> files;
+    for (const std::string& name : names)
+        if (OfTheStoresForm(name) && name.size() == 10 &&
+            win::EqualNoCase(name.substr(0, prefix.size()), prefix))
+            files.push_back(name);
+    return files;
 }
 
 // The number the next generation takes: one above every record the store can read (a name of
@@ -83,13 +96,7 @@ int NextNumber(const SetupState& state) {
         if (generation && generation->number == readable)
             number = std::max(number, readable + 1);
     }
-    auto taken = [&names](int candidate) {
-        for (const char* extension : {"GEN", "CFG", "NCF"})
-            for (const std::string& name : names)
-                if (win::EqualNoCase(name, HistoryName(candidate, extension)))
-                    return true;
-        return false;
-    };
+    auto taken = [&names](int candidate) { return !FilesOf(names, candidate).empty(); };
     while (number <= maxNumber && taken(number))
         ++number;
     // Above the last number of the form (a record numbered 99999): the first number free.
@@ -104,6 +111,10 @@ void RemoveGeneration(const SetupState& state, int number) {
     if (win::RemoveFileAt(RecordPath(state, number))) {
         win::RemoveFileAt(SavedConfigPath(state, number));
         win::RemoveFileAt(SavedScriptPath(state, number));
+        for (const std::string& name : FilesOf(
+                 win::ListFolderFiles(HistoryFolder(state)).value_or(std::vector<std::string>()),
+                 number))
+            win::RemoveFileAt(HistoryFolder(state) + "\\" + name);
     }
 }
 
@@ -127,6 +138,16 @@ void RemoveOldGenerations(const SetupState& state) {
     for (const std::vector<int>* numbers : {&configs, &restores})
         for (size_t i = 0; i + generationsKept < numbers->size(); ++i)
             RemoveGeneration(state, (*numbers)[i]);
+}
+
+std::string DamagedRecordList(const SetupState& state) {
+    std::vector<Generation> generations;
+    std::vector<int> damaged;
+    LoadGenerations(state, generations, &damaged);
+    std::string list;
+    for (int number : damaged)
+        list += (list.empty() ? "" : ", ") + RecordPath(state, number);
+    return list;
 }
 
 std::optional<std::string> FileNow::Digest() const {
@@ -157,6 +178,16 @@ std::string SavedScriptPath(const SetupState& state, int number) {
     return HistoryFolder(state) + "\\" + HistoryName(number, "NCF");
 }
 
+std::string SavedModulePath(const SetupState& state, int number, size_t index) {
+    char extension[8];
+    std::snprintf(extension, sizeof extension, "M%02zu", index);
+    return HistoryFolder(state) + "\\" + HistoryName(number, extension);
+}
+
+std::string ModuleOnServer(const SetupState& state, const std::string& name) {
+    return ServerFolderName(state, ServerDrive::Folder::Home) + "\\" + name;
+}
+
 std::string GenerationRecordPath(const SetupState& state, int number) {
     return RecordPath(state, number);
 }
@@ -185,16 +216,24 @@ std::vector<std::string> NamesOutsideTheStore(const SetupState& state) {
 std::string UnsafeKeptFile(const SetupState& state, const Generation& generation) {
     const std::string config = ConfigOnServer(state);
     const std::string script = ScriptOnServer(state);
-    const struct {
+    struct File {
         bool kept;
         std::string path;
         std::vector<std::string> targets;
-    } files[] = {
+    };
+    std::vector<File> files = {
         {generation.config.before.has_value(), SavedConfigPath(state, generation.number), {config}},
         {generation.script.before.has_value(), SavedScriptPath(state, generation.number), {script}},
-        // The record's digests vouch for both kept files.
+        // The record's digests vouch for every kept file.
         {true, RecordPath(state, generation.number), {config, script}},
     };
+    for (size_t k = 0; k < generation.modules.size(); ++k) {
+        const std::string module = ModuleOnServer(state, generation.modules[k].name);
+        files[2].targets.push_back(module);
+        files.push_back({generation.modules[k].digests.before.has_value(),
+                         SavedModulePath(state, generation.number, k + 1),
+                         {module}});
+    }
     for (const auto& file : files) {
         if (!file.kept)
             continue;
@@ -205,16 +244,23 @@ std::string UnsafeKeptFile(const SetupState& state, const Generation& generation
     return {};
 }
 
-int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations) {
+int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations,
+                        std::vector<int>* damaged) {
     generations.clear();
+    if (damaged)
+        damaged->clear();
     for (int number : RecordNumbers(state)) {
         const std::optional<std::string> text =
             win::ReadFileBytes(RecordPath(state, number), recordLimit);
         std::optional<Generation> generation;
         if (text)
             generation = ParseGeneration(*text);
-        if (!generation || generation->number != number)
-            return -1;
+        if (!generation || generation->number != number) {
+            if (!damaged)
+                return -1;
+            damaged->push_back(number);
+            continue;
+        }
         generations.push_back(*generation);
     }
     // A run whose transaction was undone after its record was in place (the recovery of a run
@@ -239,27 +285,43 @@ int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& genera
     return 0;
 }
 
-int UndoTarget(const std::vector<Generation>& generations) {
+UndoSearch FindUndoTarget(const std::vector<Generation>& generations,
+                          const std::vector<int>& damaged) {
     auto find = [&](int number) -> const Generation* {
         for (const Generation& generation : generations)
-            if (generation.number == number && generation.finished)
+            if (generation.number == number)
                 return &generation;
         return nullptr;
     };
+    UndoSearch search;
     int number = generations.empty() ? 0 : generations.back().number;
+    if (!damaged.empty())
+        number = std::max(number, damaged.back());
     while (number >= 1) {
         const Generation* generation = find(number);
+        if (std::binary_search(damaged.begin(), damaged.end(), number)) {
+            search.end = UndoSearch::End::Damaged;
+            search.damagedRecord = number;
+            return search;
+        }
         if (!generation) {
-            --number;
+            search.end = UndoSearch::End::Removed;
+            return search;
+        }
+        if (!generation->finished) {
+            --number; // an undone run: the state after it is its state before
         } else if (generation->kind == Generation::Kind::Restore) {
             number = std::min(number, generation->returns) - 1;
         } else if (generation->kind == Generation::Kind::Config) {
-            return number;
+            search.end = UndoSearch::End::Found;
+            search.target = number;
+            return search;
         } else {
             break;
         }
     }
-    return 0;
+    search.end = UndoSearch::End::FirstState;
+    return search;
 }
 
 int NextGenerationNumber(const SetupState& state) {
@@ -270,7 +332,8 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
                                const FileNow& configNow, const FileNow& scriptNow,
                                const std::optional<std::string>& configAfter,
                                const std::optional<std::string>& scriptAfter,
-                               uint16_t configMessage, uint16_t scriptMessage) {
+                               uint16_t configMessage, uint16_t scriptMessage,
+                               const std::vector<ModuleNow>& modules) {
     GenerationFiles files;
     const std::vector<int> numbers = RecordNumbers(state);
     Generation generation;
@@ -296,6 +359,15 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
                         configMessage);
     files.script = keep(SavedScriptPath(state, generation.number), ScriptOnServer(state), scriptNow,
                         scriptMessage);
+    for (size_t i = 0; i < modules.size() && i < generationModuleLimit; ++i) {
+        const ModuleNow& module = modules[i];
+        const FileNow now{true, module.before};
+        generation.modules.push_back({module.name, {now.Digest(), module.after}});
+        if (std::optional<PlannedFile> kept =
+                keep(SavedModulePath(state, generation.number, i + 1),
+                     ModuleOnServer(state, module.name), now, configMessage))
+            files.modules.push_back(std::move(*kept));
+    }
     if (numbers.empty() || numbers.front() != 0) {
         Generation first;
         first.kind = Generation::Kind::First;

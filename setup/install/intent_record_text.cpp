@@ -49,7 +49,8 @@ std::string IntentRecordText(const IntentRecord& record) {
         if (!backup)
             text +=
                 "Old=" + (file.oldDigest.empty() ? std::string(noFile) : file.oldDigest) + "\r\n";
-        text += "New=" + file.newDigest + "\r\nStaged=" + file.staged + "\r\n";
+        text += "New=" + (file.Removal() ? std::string(noFile) : file.newDigest) +
+                "\r\nStaged=" + file.staged + "\r\n";
         if (!backup)
             text += "Saved=" + file.saved + "\r\n";
     }
@@ -93,11 +94,13 @@ std::optional<IntentRecord> ParseIntentRecord(const std::string& text) {
         const std::optional<std::string> path = value("Path");
         const std::optional<std::string> digest = value("New");
         const std::optional<std::string> staged = value("Staged");
-        if (!path || path->empty() || !digest || !staged || staged->empty() ||
-            staged->find_first_of("\\/:") != std::string::npos)
+        const bool removal =
+            file.kind == RecordFile::Kind::Installed && digest && *digest == noFile;
+        if (!path || path->empty() || !digest || !staged || staged->empty() != removal ||
+            staged->find_first_of("\\/:") != std::string::npos || digest->empty())
             return std::nullopt;
         file.path = *path;
-        file.newDigest = *digest;
+        file.newDigest = removal ? "" : *digest;
         file.staged = *staged;
         if (file.kind == RecordFile::Kind::Installed) {
             const std::optional<std::string> old = value("Old");

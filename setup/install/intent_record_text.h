@@ -24,6 +24,8 @@
 //     Staged=.~00001a2b00c0ffef
 //     Saved=SALES/SYS:\KEELVANE\NLM\mediasvc.hsi
 //
+// An installed file the run removes (a restore's) has New=none and Staged= empty.
+//
 // The text is profile text (CR LF lines), so that a finished run's record can be kept as the
 // manifest of what it changed.
 #pragma once
@@ -43,6 +45,9 @@ struct RecordFile {
     std::string newDigest;
     std::string staged; // the temporary's name in the file's folder
     std::string saved;  // the server path of a file holding the old bytes; empty when none
+
+    // An installed file the run removes: no new bytes, no temporary.
+    bool Removal() const { return kind == Kind::Installed && newDigest.empty(); }
 };
 
 struct IntentRecord {

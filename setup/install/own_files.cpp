@@ -41,7 +41,9 @@ bool RecordSourcesSafe(const IntentRecord& record) {
     for (const RecordFile& file : record.files) {
         if (file.kind != RecordFile::Kind::Installed)
             continue;
-        std::vector<std::string> sources = {StagedPath(file)};
+        std::vector<std::string> sources;
+        if (!file.Removal())
+            sources.push_back(StagedPath(file));
         if (!file.saved.empty())
             sources.push_back(file.saved);
         for (const RecordFile& other : record.files)

@@ -12,6 +12,7 @@ enum class PlannedRole {
     FirstState, // mediasvc.hs0 or kstop.hs0: the first state the program found, made once
     Record,     // a generation's record
     Installed,  // a file the server loads: the configuration, a module, the stop script
+    Removed,    // one a restore takes away: the state it returns to had none
 };
 
 struct PlannedFile {

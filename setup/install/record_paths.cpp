@@ -17,6 +17,7 @@ enum class Own {
     Module,
     KeptConfig, // a generation's copy
     KeptScript,
+    KeptModule,
     GenerationRecord,
     Temporary,
 };
@@ -32,7 +33,7 @@ bool IsTemporaryName(const std::string& name) {
            name.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
 }
 
-// "Gnnnnn.GEN", ".CFG" or ".NCF": five digits.
+// "Gnnnnn.GEN", ".CFG", ".NCF" or ".Mkk": five digits.
 std::optional<Own> GenerationFile(const std::string& name) {
     if (name.size() != 10 || win::LowerAscii(name[0]) != 'g' || name[6] != '.' ||
         name.substr(1, 5).find_first_not_of("0123456789") != std::string::npos)
@@ -44,6 +45,9 @@ std::optional<Own> GenerationFile(const std::string& name) {
         return Own::KeptConfig;
     if (win::EqualNoCase(extension, "NCF"))
         return Own::KeptScript;
+    if (win::LowerAscii(extension[0]) == 'm' &&
+        extension.find_first_not_of("0123456789", 1) == std::string::npos)
+        return Own::KeptModule;
     return std::nullopt;
 }
 
@@ -106,6 +110,8 @@ bool MayKeep(Own installed, const Place& saved, const Place& file) {
         return saved.what == Own::ConfigBackup || saved.what == Own::KeptConfig;
     case Own::Script:
         return saved.what == Own::ScriptBackup || saved.what == Own::KeptScript;
+    case Own::Module:
+        return saved.what == Own::KeptModule;
     default:
         return false;
     }
@@ -116,13 +122,13 @@ bool IsOwnFile(const RecordFile& file, const OwnFiles& own) {
     if (!place)
         return false;
     const std::optional<Place> staged = PlaceOf(StagedPath(file), own);
-    if (!IsTemporaryName(file.staged) || !staged || staged->what != Own::Temporary ||
-        staged->folder != place->folder)
+    if (!file.Removal() && (!IsTemporaryName(file.staged) || !staged ||
+                            staged->what != Own::Temporary || staged->folder != place->folder))
         return false;
     if (file.kind == RecordFile::Kind::Backup)
         return place->what == Own::ConfigBackup || place->what == Own::ScriptBackup ||
                place->what == Own::KeptConfig || place->what == Own::KeptScript ||
-               place->what == Own::GenerationRecord;
+               place->what == Own::KeptModule || place->what == Own::GenerationRecord;
     if (place->what != Own::Config && place->what != Own::Script && place->what != Own::Module)
         return false;
     if (file.saved.empty())

@@ -8,6 +8,7 @@
 #include "setup/install/config_transaction.h"
 #include "setup/install/generation_store.h"
 #include "setup/model/config_changes.h"
+#include "setup/model/generation_description.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,25 +40,54 @@ const Generation* Last(const std::vector<Generation>& generations) {
     return last == generations.rend() ? nullptr : &*last;
 }
 
-// The number of the generation to go back before; -1 and the refusal when there is none.
-int ChooseTarget(const std::vector<Generation>& generations, const RestoreRequest& request,
-                 uint16_t& refusal) {
-    if (!Last(generations)) {
-        refusal = string_id::noBackupToRestore;
+// The numbers of the generations a restore can name, for the refusal that names them.
+std::string KeptNumbers(const std::vector<Generation>& generations) {
+    std::string numbers;
+    for (const Generation& generation : generations)
+        if (generation.finished)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(generation.number);
+    return numbers;
+}
+
+// The number of the generation to go back before; -1 and the refusal (with what it names) when
+// there is none. A damaged record refuses only a restore that needs it: the one named, one the
+// plain restore's search passes, or the newest, which tells what the program last left.
+int ChooseTarget(const SetupState& state, const std::vector<Generation>& generations,
+                 const std::vector<int>& damaged, const RestoreRequest& request, uint16_t& refusal,
+                 std::vector<std::string>& inserts) {
+    auto refuse = [&](uint16_t message, std::string insert = {}) {
+        refusal = message;
+        if (!insert.empty())
+            inserts = {std::move(insert)};
         return -1;
-    }
+    };
+    auto damagedRecord = [&](int number) {
+        return refuse(string_id::historyUnreadable, GenerationRecordPath(state, number));
+    };
+    const Generation* last = Last(generations);
+    if (!last && damaged.empty())
+        return refuse(string_id::noBackupToRestore);
+    if (!damaged.empty() && (!last || damaged.back() > last->number))
+        return damagedRecord(damaged.back());
     if (request.generation >= 0) {
         if (Find(generations, request.generation))
             return request.generation;
-        refusal = string_id::generationNotKept;
-        return -1;
+        if (std::binary_search(damaged.begin(), damaged.end(), request.generation))
+            return damagedRecord(request.generation);
+        return refuse(string_id::generationNotKept, KeptNumbers(generations));
     }
-    const int target = UndoTarget(generations);
-    if (target == 0) {
-        refusal = string_id::nothingToRestore;
-        return -1;
+    const UndoSearch search = FindUndoTarget(generations, damaged);
+    switch (search.end) {
+    case UndoSearch::End::Found:
+        return search.target;
+    case UndoSearch::End::Damaged:
+        return damagedRecord(search.damagedRecord);
+    case UndoSearch::End::Removed:
+        return refuse(string_id::olderGenerationsRemoved, state.serverName);
+    case UndoSearch::End::FirstState:
+        break;
     }
-    return target;
+    return refuse(string_id::nothingToRestore);
 }
 
 // One kept file of the generation, checked against its recorded digest: 0, or the refusal.
@@ -79,14 +110,16 @@ namespace {
 // The restore's plan: the generation chosen and its kept files checked, the files now, what the
 // restore puts in place and the generation it leaves. Refusals as RunRestore says.
 ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
-                       const std::vector<Generation>& generations, const Generation*& last) {
+                       const std::vector<Generation>& generations, const std::vector<int>& damaged,
+                       const Generation*& last) {
     ConfigPlan plan;
     auto refuse = [&plan](uint16_t message) {
         plan.refusal = message;
         return plan;
     };
     uint16_t refusal = 0;
-    const int target = ChooseTarget(generations, request, refusal);
+    const int target =
+        ChooseTarget(state, generations, damaged, request, refusal, plan.refusalInserts);
     if (target < 0)
         return refuse(refusal);
     last = Last(generations);
@@ -97,14 +130,13 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     }
     std::optional<std::string> config;
     std::optional<std::string> script;
-    if (const uint16_t damaged =
-            ReadKept(SavedConfigPath(state, target), chosen.config.before, config);
-        damaged != 0)
-        return refuse(damaged);
-    if (const uint16_t damaged =
-            ReadKept(SavedScriptPath(state, target), chosen.script.before, script);
-        damaged != 0)
-        return refuse(damaged);
+    for (auto [path, digest, bytes] :
+         {std::tuple{SavedConfigPath(state, target), &chosen.config.before, &config},
+          std::tuple{SavedScriptPath(state, target), &chosen.script.before, &script}})
+        if (const uint16_t kept = ReadKept(path, *digest, *bytes); kept != 0) {
+            plan.refusalInserts = {path};
+            return refuse(kept);
+        }
     // The reader's own test of a configuration: it is profile text.
     if (config && !win::ListPrivateProfile(SavedConfigPath(state, target)))
         return refuse(string_id::backupUnreadable);
@@ -115,15 +147,50 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     const FileNow scriptNow = ReadFileNow(scriptPath);
     NoteRead(plan, configPath, configNow.bytes, configNow.readable);
     NoteRead(plan, scriptPath, scriptNow.bytes, scriptNow.readable);
-    // A file the state before did not have is left when there is none now either; one there
-    // now cannot be taken away.
-    if (!configNow.readable || !scriptNow.readable || (!config && configNow.bytes) ||
-        (!script && scriptNow.bytes))
+    // A file the state before did not have is taken away.
+    if (!configNow.readable || !scriptNow.readable)
         return refuse(string_id::restoreFailed);
     ConfigPreview& preview = plan.preview;
     preview.restore = true;
+    preview.restoreBefore = chosen;
     preview.config = {configPath, true, configNow.bytes.value_or(""), config.value_or("")};
     preview.script = {scriptPath, true, scriptNow.bytes.value_or(""), script.value_or("")};
+
+    // The modules the generation's run replaced, put back from its copies, and those it added
+    // taken away. The restore's own generation keeps those it replaces or removes, in the same
+    // order.
+    struct ModuleBack {
+        std::string path;
+        FileNow now;
+        std::optional<std::string> kept;
+    };
+    std::vector<ModuleBack> modulesBack;
+    std::vector<ModuleNow> modulesNow;
+    for (size_t k = 0; k < chosen.modules.size(); ++k) {
+        const ModuleDigests& module = chosen.modules[k];
+        const std::string keptPath = SavedModulePath(state, target, k + 1);
+        std::optional<std::string> kept;
+        if (const uint16_t damaged = ReadKept(keptPath, module.digests.before, kept);
+            damaged != 0) {
+            plan.refusalInserts = {keptPath};
+            return refuse(damaged);
+        }
+        const std::string path = ModuleOnServer(state, module.name);
+        const FileNow now = ReadFileNow(path);
+        NoteRead(plan, path, now.bytes, now.readable);
+        if (!now.readable)
+            return refuse(string_id::restoreFailed);
+        if (now.bytes == kept)
+            continue;
+        ModuleChange change;
+        change.name = module.name;
+        change.replaces = now.bytes.has_value();
+        change.sourceDigest = module.digests.before.value_or("");
+        change.presentDigest = now.Digest().value_or("");
+        preview.modules.push_back(change);
+        modulesNow.push_back({module.name, now.bytes, module.digests.before});
+        modulesBack.push_back({path, now, kept});
+    }
 
     // In the commit's order: what the restore replaces kept as its own generation, the
     // records, then the files, the configuration last.
@@ -131,7 +198,7 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
         PlanGeneration(state, Generation::Kind::Restore, target, configNow, scriptNow,
                        config ? win::Sha256Hex(*config) : std::optional<std::string>(),
                        script ? win::Sha256Hex(*script) : std::optional<std::string>(),
-                       string_id::restoreFailed, string_id::restoreFailed);
+                       string_id::restoreFailed, string_id::restoreFailed, modulesNow);
     plan.generation = generation.number;
     if (!win::ListFolderFiles(HistoryFolder(state)))
         plan.makeFolder = HistoryFolder(state);
@@ -140,13 +207,18 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     for (const std::optional<PlannedFile>& kept : {generation.config, generation.script})
         if (kept)
             plan.files.push_back(*kept);
+    plan.files.insert(plan.files.end(), generation.modules.begin(), generation.modules.end());
     plan.files.insert(plan.files.end(), generation.records.begin(), generation.records.end());
     auto put = [&](const std::string& path, const FileNow& now,
                    const std::optional<std::string>& kept, const std::string& saved) {
-        if (kept && now.bytes != kept)
-            plan.files.push_back({PlannedRole::Installed, path, now.bytes, *kept,
-                                  now.bytes ? saved : "", string_id::restoreFailed, ""});
+        if (now.bytes != kept)
+            plan.files.push_back({kept ? PlannedRole::Installed : PlannedRole::Removed, path,
+                                  now.bytes, kept.value_or(""), now.bytes ? saved : "",
+                                  string_id::restoreFailed, ""});
     };
+    for (size_t i = 0; i < modulesBack.size(); ++i)
+        put(modulesBack[i].path, modulesBack[i].now, modulesBack[i].kept,
+            SavedModulePath(state, generation.number, i + 1));
     put(scriptPath, scriptNow, script, SavedScriptPath(state, generation.number));
     put(configPath, configNow, config, SavedConfigPath(state, generation.number));
     ListWrites(plan);
@@ -172,12 +244,12 @@ RunOutcome RunRestore(SetupState& state, Prompter& prompter, const RestoreReques
         return RunOutcome::Refused;
     };
     std::vector<Generation> generations;
-    if (LoadGenerations(state, generations) != 0)
-        return refuse(string_id::historyUnreadable);
+    std::vector<int> damaged;
+    LoadGenerations(state, generations, &damaged);
     if (!NamesOutsideTheStore(state).empty())
         prompter.Warn(string_id::historyOutsideNames);
     const Generation* last = nullptr;
-    const ConfigPlan plan = PlanRestore(state, request, generations, last);
+    const ConfigPlan plan = PlanRestore(state, request, generations, damaged, last);
     if (plan.refusal != 0)
         return refuse(plan.refusal, plan.refusalInserts);
     if (!prompter.ShowPreview(plan.preview))
@@ -190,8 +262,9 @@ RunOutcome RunRestore(SetupState& state, Prompter& prompter, const RestoreReques
     auto lastLeft = [&](size_t read, const std::optional<std::string>& after) {
         return plan.reads[read].state == after.value_or("none");
     };
+    const std::string target = GenerationDescription(*plan.preview.restoreBefore);
     if ((!lastLeft(0, last->config.after) || !lastLeft(1, last->script.after)) &&
-        !prompter.Ask(string_id::confirmReplaceChange))
+        !prompter.AskWith(string_id::confirmReplaceChange, {target}))
         return RunOutcome::Declined;
     if (!ServerStillAsPlanned(plan))
         return refuse(string_id::serverChangedUnderPreview);
@@ -199,6 +272,6 @@ RunOutcome RunRestore(SetupState& state, Prompter& prompter, const RestoreReques
     if (outcome != RunOutcome::Done)
         return outcome;
     RemoveOldGenerations(state);
-    prompter.Inform(string_id::restoreSucceeded);
+    prompter.InformWith(string_id::restoreSucceeded, {target});
     return outcome;
 }

@@ -27,15 +27,16 @@ public:
         outer.StopWith(textId, inserts);
     }
     void Inform(uint16_t textId) override { outer.Inform(textId); }
-    bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override {
-        const bool yes = outer.AskWith(textId, inserts);
-        if (record)
-            RecordAnswer(*record, textId, yes);
-        return yes;
-    }
     void Warn(uint16_t textId) override { outer.Warn(textId); }
-    bool Ask(uint16_t textId) override {
-        const bool yes = outer.Ask(textId);
+    void InformWith(uint16_t textId, const std::vector<std::string>& inserts) override {
+        outer.InformWith(textId, inserts);
+    }
+    void WarnWith(uint16_t textId, const std::vector<std::string>& inserts) override {
+        outer.WarnWith(textId, inserts);
+    }
+    bool Ask(uint16_t textId) override { return AskWith(textId, {}); }
+    bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override {
+        const bool yes = inserts.empty() ? outer.Ask(textId) : outer.AskWith(textId, inserts);
         if (record)
             RecordAnswer(*record, textId, yes);
         return yes;

@@ -1,6 +1,8 @@
 // The preview's lines: each file's diff or what is known of it, then the modules.
 #include "setup/model/config_changes.h"
 
+#include "setup/model/generation_description.h"
+#include "setup/model/message_inserts.h"
 #include "setup/model/string_ids.h"
 #include "setup/model/unified_diff.h"
 
@@ -13,6 +15,12 @@ void Append(std::vector<std::string>& lines, std::vector<std::string> more) {
 }
 
 } // namespace
+
+std::string RestoreHeading(const ConfigPreview& preview) {
+    return InsertIntoText(
+        win::LoadString(string_id::previewRestoreHeading),
+        {preview.restoreBefore ? GenerationDescription(*preview.restoreBefore) : "?"});
+}
 
 bool ChangesNothing(const ConfigPreview& preview) {
     return preview.config.known && preview.script.known && preview.writes.empty();

@@ -4,6 +4,9 @@
 // unattended preview and the report show it.
 #pragma once
 
+#include "setup/model/generation.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,8 @@ struct PreviewFile {
 struct ConfigPreview {
     // A restore: the "after" texts are the kept files, and no module is copied.
     bool restore = false;
+    // A restore: the generation it goes back before.
+    std::optional<Generation> restoreBefore;
 
     PreviewFile config;
     PreviewFile script;
@@ -61,3 +66,6 @@ bool ChangesNothing(const ConfigPreview& preview);
 // diff of each file, the stop script's line, the modules with the files they replace, and every
 // file written. The fixed texts come from the resource library.
 std::vector<std::string> PreviewLines(const ConfigPreview& preview);
+
+// A restore's heading: the generation it goes back before (1083).
+std::string RestoreHeading(const ConfigPreview& preview);

@@ -8,18 +8,6 @@ namespace {
 
 constexpr int maxNumber = 99999;
 
-const char* KindName(Generation::Kind kind) {
-    switch (kind) {
-    case Generation::Kind::First:
-        return "First";
-    case Generation::Kind::Config:
-        return "Config";
-    case Generation::Kind::Restore:
-        return "Restore";
-    }
-    return "";
-}
-
 std::string DigestText(const std::optional<std::string>& digest) {
     return digest ? *digest : "none";
 }
@@ -88,6 +76,17 @@ std::optional<Sections> ReadSections(std::string_view text) {
     return sections;
 }
 
+// A module's file name: letters, digits, "_", "-", "$" and dots, not only dots, never a path.
+bool IsModuleName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name.find_first_not_of('.') == std::string::npos)
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-' || c == '$' || c == '.'))
+            return false;
+    return true;
+}
+
 std::optional<FileDigests> ReadDigests(const std::map<std::string, std::string>& keys) {
     if (keys.size() != 2 || !keys.count("Before") || !keys.count("After"))
         return std::nullopt;
@@ -105,10 +104,22 @@ std::optional<FileDigests> ReadDigests(const std::map<std::string, std::string>&
 
 } // namespace
 
+const char* GenerationKindName(Generation::Kind kind) {
+    switch (kind) {
+    case Generation::Kind::First:
+        return "First";
+    case Generation::Kind::Config:
+        return "Config";
+    case Generation::Kind::Restore:
+        return "Restore";
+    }
+    return "";
+}
+
 std::string GenerationText(const Generation& generation) {
     std::string text = "[Generation]\r\n";
     text += "Number=" + std::to_string(generation.number) + "\r\n";
-    text += std::string("Kind=") + KindName(generation.kind) + "\r\n";
+    text += std::string("Kind=") + GenerationKindName(generation.kind) + "\r\n";
     text += "Returns=" + std::to_string(generation.returns) + "\r\n";
     text += "Time=" + LineText(generation.time) + "\r\n";
     text += "Workstation=" + LineText(generation.workstation) + "\r\n";
@@ -118,13 +129,21 @@ std::string GenerationText(const Generation& generation) {
         text += "Before=" + DigestText(digests->before) + "\r\n";
         text += "After=" + DigestText(digests->after) + "\r\n";
     }
+    for (size_t i = 0; i < generation.modules.size(); ++i) {
+        const ModuleDigests& module = generation.modules[i];
+        text += "[Module" + std::to_string(i + 1) + "]\r\n";
+        text += "Name=" + LineText(module.name) + "\r\n";
+        text += "Before=" + DigestText(module.digests.before) + "\r\n";
+        text += "After=" + DigestText(module.digests.after) + "\r\n";
+    }
     return text;
 }
 
 std::optional<Generation> ParseGeneration(std::string_view text) {
     const std::optional<Sections> sections = ReadSections(text);
-    if (!sections || sections->size() != 3 || !sections->count("Generation") ||
-        !sections->count("MEDIASVC.CFG") || !sections->count("KSTOP.NCF"))
+    if (!sections || sections->size() < 3 || sections->size() > 3 + generationModuleLimit ||
+        !sections->count("Generation") || !sections->count("MEDIASVC.CFG") ||
+        !sections->count("KSTOP.NCF"))
         return std::nullopt;
     const auto& head = sections->at("Generation");
     const std::vector<std::string> keys = {"Number", "Kind", "Returns", "Time", "Workstation"};
@@ -157,5 +176,19 @@ std::optional<Generation> ParseGeneration(std::string_view text) {
         return std::nullopt;
     generation.config = *config;
     generation.script = *script;
+    for (size_t k = 1; k + 3 <= sections->size(); ++k) {
+        const auto section = sections->find("Module" + std::to_string(k));
+        if (section == sections->end() || !section->second.count("Name"))
+            return std::nullopt;
+        std::map<std::string, std::string> keys = section->second;
+        ModuleDigests module;
+        module.name = keys.at("Name");
+        keys.erase("Name");
+        const std::optional<FileDigests> digests = ReadDigests(keys);
+        if (!IsModuleName(module.name) || !digests)
+            return std::nullopt;
+        module.digests = *digests;
+        generation.modules.push_back(module);
+    }
     return generation;
 }

@@ -18,16 +18,31 @@
 //     [KSTOP.NCF]
 //     Before=...
 //     After=...
+//     [Module1]              ; one for each module the run replaced or added, numbered from 1
+//     Name=AUTOLDR5.NLM      ; its file name in the home directory
+//     Before=...             ; "none": the run added it
+//     After=...
+//
+// A kept module is Gnnnnn.Mkk beside the record, kk its section's number.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FileDigests {
     std::optional<std::string> before; // nothing: the file was not there
     std::optional<std::string> after;
 };
+
+// A module a run replaced or added, by its file name.
+struct ModuleDigests {
+    std::string name;
+    FileDigests digests;
+};
+
+inline constexpr size_t generationModuleLimit = 99;
 
 struct Generation {
     enum class Kind { First, Config, Restore };
@@ -41,11 +56,15 @@ struct Generation {
     std::string workstation;
     FileDigests config; // mediasvc.cfg
     FileDigests script; // kstop.ncf
+    std::vector<ModuleDigests> modules;
 };
 
 std::string GenerationText(const Generation& generation);
 
+// The kind's word in a record and a report: "First", "Config" or "Restore".
+const char* GenerationKindName(Generation::Kind kind);
+
 // The record in text, or nothing when it is not one this program wrote: a section, key or value
 // it does not know, a key missing or given twice, a digest that is not 64 lower-case hex
-// digits, a number out of 0-99999.
+// digits, a number out of 0-99999, a module name that is not a plain file name.
 std::optional<Generation> ParseGeneration(std::string_view text);

@@ -29,7 +29,15 @@ public:
         (void)inserts;
         Stop(textId);
     }
-    // Ask with the text's "%s" filled in, likewise.
+    // Inform, Warn and Ask with the text's "%s" filled in, the same way.
+    virtual void InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
+        (void)inserts;
+        Inform(textId);
+    }
+    virtual void WarnWith(uint16_t textId, const std::vector<std::string>& inserts) {
+        (void)inserts;
+        Warn(textId);
+    }
     virtual bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) {
         (void)inserts;
         return Ask(textId);

@@ -60,7 +60,7 @@ inline constexpr uint16_t noBackupToRestore = 1065;
 inline constexpr uint16_t backupUnreadable = 1066;
 inline constexpr uint16_t restoreWhileActive = 1067;
 inline constexpr uint16_t restoreFailed = 1068;
-inline constexpr uint16_t restoreSucceeded = 1069;
+inline constexpr uint16_t restoreSucceeded = 1069; // insert: the generation gone back before
 inline constexpr uint16_t previewConfigSame = 1070;
 inline constexpr uint16_t previewConfigUnknown = 1071;
 inline constexpr uint16_t previewScriptGains = 1072;
@@ -74,7 +74,7 @@ inline constexpr uint16_t previewNoModules = 1079;
 inline constexpr uint16_t previewNow = 1080;
 inline constexpr uint16_t previewAfterConfig = 1081;
 inline constexpr uint16_t previewAfterRestore = 1082;
-inline constexpr uint16_t previewRestoreHeading = 1083;
+inline constexpr uint16_t previewRestoreHeading = 1083; // insert: the generation
 inline constexpr uint16_t previewFilesWritten = 1084;
 inline constexpr uint16_t addUnloadByHand = 1090;
 inline constexpr uint16_t previewScriptLacksTapeServer = 1091;
@@ -113,13 +113,19 @@ inline constexpr uint16_t restoreRecoveryUndone = 1149;
 
 // The generations of a server and their restore.
 inline constexpr uint16_t serverChangedUnderPreview = 1150;
-inline constexpr uint16_t savedFileDamaged = 1151;
-inline constexpr uint16_t confirmReplaceChange = 1152;
+inline constexpr uint16_t savedFileDamaged = 1151;     // insert: the kept file
+inline constexpr uint16_t confirmReplaceChange = 1152; // insert: the generation
 inline constexpr uint16_t nothingToRestore = 1153;
-inline constexpr uint16_t generationNotKept = 1154;
-inline constexpr uint16_t historyUnreadable = 1155;
-inline constexpr uint16_t keptFileUnsafe = 1156; // insert: the kept file
+inline constexpr uint16_t generationNotKept = 1154; // insert: the numbers kept
+inline constexpr uint16_t historyUnreadable = 1155; // insert: the record
+inline constexpr uint16_t keptFileUnsafe = 1156;    // insert: the kept file
 inline constexpr uint16_t historyOutsideNames = 1157;
+inline constexpr uint16_t olderGenerationsRemoved = 1158;  // insert: the server
+inline constexpr uint16_t configFoundDamagedRecord = 1159; // insert: the records
+// A generation in words (generation_description.h); inserts: number, time, workstation.
+inline constexpr uint16_t generationConfig = 1160;
+inline constexpr uint16_t generationRestore = 1161;
+inline constexpr uint16_t generationFirst = 1162;
 // Why a file could not be put in place: the second insert of putInPlaceFailed.
 inline constexpr uint16_t reasonReadOnly = 1180;
 inline constexpr uint16_t reasonDenied = 1181;

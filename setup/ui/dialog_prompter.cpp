@@ -22,15 +22,23 @@ void DialogPrompter::StopWith(uint16_t textId, const std::vector<std::string>& i
 }
 
 void DialogPrompter::Inform(uint16_t textId) {
-    ShowResourceMessage(owner, win::MB_ICONINFORMATION | win::MB_OK, textId);
+    InformWith(textId, {});
 }
 
 void DialogPrompter::Warn(uint16_t textId) {
-    ShowResourceMessage(owner, win::MB_ICONEXCLAMATION | win::MB_OK, textId);
+    WarnWith(textId, {});
 }
 
 bool DialogPrompter::Ask(uint16_t textId) {
     return AskWith(textId, {});
+}
+
+void DialogPrompter::InformWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    ShowResourceMessage(owner, win::MB_ICONINFORMATION | win::MB_OK, textId, inserts);
+}
+
+void DialogPrompter::WarnWith(uint16_t textId, const std::vector<std::string>& inserts) {
+    ShowResourceMessage(owner, win::MB_ICONEXCLAMATION | win::MB_OK, textId, inserts);
 }
 
 bool DialogPrompter::AskWith(uint16_t textId, const std::vector<std::string>& inserts) {

@@ -22,10 +22,12 @@ public:
     // with Yes and No.
     void Stop(uint16_t textId) override;
     void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override;
-    bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     void Inform(uint16_t textId) override;
     void Warn(uint16_t textId) override;
     bool Ask(uint16_t textId) override;
+    void InformWith(uint16_t textId, const std::vector<std::string>& inserts) override;
+    void WarnWith(uint16_t textId, const std::vector<std::string>& inserts) override;
+    bool AskWith(uint16_t textId, const std::vector<std::string>& inserts) override;
     std::array<int16_t, scsiIdCount>
     AskDriveIds(const std::string& groupName,
                 const std::array<bool, scsiIdCount>& heldIds) override;

@@ -28,7 +28,7 @@ PreviewDialog::~PreviewDialog() = default;
 
 bool PreviewDialog::OnInitDialog() {
     if (preview.restore)
-        SetDlgItemText(headingId, win::LoadString(string_id::previewRestoreHeading));
+        SetDlgItemText(headingId, RestoreHeading(preview));
     lines.SubclassDlgItem(linesId, this);
     lines.SetLines(PreviewLines(preview));
     tbkit::SetupDialog(GetSafeHwnd());

@@ -106,7 +106,8 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1067, "Cannot restore the previous configuration while Keelvane is activated !\nDeactivate "
            "Keelvane before restoring."},
     {1068, "Error restoring the previous configuration !\nOperation cancelled."},
-    {1069, "Previous configuration restored !\n\nDown the server and restart Keelvane to use it."},
+    {1069, "Previous configuration restored !\nThe server is as it was before generation "
+           "%s.\n\nDown the server and restart Keelvane to use it."},
     {1070, "MEDIASVC.CFG does not change."},
     {1071, "MEDIASVC.CFG cannot be read: the run stops before changing it."},
     {1072, "KSTOP.NCF gains the line UNLOAD AUTOLDR5."},
@@ -120,7 +121,7 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1080, " (now)"},
     {1081, " (after Config)"},
     {1082, " (after restore)"},
-    {1083, "Restoring puts the server back as it was before the last Config:"},
+    {1083, "Restoring puts the server back as it was before generation %s:"},
     {1084, "Files written on the server, in order:"},
     {1090, "UNLOAD AUTOLDR5 was not added to KSTOP.NCF !\nIt has no UNLOAD MEDIASVC line to put it "
            "before.  Add UNLOAD AUTOLDR5 by hand before the tape server's unload, or the changer "
@@ -177,22 +178,30 @@ const std::pair<uint16_t, const char*> kStrings[] = {
            "restore was taking away."},
     {1150, "The server changed while the preview was shown !\nA file the preview showed is no "
            "longer as it was.  Nothing was written; look at the preview again."},
-    {1151, "A saved file of that configuration is damaged !\nIt is not the file this program saved "
+    {1151, "A saved file of that configuration is damaged !\n%s is not the file this program saved "
            "(emptied, cut short or replaced).  Nothing was restored."},
     {1152, "MEDIASVC.CFG or KSTOP.NCF has been changed since this program last wrote it (by hand "
-           "or by another program) !\nThe restore replaces that change; a copy of it is kept.  "
-           "Continue?"},
+           "or by another program) !\nThe restore to before generation %s replaces that change; a "
+           "copy of it is kept.  Continue?"},
     {1153, "There is nothing to restore !\nEvery configuration this program made on this server "
            "has been undone."},
     {1154, "That configuration is not kept on this server !\nThe first state and the last 10 "
-           "configurations are kept."},
-    {1155, "The record of earlier configurations on this server cannot be read !\nNothing was "
-           "restored."},
+           "configurations are kept; the generations kept are %s."},
+    {1155, "The record of earlier configurations on this server cannot be read !\n%s is not a "
+           "record this program wrote.  Nothing was restored."},
     {1156, "%s may be changed by users who may not change the file it would restore !\nNothing "
            "was restored: let only those who may write MEDIASVC.CFG and KSTOP.NCF write the kept "
            "files and their folders."},
     {1157, "HISTORY holds files that are not generations of this program (named other than "
            "G00000.GEN to G99999.NCF) !\nThey were left alone: neither read nor removed."},
+    {1158, "There is nothing more to restore step by step !\nThe generations older than those kept "
+           "were removed, and every one kept since has been undone.  setup /U %s 0 puts the "
+           "server back in the first state this program found."},
+    {1159, "A record of earlier configurations on this server cannot be read: %s !\nConfig went "
+           "on; a restore that needs that record is refused until it is put right or removed."},
+    {1160, "%s, a Config of %s on %s"},
+    {1161, "%s, a restore of %s on %s"},
+    {1162, "%s, the first state, found %s on %s"},
     {1180, "it is read-only"},
     {1181, "access to it is denied"},
     {1182, "the volume is full"},
@@ -397,8 +406,8 @@ TEST(HalvuiImageTest, HoldsExactlyTheTabledResources) {
     // The transaction's messages, 1130 on.
     for (uint16_t block = (1130 >> 4) + 1; block <= (1141 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
-    // The restore's generations: 1150-1155.
-    for (uint16_t block = (1150 >> 4) + 1; block <= (1155 >> 4) + 1; ++block)
+    // The restore's generations: 1150-1162.
+    for (uint16_t block = (1150 >> 4) + 1; block <= (1162 >> 4) + 1; ++block)
         expected.insert({win::RT_STRING, block});
     // Why a file could not be put in place: 1180-1183.
     for (uint16_t block = (1180 >> 4) + 1; block <= (1183 >> 4) + 1; ++block)

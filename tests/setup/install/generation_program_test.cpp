@@ -4,8 +4,11 @@
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
 
+#include "setup/model/exit_status.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -306,6 +309,8 @@ TEST_F(GenerationProgramTest, ARestoreKilledAtEveryWriteEndsWhole) {
             EXPECT_EQ(0, again.status) << again.output << again.errors;
         }
         EXPECT_EQ(states[0], Now());
+        // The modules the Config added went with it.
+        EXPECT_FALSE(Sys(std::string(test_support::nlmFolder) + "\\AUTOLDR5.NLM"));
         const ProgramRun none = Restore();
         EXPECT_EQ(4, none.status) << none.output;
         EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
@@ -328,4 +333,245 @@ TEST_F(GenerationProgramTest, ARecordThatCannotBeReadRefusesTheRestore) {
     EXPECT_EQ(states[1], Now());
     Configs(1, 1);
     EXPECT_TRUE(Sys(std::string(history) + "\\G00002.GEN"));
+}
+
+bool HasPart(const Strings& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+// Every restore names the generation it goes back before: its preview, its question, its
+// outcome and its JSON; a number not kept is refused with the numbers that are.
+TEST_F(GenerationProgramTest, ARestoreNamesTheGenerationItGoesBackBefore) {
+    Configs(2);
+    const std::string second = "generation 2, a Config of ";
+    const ProgramRun preview = Restore({"/P"});
+    EXPECT_EQ(0, preview.status) << preview.output << preview.errors;
+    EXPECT_TRUE(Has(preview.transcript,
+                    "SALES: preview: Restoring puts the server back as it was before " + second))
+        << preview.output;
+    const ProgramRun json = Restore({"1", "/P", "--json"});
+    EXPECT_EQ(0, json.status) << json.output << json.errors;
+    EXPECT_NE(std::string::npos,
+              json.output.find("\"generation\":{\"number\":1,\"kind\":\"Config\","
+                               "\"time\":\""))
+        << json.output;
+    const ProgramRun unknown = Restore({"9"});
+    EXPECT_EQ(exit_status::noneDone, unknown.status) << unknown.output;
+    EXPECT_TRUE(HasPart(unknown.transcript, "the generations kept are 0, 1, 2.")) << unknown.output;
+
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile), handEdit);
+    const ProgramRun asked = Restore();
+    EXPECT_EQ(exit_status::noneDone, asked.status) << asked.output;
+    EXPECT_TRUE(HasPart(asked.transcript, "The restore to before " + second)) << asked.output;
+    const ProgramRun done = Restore({"/F"});
+    EXPECT_EQ(0, done.status) << done.output << done.errors;
+    EXPECT_TRUE(HasPart(done.transcript, "The server is as it was before " + second))
+        << done.output;
+    // The restore is generation 3; naming it says so.
+    const ProgramRun back = Restore({"3", "/P"});
+    EXPECT_TRUE(HasPart(back.transcript, "before generation 3, a restore of ")) << back.output;
+    const ProgramRun first = Restore({"0", "/P"});
+    EXPECT_TRUE(HasPart(first.transcript, "before generation 0, the first state, found "))
+        << first.output;
+    // The dialog's restore says it in its outcome too.
+    const ProgramRun dialog =
+        Run("sysmenu p\nclick 1\nanswer ok Previous configuration restored\nclose\nanswer yes\n");
+    EXPECT_EQ(0, dialog.status) << dialog.errors;
+    EXPECT_TRUE(HasPart(dialog.transcript, "as it was before generation 1, a Config of "))
+        << dialog.transcript.size();
+}
+
+// A damaged record refuses only the restores that need it, naming it; a Config that finds one
+// says so once, and a damaged kept file is named too.
+TEST_F(GenerationProgramTest, ADamagedRecordBlocksOnlyTheRestoresThatNeedIt) {
+    const std::vector<State> states = Configs(3);
+    const std::string record = std::string(history) + "\\G00002.GEN";
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", record), "[Generation]\r\n");
+    const ProgramRun third = Restore({"3"});
+    EXPECT_EQ(0, third.status) << third.output << third.errors;
+    EXPECT_EQ(states[2], Now());
+    // The plain restore's search passes generation 2.
+    const ProgramRun plain = Restore();
+    EXPECT_EQ(exit_status::noneDone, plain.status) << plain.output;
+    EXPECT_TRUE(HasPart(plain.transcript, "1155 The record of earlier configurations"))
+        << plain.output;
+    EXPECT_TRUE(HasPart(plain.transcript, "HISTORY\\G00002.GEN is not a record")) << plain.output;
+    EXPECT_EQ(states[2], Now());
+    const ProgramRun named = Restore({"2"});
+    EXPECT_EQ(exit_status::noneDone, named.status) << named.output;
+    EXPECT_TRUE(HasPart(named.transcript, "HISTORY\\G00002.GEN is not a record")) << named.output;
+    const ProgramRun first = Restore({"1"});
+    EXPECT_EQ(0, first.status) << first.output << first.errors;
+    EXPECT_EQ(states[0], Now());
+
+    // A Config says so, in one message.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", std::string(history) + "\\G00001.GEN"),
+                                "not a record");
+    test_support::WriteHostFile(
+        Disk() + "/JOB.INI",
+        "[Setup]\r\nServers=SALES\r\nClear=Yes\r\n[Changer1]\r\nType=Exabyte 60i\r\nScsiId=3\r\n"
+        "Cleaning=Yes\r\nDrives=1\r\nDrive1ScsiId=4\r\nDrive1Group=CHGA\r\n[Answers]\r\n"
+        "Confirm=Yes\r\n");
+    const ProgramRun warned =
+        test_support::RunSetupUnattended(net.Write(), Disk(), {"/R", "JOB.INI"});
+    EXPECT_EQ(0, warned.status) << warned.output << warned.errors;
+    const Strings lines = Lines(warned.output);
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line.find("1159 A record of earlier configurations") !=
+                                          std::string::npos;
+                               }))
+        << warned.output;
+    EXPECT_TRUE(HasPart(lines, "HISTORY\\G00001.GEN, ")) << warned.output;
+    EXPECT_TRUE(HasPart(lines, "HISTORY\\G00002.GEN !")) << warned.output;
+
+    // A damaged kept file is named.
+    const std::string kept = std::string(history) + "\\G00005.CFG";
+    ASSERT_TRUE(Sys(kept)) << History();
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", kept), "; emptied\r\n");
+    const ProgramRun damaged = Restore({"5"});
+    EXPECT_EQ(exit_status::noneDone, damaged.status) << damaged.output;
+    EXPECT_TRUE(
+        HasPart(damaged.transcript, "HISTORY\\G00005.CFG is not the file this program saved"))
+        << damaged.output;
+}
+
+// Once the restores have undone every Config kept, and older ones were removed, the plain
+// restore says so and how to reach the first state; only there is there nothing to restore.
+TEST_F(GenerationProgramTest, AfterPruningTheRestoreSaysHowToReachTheFirstState) {
+    const std::vector<State> states = Configs(13);
+    for (int back = 12; back >= 3; --back) {
+        const ProgramRun run = Restore();
+        ASSERT_EQ(0, run.status) << run.output << run.errors;
+        EXPECT_EQ(states[static_cast<size_t>(back)], Now());
+    }
+    const std::string kept = History();
+    const ProgramRun removed = Restore();
+    EXPECT_EQ(exit_status::noneDone, removed.status) << removed.output;
+    EXPECT_TRUE(
+        Has(removed.transcript, "SALES: 1158 There is nothing more to restore step by step"))
+        << removed.output;
+    EXPECT_TRUE(HasPart(removed.transcript, "setup /U SALES 0 puts the server back"))
+        << removed.output;
+    EXPECT_FALSE(HasPart(removed.transcript, "1153")) << removed.output;
+    EXPECT_EQ(states[3], Now());
+    EXPECT_EQ(kept, History());
+    const ProgramRun first = Restore({"0"});
+    EXPECT_EQ(0, first.status) << first.output << first.errors;
+    EXPECT_EQ(states[0], Now());
+    const ProgramRun none = Restore();
+    EXPECT_EQ(exit_status::noneDone, none.status) << none.output;
+    EXPECT_TRUE(Has(none.transcript, "SALES: 1153 There is nothing to restore")) << none.output;
+}
+
+// A generation holds the modules its Config replaced: a restore puts each back from its copy,
+// in the same transaction as the files, and its own generation keeps the one it replaces.
+class ModuleGenerationTest : public GenerationProgramTest {
+protected:
+    std::optional<std::string> Module() const {
+        return Sys(std::string(test_support::nlmFolder) + "\\AUTOLDR5.NLM");
+    }
+    // A Config with a newer driver on the disk.
+    void NewDriver(const std::string& bytes) {
+        test_support::WriteHostFile(Disk() + "/AUTOLDR5.NLM", bytes);
+        Configs(1, 1);
+    }
+};
+
+TEST_F(ModuleGenerationTest, ARestorePutsBackTheModuleItsConfigReplaced) {
+    Configs(1);
+    const std::optional<std::string> first = Module();
+    ASSERT_TRUE(first);
+    NewDriver("a newer driver");
+    ASSERT_EQ("a newer driver", Module());
+    EXPECT_EQ(first, Sys(std::string(history) + "\\G00002.M01")) << History();
+    const ProgramRun preview = Restore({"/P"});
+    EXPECT_TRUE(HasPart(preview.transcript, "AUTOLDR5.NLM")) << preview.output;
+    const ProgramRun run = Restore();
+    EXPECT_EQ(0, run.status) << run.output << run.errors;
+    EXPECT_EQ(first, Module());
+    // Undoing the restore brings the newer driver back, from the restore's own copy.
+    const ProgramRun undone = Restore({"3"});
+    EXPECT_EQ(0, undone.status) << undone.output << undone.errors;
+    EXPECT_EQ("a newer driver", Module());
+    // A damaged copy is named, and nothing changes.
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", std::string(history) + "\\G00002.M01"),
+                                "damaged");
+    const State before = Now();
+    const ProgramRun damaged = Restore({"2"});
+    EXPECT_EQ(exit_status::noneDone, damaged.status) << damaged.output;
+    EXPECT_TRUE(
+        HasPart(damaged.transcript, "HISTORY\\G00002.M01 is not the file this program saved"))
+        << damaged.output;
+    EXPECT_EQ("a newer driver", Module());
+    EXPECT_EQ(before, Now());
+}
+
+// The restore of a module and both files killed at each of its writes: the next restore puts
+// the cut-off one right, and the server ends whole in the state before the Config.
+TEST_F(ModuleGenerationTest, ARestoreOfAModuleKilledAtEveryWriteEndsWhole) {
+    namespace fs = std::filesystem;
+    const fs::path server = net.ServerFolder("SALES");
+    const fs::path pristine = net.Root() + "/pristine";
+    const std::string disk = Disk() + "/AUTOLDR5.NLM";
+    const std::string driver = *test_support::ReadHostFile(disk);
+    fs::copy(server, pristine, fs::copy_options::recursive);
+    bool finished = false;
+    int kills = 0;
+    for (int step = 1; step < 100 && !finished; ++step) {
+        SCOPED_TRACE("killed at write " + std::to_string(step));
+        fs::remove_all(server);
+        fs::copy(pristine, server, fs::copy_options::recursive);
+        test_support::WriteHostFile(disk, driver);
+        const std::vector<State> states = Configs(1);
+        const std::optional<std::string> first = Module();
+        NewDriver("a newer driver");
+        ::setenv("SETUP_KILL_AT_WRITE", std::to_string(step).c_str(), 1);
+        const ProgramRun killed = Restore();
+        ::unsetenv("SETUP_KILL_AT_WRITE");
+        finished = killed.status == 0;
+        if (!finished) {
+            ++kills;
+            EXPECT_EQ(-1, killed.status) << killed.output << killed.errors;
+            const ProgramRun again = Restore();
+            EXPECT_EQ(0, again.status) << again.output << again.errors;
+        }
+        EXPECT_EQ(states[1], Now());
+        EXPECT_EQ(first, Module());
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(kills, 5);
+}
+
+// The modules a Config added go with it; undoing that restore brings them back.
+TEST_F(ModuleGenerationTest, ARestoreRemovesTheModulesItsConfigAdded) {
+    ASSERT_FALSE(Module());
+    Configs(1);
+    const std::optional<std::string> added = Module();
+    ASSERT_TRUE(added);
+    const ProgramRun run = Restore();
+    EXPECT_EQ(0, run.status) << run.output << run.errors;
+    EXPECT_FALSE(Module());
+    EXPECT_EQ("mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
+              net.Listing("SALES", "SYS", test_support::nlmFolder));
+    const ProgramRun undone = Restore({"2"});
+    EXPECT_EQ(0, undone.status) << undone.output << undone.errors;
+    EXPECT_EQ(added, Module());
+}
+
+// A state without a stop script (removed by hand before a restore) can be returned to: the
+// restore that undoes that restore takes the script away again.
+TEST_F(GenerationProgramTest, ARestoreReturnsToAStateWithoutAStopScript) {
+    const std::vector<State> states = Configs(1);
+    std::filesystem::remove(net.HostPath("SALES", "SYS", test_support::stopScriptFile));
+    const State withoutScript = Now();
+    ASSERT_FALSE(withoutScript.second);
+    const ProgramRun restored = Restore({"/F"});
+    EXPECT_EQ(0, restored.status) << restored.output << restored.errors;
+    EXPECT_EQ(states[0], Now());
+    const ProgramRun back = Restore({"2"});
+    EXPECT_EQ(0, back.status) << back.output << back.errors;
+    EXPECT_EQ(withoutScript, Now());
 }

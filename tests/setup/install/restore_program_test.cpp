@@ -95,8 +95,8 @@ TEST_F(RestoreProgramTest, TheSystemMenuRestoresTheStateBeforeTheLastConfig) {
     EXPECT_EQ(test_support::installedConfiguration, Sys(test_support::configFile));
     EXPECT_EQ(test_support::stopScript, Sys(test_support::stopScriptFile));
     EXPECT_EQ(test_support::installedConfiguration, Sys(firstConfig));
-    // No temporary file is left beside them.
-    EXPECT_EQ("AUTOLDR5.MSG AUTOLDR5.NLM mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
+    // The modules the Config added are gone with it, and no temporary file is left.
+    EXPECT_EQ("mediasvc.cfg mediasvc.hs0 mediasvc.hsi",
               net.Listing("SALES", "SYS", test_support::nlmFolder));
 }
 
