@@ -16,8 +16,10 @@ constexpr OptionSpec options[] = {
      "the name of a response file", "",
      "configure the servers the response file FILE names without a window (no display "
      "needed), printing every message with the answer taken and each server's outcome "
-     "(configured, unchanged; refused: nothing was written; stopped: a change was begun and "
-     "undone, or left as the message says), refusals and failures on standard error; a "
+     "(configured, unchanged; refused: nothing was written; declined: a question was answered "
+     "No; stopped: a change was begun and put back, nothing left done; broken: a change that "
+     "could not all be put back, which the next start puts right), refusals and failures on "
+     "standard error; a "
      "Config that was cut off on a server is undone first, and said so; its keys are listed "
      "under Response file keys below, and an example ships with the package (examples/JOB.INI "
      "among its documents). FILE is a path of the shell (absolute, or from the current folder; "
@@ -33,7 +35,8 @@ constexpr OptionSpec options[] = {
      "--json reports on a run, a restore or a server: use it with /R FILE, /U SERVER or "
      "--show SERVER...",
      "with /R, /U or --show: print one JSON object per server on standard output (server, "
-     "outcome configured, unchanged, refused or stopped, the message that stopped it, each file "
+     "outcome configured, unchanged, refused, declined, stopped or broken, the message that "
+     "stopped it, each file "
      "changed with its text before and after or a module's digests, the backups kept), and "
      "the messages on standard error"},
     {OptionId::Server, "", "--server", "", "NAME", A::Name, useRun, 0, "the name of a server",
@@ -51,10 +54,12 @@ constexpr OptionSpec options[] = {
      "written)"},
     {OptionId::Restore, "/U", "--restore", "", "SERVER [N]", A::Generation, useRestore, useRestore,
      "the name of a server", "",
-     "without a window, put SERVER back whole as it was before its last Config (a restore "
-     "passes over restores, so two in a row go two Configs back), or before generation N, "
-     "printing what changes; a Config that was cut off there is undone first. Each Config that "
-     "changes a server, and each restore, leaves a numbered generation in the home directory's "
+     "without a window, put SERVER's mediasvc.cfg and kstop.ncf back together as the "
+     "generation in HISTORY kept them before its last Config (a restore passes over restores, "
+     "so two in a row go two Configs back), or before generation N, printing what changes; "
+     "the modules stay, and what the restore replaces is kept as a generation of its own; a "
+     "Config that was cut off there is undone first. Each Config that changes mediasvc.cfg or "
+     "kstop.ncf, and each restore, leaves a numbered generation in the home directory's "
      "HISTORY folder: its time, workstation and file digests, and mediasvc.cfg and kstop.ncf as "
      "they were before it; generation 0 is the first state found (mediasvc.hs0, kstop.hs0); "
      "the first state, the last 10 Configs and the last 10 restores are kept. Refused while the "
