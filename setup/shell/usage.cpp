@@ -62,9 +62,11 @@ constexpr UsageRow usageRows[] = {
     // What the program leaves on a server.
     {Section::File, "mediasvc.cfg",
      "the tape server configuration, in NLM below the backup server's home directory (which "
-     "SYS:\\PUBLIC\\KEELVANE.HOM names); Config rewrites its changer sections"},
+     "SYS:\\PUBLIC\\KEELVANE.HOM names); Config rewrites its changer sections, the last of "
+     "the files it puts in place"},
     {Section::File, "kstop.ncf",
-     "the server's stop script in SYS:\\SYSTEM; Config adds the line UNLOAD AUTOLDR5"},
+     "the server's stop script in SYS:\\SYSTEM; Config adds the line UNLOAD AUTOLDR5 before "
+     "UNLOAD MEDIASVC, unless the script unloads the driver already"},
     {Section::File, "mediasvc.hsi, kstop.hsi",
      "beside each, the state before the last Config that wrote anything, for going back by "
      "hand"},
