@@ -30,7 +30,8 @@ constexpr OptionSpec options[] = {
      "/P previews a response file or a restore: use it with /R FILE or /U SERVER",
      "with /R: print, per server, what Config would change, and what a Config that was cut off "
      "there left, and write nothing; servers whose changes are the same are told once, as one "
-     "group; with /U: print what the restore would change, and write nothing"},
+     "group; with /U: print what the restore would change, and write nothing but the undoing "
+     "of a Config that was cut off there, which /U makes first"},
     {OptionId::Json, "", "--json", "", "", A::None, useRun | useRestore | useShow, 0, "",
      "--json reports on a run, a restore or a server: use it with /R FILE, /U SERVER or "
      "--show SERVER...",

@@ -5,7 +5,7 @@
 #  - every response-file key the help file and --help list is accepted, and an unknown one is not;
 #  - the files a Config puts in place are renamed in the order the help file gives;
 #  - a restore puts back mediasvc.cfg and kstop.ncf as they were before the Config, and keeps the
-#    modules, as --help says.
+#    modules, as --help says; with nothing to restore it ends with status 4 and writes nothing.
 #     docs_promises_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 top=$(cd "$1" && pwd)
@@ -131,6 +131,11 @@ command -v strace >/dev/null || fail "strace is not installed (tools/install-dep
 net=$(demo)
 network=$(dirname "$net")/network
 cp -R "$network" "$scratch/before"
+# Nothing to restore yet: status 4, as the help and the README say, and nothing written.
+status=0
+"$setup" --net-cfg "$net" /U ENG >"$scratch/nothing.out" 2>&1 || status=$?
+[ "$status" = 4 ] || { cat "$scratch/nothing.out" >&2; fail "/U with nothing to restore ended with $status, not 4"; }
+diff -r "$scratch/before" "$network" >&2 || fail "/U with nothing to restore changed the server"
 # The demo's job with its second drive in a group of its own: the configuration changes too.
 sed 's/^Drive2Group=.*/Drive2Group=CHGX/' "$(dirname "$net")/disk/JOB.INI" >"$scratch/job.ini"
 status=0
