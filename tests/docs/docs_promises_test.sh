@@ -140,7 +140,9 @@ diff -r "$scratch/before" "$network" >&2 || fail "/U with nothing to restore cha
 sed 's/^Drive2Group=.*/Drive2Group=CHGX/' "$(dirname "$net")/disk/JOB.INI" >"$scratch/job.ini"
 status=0
 (cd "$(dirname "$net")/disk" &&
-    strace -f -qq -e trace=rename,renameat,renameat2 -o "$scratch/renames" \
+    # LeakSanitizer cannot run under ptrace; the other runs here still look for leaks.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -f -qq -e trace=rename,renameat,renameat2 -o "$scratch/renames" \
         "$setup" --net-cfg "$net" /R "$scratch/job.ini") >"$scratch/run.out" 2>&1 || status=$?
 [ "$status" = 0 ] || { cat "$scratch/run.out" >&2; fail "the demo's job did not configure ENG"; }
 # The run's renames onto the server's files, in order (the semaphore file is the lock's).
