@@ -46,7 +46,7 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     ResponsePrompter prompter(answers);
     ChangerSetup job(prompter);
     // A Config cut off on the server is undone first, as every unattended command does.
-    job.SetRecoveryRule(RecoveryRule::Undo);
+    job.SetRecoveryRule(request.previewOnly ? RecoveryRule::Report : RecoveryRule::Undo);
     ServerReport report;
     report.server = server;
     report.outcome = "refused";

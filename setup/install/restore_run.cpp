@@ -231,10 +231,13 @@ RunOutcome RunRestore(SetupState& state, Prompter& prompter, const RestoreReques
     if (CheckServerReady(state, prompter, string_id::restoreWhileActive) != 0)
         return RunOutcome::Refused;
     // The same locks as Config, from before the first read to the last write; a Config cut off
-    // is put right before the generations are trusted.
+    // is put right before the generations are trusted (a preview only tells of it: it writes
+    // nothing).
     ConfigLock serverLock, homeLock;
     if (TakeConfigLocks(state, prompter, serverLock, homeLock) != 0 ||
-        RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask, LockHeld::Yes) != 0)
+        RecoverUnfinishedConfig(state, prompter,
+                                request.previewOnly ? RecoveryRule::Report : RecoveryRule::Ask,
+                                LockHeld::Yes) != 0)
         return RunOutcome::Refused;
     auto refuse = [&prompter](uint16_t message, const std::vector<std::string>& inserts = {}) {
         if (inserts.empty())

@@ -16,8 +16,10 @@ constexpr OptionSpec options[] = {
      "the name of a response file", "",
      "configure the servers the response file FILE names without a window (no display "
      "needed), printing every message with the answer taken and each server's outcome "
-     "(configured, unchanged; refused: nothing was written; stopped: a change was begun and "
-     "undone, or left as the message says), refusals and failures on standard error; a "
+     "(configured, unchanged; refused: nothing was written; declined: a question was answered "
+     "No; stopped: a change was begun and put back, nothing left done; broken: a change that "
+     "could not all be put back, which the next start puts right), refusals and failures on "
+     "standard error; a "
      "Config that was cut off on a server is undone first, and said so; its keys are listed "
      "under Response file keys below, and an example ships with the package (examples/JOB.INI "
      "among its documents). FILE is a path of the shell (absolute, or from the current folder; "
@@ -28,12 +30,14 @@ constexpr OptionSpec options[] = {
      "/P previews a response file or a restore: use it with /R FILE or /U SERVER",
      "with /R: print, per server, what Config would change, and what a Config that was cut off "
      "there left, and write nothing; servers whose changes are the same are told once, as one "
-     "group; with /U: print what the restore would change, and write nothing"},
+     "group; with /U: print what the restore would change, and write nothing (a Config that "
+     "was cut off there, which /U undoes first, is only told of)"},
     {OptionId::Json, "", "--json", "", "", A::None, useRun | useRestore | useShow, 0, "",
      "--json reports on a run, a restore or a server: use it with /R FILE, /U SERVER or "
      "--show SERVER...",
      "with /R, /U or --show: print one JSON object per server on standard output (server, "
-     "outcome configured, unchanged, refused or stopped, the message that stopped it, each file "
+     "outcome configured, unchanged, refused, declined, stopped or broken, the message that "
+     "stopped it, each file "
      "changed with its text before and after or a module's digests, the backups kept), and "
      "the messages on standard error"},
     {OptionId::Server, "", "--server", "", "NAME", A::Name, useRun, 0, "the name of a server",
@@ -51,12 +55,15 @@ constexpr OptionSpec options[] = {
      "written)"},
     {OptionId::Restore, "/U", "--restore", "", "SERVER [N]", A::Generation, useRestore, useRestore,
      "the name of a server", "",
-     "without a window, put SERVER back whole as it was before its last Config (a restore "
-     "passes over restores, so two in a row go two Configs back), or before generation N, "
-     "printing what changes; a Config that was cut off there is undone first. Each Config that "
-     "changes a server, and each restore, leaves a numbered generation in the home directory's "
-     "HISTORY folder: its time, workstation and file digests, and mediasvc.cfg and kstop.ncf as "
-     "they were before it; generation 0 is the first state found (mediasvc.hs0, kstop.hs0); "
+     "without a window, put SERVER's mediasvc.cfg, kstop.ncf and the modules back together as "
+     "the generation in HISTORY kept them before its last Config (a restore passes over "
+     "restores, so two in a row go two Configs back), or before generation N, printing which "
+     "generation and what changes; the modules that Config added are removed, and what the "
+     "restore replaces is kept as a generation of its own; a Config that was cut off there is "
+     "undone first. Each Config that changes mediasvc.cfg, kstop.ncf or a module, and each "
+     "restore, leaves a numbered generation in the home directory's HISTORY folder: its time, "
+     "workstation and file digests, and the files it replaced as they were before it; "
+     "generation 0 is the first state found (mediasvc.hs0, kstop.hs0); "
      "the first state, the last 10 Configs and the last 10 restores are kept. Refused while the "
      "backup server runs, when a kept file is not the one saved, or when nothing is left to "
      "undo"},

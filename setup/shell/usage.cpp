@@ -62,11 +62,22 @@ constexpr UsageRow usageRows[] = {
     // What the program leaves on a server.
     {Section::File, "mediasvc.cfg",
      "the tape server configuration, in NLM below the backup server's home directory (which "
-     "SYS:\\PUBLIC\\KEELVANE.HOM names); Config rewrites its changer sections"},
+     "SYS:\\PUBLIC\\KEELVANE.HOM names); Config rewrites its changer sections, the last of "
+     "the files it puts in place"},
     {Section::File, "kstop.ncf",
-     "the server's stop script in SYS:\\SYSTEM; Config adds the line UNLOAD AUTOLDR5"},
+     "the server's stop script in SYS:\\SYSTEM; Config adds the line UNLOAD AUTOLDR5 before "
+     "UNLOAD MEDIASVC, unless the script unloads the driver already"},
     {Section::File, "mediasvc.hsi, kstop.hsi",
-     "beside each, the state before the last Config, which /U and the dialog's Restore put back"},
+     "beside each, the state before the last Config that wrote anything, for going back by "
+     "hand"},
+    {Section::File, "HISTORY",
+     "in the backup server's home directory: the generations, one for each Config that "
+     "changed mediasvc.cfg or kstop.ncf and one for each restore: Gnnnnn.GEN, its record, and "
+     "the two files as they were before it, Gnnnnn.CFG and Gnnnnn.NCF (generation 0 is the "
+     "first state); /U and the dialog's Restore put one back"},
+    {Section::File, "MEDIASVC.TRN",
+     "beside mediasvc.cfg while a Config or a restore puts its files in place: the record from "
+     "which the next start finishes or undoes a run that was cut off"},
     {Section::File, "mediasvc.hs0, kstop.hs0",
      "beside each, the first state the program found there, copied once and never written again"},
     {Section::File, "AUTOLDR5.NLM, ...",
