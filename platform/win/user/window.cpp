@@ -285,6 +285,15 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return detail::Send(FromHandle(window), message, wParam, lParam);
 }
 
+bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!qApp || !FromHandle(window))
+        return false;
+    // Handles are never given twice, so a window destroyed meanwhile is found by none.
+    return QMetaObject::invokeMethod(
+        qApp, [=] { detail::Send(FromHandle(window), message, wParam, lParam); },
+        Qt::QueuedConnection);
+}
+
 bool IsWindow(HWND window) {
     return FromHandle(window) != nullptr;
 }
