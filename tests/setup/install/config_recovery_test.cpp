@@ -9,6 +9,7 @@
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
+#include "tests/setup/install/half_way_config.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/setup/install/recording_prompter.h"
 #include "tests/support/crash_states.h"
@@ -34,42 +35,18 @@ protected:
         test_support::InstallWorld().Build(net);
         net.Start();
         sourceDirectory = "A:\\";
-        crashes.emplace(std::vector<std::string>{Host(test_support::nlmFolder), Host("SYSTEM")});
-        before = crashes->Now();
-        // One whole run, recorded; then the server as a crash left it half-way.
-        SetupState state = Chosen();
-        state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
-        RecordingPrompter prompter;
-        win::StartRecordingFileCalls();
-        EXPECT_EQ(RunOutcome::Done, RunConfig(state, prompter));
-        const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
-        after = crashes->Now();
-        for (const test_support::CrashState& crash : crashes->Build(calls)) {
-            if (crash.files.count(Host(recordFile)) &&
-                At(crash.files, Host(moduleFile)) == At(after, Host(moduleFile)) &&
-                At(crash.files, Host(test_support::configFile)) ==
-                    At(before, Host(test_support::configFile))) {
-                crashes->Apply(crash);
-                halfWay = crash.files;
-                break;
-            }
-        }
-        EXPECT_FALSE(halfWay.empty());
+        run.emplace(net);
+        crashes = &*run->crashes;
+        before = run->before;
+        after = run->after;
+        halfWay = run->halfWay;
     }
     ~ConfigRecoveryTest() override {
         setupkit::ResetInstallState();
         sourceDirectory.clear();
     }
 
-    SetupState Chosen() {
-        setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
-        SetupState state;
-        state.LoadPathPatterns();
-        RecordingPrompter prompter;
-        // Chosen without putting anything right: that is what the tests do.
-        ChooseServer(state, prompter, "SALES", RecoveryRule::Report);
-        return state;
-    }
+    static SetupState Chosen() { return test_support::HalfWayConfig::Chosen(); }
     std::vector<uint16_t> Recover(RecoveryRule rule, int answer, int16_t expected) {
         SetupState state = Chosen();
         RecordingPrompter prompter;
@@ -79,8 +56,7 @@ protected:
     }
     std::string Host(const std::string& path) const { return net.HostPath("SALES", "SYS", path); }
     static std::optional<std::string> At(const Files& files, const std::string& path) {
-        auto found = files.find(path);
-        return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+        return test_support::HalfWayConfig::At(files, path);
     }
     // The files the server loads are all as in files.
     bool Loads(const Files& files) const {
@@ -92,11 +68,12 @@ protected:
         return true;
     }
 
-    static constexpr const char* recordFile = "KEELVANE\\NLM\\mediasvc.trn";
-    static constexpr const char* moduleFile = "KEELVANE\\NLM\\AUTOLDR5.NLM";
+    static constexpr const char* recordFile = test_support::HalfWayConfig::recordFile;
+    static constexpr const char* moduleFile = test_support::HalfWayConfig::moduleFile;
     test_support::NetworkFixture net;
     test_support::ProgramEnvironment program;
-    std::optional<CrashStates> crashes;
+    std::optional<test_support::HalfWayConfig> run;
+    const CrashStates* crashes = nullptr;
     Files before, after, halfWay;
 };
 
