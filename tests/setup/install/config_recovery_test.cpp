@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
 namespace {
 
 using test_support::CrashStates;
@@ -175,4 +179,78 @@ TEST_F(ConfigRecoveryTest, RecordsLeftAlone) {
         EXPECT_EQ(made, crashes->Now());
         backupServer.reset();
     }
+}
+
+namespace {
+
+// Answers as RecordingPrompter does, after changing the world while the question is open.
+struct ChangingPrompter : RecordingPrompter {
+    bool Ask(uint16_t textId) override {
+        if (meanwhile)
+            meanwhile();
+        return RecordingPrompter::Ask(textId);
+    }
+    std::function<void()> meanwhile;
+};
+
+// The value of key in the record's section of the file at path.
+std::string RecordValue(const std::string& record, const std::string& path,
+                        const std::string& key) {
+    const size_t section = record.find("Path=" + path + "\r\n");
+    const size_t at = record.find(key + "=", section);
+    if (section == std::string::npos || at == std::string::npos)
+        return "";
+    const size_t begin = at + key.size() + 1;
+    return record.substr(begin, record.find("\r\n", begin) - begin);
+}
+
+} // namespace
+
+// What the question was about changes while it is shown: the recovery says so (1146) after the
+// answer, either answer, and changes nothing, not even the names of the run's temporaries; the
+// record stays for the next start to judge.
+TEST_F(ConfigRecoveryTest, AChangeWhileTheQuestionIsShownChangesNothing) {
+    const std::string record = *At(halfWay, Host(recordFile));
+    const std::string staged =
+        Host(test_support::nlmFolder) + "/" +
+        RecordValue(record, "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg", "Staged");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a file of the record replaced with other bytes",
+         [&] { test_support::WriteHostFile(Host(test_support::stopScriptFile), "other\r\n"); }},
+        {"a file the run made new replaced with other bytes",
+         [&] { test_support::WriteHostFile(Host(moduleFile), "another module\r\n"); }},
+        {"the new bytes kept for the configuration replaced",
+         [&] { test_support::WriteHostFile(staged, "[NLM]\r\nNLM1=\r\n"); }},
+        {"the record replaced by that of another run",
+         [&] {
+             std::string other = record;
+             const size_t at = other.find("Started=");
+             ASSERT_NE(std::string::npos, at);
+             other.insert(at + 8, "1999-");
+             test_support::WriteHostFile(Host(recordFile), other);
+         }},
+        {"the record gone", [&] { ASSERT_EQ(0, std::remove(Host(recordFile).c_str())); }},
+    };
+    ASSERT_TRUE(std::filesystem::exists(staged)) << staged;
+    for (const auto& c : cases)
+        for (const int answer : {win::IDYES, win::IDNO}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == win::IDYES ? ", yes" : ", no"));
+            crashes->Apply({"half-way", halfWay});
+            SetupState state = Chosen();
+            ChangingPrompter prompter;
+            prompter.answer = answer;
+            Files made;
+            prompter.meanwhile = [&] {
+                c.make();
+                made = crashes->Now();
+            };
+            EXPECT_EQ(-1, RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask));
+            EXPECT_EQ((std::vector<uint16_t>{string_id::recoveryQuestion,
+                                             string_id::recoveryChangedSince}),
+                      prompter.messages);
+            EXPECT_EQ(made, crashes->Now());
+        }
 }
