@@ -242,13 +242,16 @@ TEST(Notifications, RangesPassTheIdAndUnhandledMessagesAreIgnored) {
     EXPECT_EQ(dialog.events, (std::vector<std::string>{"BN_CLICKED 107"}));
 }
 
-// Posts from its initialisation; the handler notes whether the dialog was shown by then.
+// Posts from its initialisation, then paints; the handler notes whether the dialog was shown by
+// then.
 class PostingDialog : public TestDialog {
 public:
     static constexpr UINT posted = WM_USER + 40;
     bool OnInitDialog() override {
         TestDialog::OnInitDialog();
         EXPECT_TRUE(PostMessage(GetSafeHwnd(), posted));
+        // Painting now lets Qt run, but delivers no posted message.
+        UpdateWindow();
         return true;
     }
     void OnPosted() {
