@@ -83,6 +83,9 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
         return finish("restored: the cut-off Config undone, nothing older",
                       unattendedAllConfigured);
     }
+    // A record the choice could not put right: the restore would refuse in the same message.
+    if (const uint16_t refusal = job.RecoveryRefusal())
+        return finish("stopped: message " + std::to_string(refusal), unattendedNoneDone);
     const RunOutcome outcome = job.Restore(request);
     report.files = ChangedFiles(job.LastPreview(), job.State());
     report.restoreBefore = job.LastPreview().restoreBefore;

@@ -147,6 +147,10 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
                                   : win::LoadString(message);
         return outcome;
     };
+    // A cut-off run's record that the choice could not put right refuses the server in the
+    // message the choice gave: Config would only give it again.
+    if (const uint16_t refusal = job.RecoveryRefusal())
+        return stopped("message " + std::to_string(refusal), refusal);
     auto unanswered = [&] { return stopped(prompter.unanswered + " not answered"); };
     if (!prompter.unanswered.empty())
         return unanswered();

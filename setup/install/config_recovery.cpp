@@ -56,6 +56,7 @@ struct FileNow {
 
 struct Found {
     RecoveryReport report;
+    std::optional<std::string> text; // the record's bytes
     std::optional<IntentRecord> record;
     std::vector<FileNow> files;
 };
@@ -64,7 +65,8 @@ struct Found {
 // too).
 Found Inspect(const SetupState& state) {
     Found found;
-    const std::optional<std::string> text = Read(IntentRecordPath(state));
+    found.text = Read(IntentRecordPath(state));
+    const std::optional<std::string>& text = found.text;
     if (!text) {
         // A record there that cannot be read is not nothing.
         found.report.found = ServerFileExists(IntentRecordPath(state))
@@ -321,9 +323,15 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
                   ? Way::Finish
                   : Way::Undo;
     }
-    // The run's own record (rule UndoHeld) needs no taking over; another's is taken over and
-    // read again, and acted on only as it is now.
+    // The run's own record (rule UndoHeld) needs no taking over. Another's is read again, so that
+    // a change while the question was shown leaves everything as it is; then it is taken over and
+    // read once more, and acted on only as it is now.
     if (rule != RecoveryRule::UndoHeld) {
+        const Found again = Inspect(state);
+        if (again.text != found.text || !SameState(asked, again.report)) {
+            prompter.Stop(string_id::recoveryChangedSince);
+            return -1;
+        }
         if (!Claim(state, found)) {
             prompter.Stop(string_id::recoveryFailed);
             return -1;

@@ -8,22 +8,31 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
-void ChooseServer(SetupState& state, Prompter& prompter, const std::string& name,
-                  RecoveryRule rule) {
+void SelectServer(SetupState& state, Prompter& prompter, const std::string& name) {
     state.serverName = name;
     state.homePath = ReadHomeDirectory(name).value_or("");
+    state.cutOffRunUndone = false;
     if (IsBackupServerActive(name))
         prompter.Inform(string_id::backupServerActive);
-    // Before anything is read: the table shows the server whole, or as a record left alone
-    // leaves it (then Config refuses until it is put right).
-    state.cutOffRunUndone = false;
-    RecoverUnfinishedConfig(state, prompter, rule);
+}
+
+void LoadServerTable(SetupState& state, Prompter& prompter) {
     state.devices.ResetAll();
     LoadConfiguration(state, prompter);
     state.devices.NumberGroups();
     state.devices.NumberChangers();
 }
 
-void ChooseServer(SetupState& state, Prompter& prompter, const std::string& name) {
-    ChooseServer(state, prompter, name, RecoveryRule::Ask);
+int16_t ChooseServer(SetupState& state, Prompter& prompter, const std::string& name,
+                     RecoveryRule rule) {
+    SelectServer(state, prompter, name);
+    // Before anything is read: the table shows the server whole, or as a record left alone
+    // leaves it (then Config refuses until it is put right).
+    const int16_t recovered = RecoverUnfinishedConfig(state, prompter, rule);
+    LoadServerTable(state, prompter);
+    return recovered;
+}
+
+int16_t ChooseServer(SetupState& state, Prompter& prompter, const std::string& name) {
+    return ChooseServer(state, prompter, name, RecoveryRule::Ask);
 }

@@ -2,8 +2,10 @@
 // the rooms below that makes it.
 #include "setup/job/changer_setup.h"
 
+#include "setup/config/server_file.h"
 #include "setup/install/config_recovery.h"
 #include "setup/install/config_run.h"
+#include "setup/install/intent_record.h"
 #include "setup/install/restore_run.h"
 #include "setup/install/server_choice.h"
 #include "setup/job/response_file.h"
@@ -22,8 +24,12 @@ class ChangerSetup::Asker : public Prompter {
 public:
     Asker(Prompter& outer, ResponseFile*& record) : outer(outer), record(record) {}
 
-    void Stop(uint16_t textId) override { outer.Stop(textId); }
+    void Stop(uint16_t textId) override {
+        lastStop = textId;
+        outer.Stop(textId);
+    }
     void StopWith(uint16_t textId, const std::vector<std::string>& inserts) override {
+        lastStop = textId;
         outer.StopWith(textId, inserts);
     }
     void Inform(uint16_t textId) override { outer.Inform(textId); }
@@ -60,6 +66,7 @@ public:
     Prompter& outer;
     ResponseFile*& record;
     ConfigPreview lastPreview;
+    uint16_t lastStop = 0;
 };
 
 ChangerSetup::ChangerSetup(Prompter& prompter)
@@ -85,25 +92,56 @@ int16_t ChangerSetup::FindServers(std::vector<std::string>& names) {
     return FindBackupServers(*asker, names);
 }
 
-void ChangerSetup::ChooseServer(const std::string& name) {
+void ChangerSetup::ChooseServer(const std::string& name, Recovery recovery) {
     if (record)
         RecordServer(*record, name);
     state.serverName = name;
-    Load();
+    Load(recovery);
+}
+
+void ChangerSetup::RecoverChosenServer() {
+    if (!recoveryPending)
+        return;
+    recoveryPending = false;
+    Recover();
+    if (!ServerFileExists(IntentRecordPath(state)))
+        LoadTable();
 }
 
 void ChangerSetup::ReloadServer() {
     if (!state.serverName.empty())
-        Load();
+        Load(Recovery::AtChoice);
 }
 
 void ChangerSetup::ForgetServer() {
     state.serverName.clear();
     state.homePath.clear();
+    recoveryPending = false;
+    recoveryRefusal = 0;
 }
 
-void ChangerSetup::Load() {
-    ::ChooseServer(state, *asker, state.serverName, recoveryRule);
+void ChangerSetup::Load(Recovery recovery) {
+    SelectServer(state, *asker, state.serverName);
+    recoveryPending = false;
+    recoveryRefusal = 0;
+    // Put right before anything is read, the table shows the server whole, or as a record left
+    // alone leaves it (then Config refuses until it is put right).
+    if (recovery == Recovery::AtChoice)
+        Recover();
+    else
+        recoveryPending = ServerFileExists(IntentRecordPath(state));
+    LoadTable();
+}
+
+void ChangerSetup::Recover() {
+    asker->lastStop = 0;
+    if (RecoverUnfinishedConfig(state, *asker, recoveryRule) != 0 &&
+        recoveryRule != RecoveryRule::Report)
+        recoveryRefusal = asker->lastStop;
+}
+
+void ChangerSetup::LoadTable() {
+    LoadServerTable(state, *asker);
     // The editor offered ids of the table before; it starts afresh on this one.
     ResetEditor();
     ++loads;

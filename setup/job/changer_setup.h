@@ -53,10 +53,22 @@ public:
 
     // The servers that carry the backup server, in bindery order; 0 after message 1023.
     int16_t FindServers(std::vector<std::string>& names);
+    // When a choice of server puts right what a run cut off there left: at once, before the
+    // server's configuration is read, or when the view asks for it (RecoverChosenServer), so
+    // that the question comes over a window that is shown.
+    enum class Recovery { AtChoice, Later };
     // Makes name the server worked on: its home directory, message 1024 when its backup server
-    // runs, a Config cut off there put right by the recovery rule, its configuration read into a
+    // runs, a run cut off there put right by the recovery rule, its configuration read into a
     // fresh table, the editor reset.
-    void ChooseServer(const std::string& name);
+    void ChooseServer(const std::string& name, Recovery recovery = Recovery::AtChoice);
+    // The chosen server holds a cut-off run's record that its choice left for later.
+    bool RecoveryPending() const { return recoveryPending; }
+    // What the choice left for later put right now, by the recovery rule; when that took the
+    // record away (the run finished or undone), the server's configuration is read again.
+    void RecoverChosenServer();
+    // 0, or the message (shown) with which the chosen server's recovery left a cut-off run's
+    // record standing, by a rule that acts: a Config or restore there would refuse on it again.
+    uint16_t RecoveryRefusal() const { return recoveryRefusal; }
     // The chosen server read again by the same load, the record kept.
     void ReloadServer();
     // No server chosen.
@@ -104,7 +116,9 @@ public:
 private:
     class Asker;
 
-    void Load();
+    void Load(Recovery recovery);
+    void Recover();
+    void LoadTable();
     // Reads the server again when the run changed it.
     void ReloadAfterRun(RunOutcome outcome);
 
@@ -113,4 +127,6 @@ private:
     ResponseFile* record = nullptr;
     uint32_t loads = 0;
     RecoveryRule recoveryRule;
+    bool recoveryPending = false;
+    uint16_t recoveryRefusal = 0;
 };

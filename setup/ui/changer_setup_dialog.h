@@ -57,6 +57,10 @@ protected:
     void OnCloseButton();
     void FillTypeList();
     void OnServerChanged();
+    // Posted by the first choice of server: what a run cut off there left, put right now that the
+    // dialog is shown, and the server read again when that changed it.
+    static constexpr win::UINT recoverServerMessage = win::WM_USER + 100;
+    void OnRecoverServer();
     // The table and the editor drawn afresh after the job read the server.
     void ShowLoadedServer();
     void OnHelp();

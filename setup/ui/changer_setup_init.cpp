@@ -34,6 +34,7 @@ const win::MessageMap ChangerSetupDialog::messageMap = {
     win::SysCommandEntry<D>(control_id::restoreCommand, &D::OnRestore),
     win::CommandEntry<D>(win::BN_CLICKED, control_id::help, &D::OnHelp),
     win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::serverList, &D::OnServerChanged),
+    win::UserMessageEntry<D>(D::recoverServerMessage, &D::OnRecoverServer),
     win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::typeList, &D::OnTypeChanged),
     win::CommandEntry<D>(win::CBN_SELCHANGE, control_id::changerIdList, &D::OnChangerIdChanged),
     win::CommandEntry<D>(win::EN_CHANGE, control_id::driveCountField, &D::OnDriveCountChanged),
@@ -108,8 +109,21 @@ void ChangerSetupDialog::OnServerChanged() {
     ComboItemText(serverList, selected, name);
     if (name == State().serverName)
         return;
-    job.ChooseServer(name);
+    // Before the dialog is shown (the first server, chosen by the initialisation), what a run cut
+    // off there left waits for it, so that the question comes over the dialog.
+    const bool shown = win::IsWindowVisible(GetSafeHwnd());
+    job.ChooseServer(name,
+                     shown ? ChangerSetup::Recovery::AtChoice : ChangerSetup::Recovery::Later);
+    if (job.RecoveryPending())
+        win::PostMessage(GetSafeHwnd(), recoverServerMessage);
     ShowLoadedServer();
+}
+
+void ChangerSetupDialog::OnRecoverServer() {
+    const uint32_t loads = job.Loads();
+    job.RecoverChosenServer();
+    if (job.Loads() != loads)
+        ShowLoadedServer();
 }
 
 void ChangerSetupDialog::ShowLoadedServer() {

@@ -534,6 +534,13 @@ LRESULT Dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     default:
+        if (message >= WM_USER)
+            for (const MessageMap* map = GetMessageMap(); map; map = map->Base())
+                for (const MessageEntry& e : map->Entries())
+                    if (e.kind == MessageEntry::Kind::Message && e.firstId == int(message)) {
+                        e.command(*this, e.firstId);
+                        return 0;
+                    }
         return Wnd::WindowProc(message, wParam, lParam);
     }
 }

@@ -29,7 +29,7 @@ namespace win {
 
 // One line of a message table. Build lines with the functions below.
 struct MessageEntry {
-    enum class Kind { Command, CommandRange, Close, CtlColor, SysCommand };
+    enum class Kind { Command, CommandRange, Close, CtlColor, SysCommand, Message };
     Kind kind = Kind::Command;
     uint16_t code = 0; // notification code
     int firstId = 0;   // control id, or the first of a range
@@ -86,6 +86,15 @@ template <class D> MessageEntry SysCommandEntry(int id, void (D::*handler)()) {
     MessageEntry e;
     e.kind = MessageEntry::Kind::SysCommand;
     e.firstId = e.lastId = id;
+    e.command = [handler](Wnd& w, int) { (static_cast<D&>(w).*handler)(); };
+    return e;
+}
+
+// A message of the program's own (WM_USER and above, usually posted) -> handler().
+template <class D> MessageEntry UserMessageEntry(UINT message, void (D::*handler)()) {
+    MessageEntry e;
+    e.kind = MessageEntry::Kind::Message;
+    e.firstId = e.lastId = int(message);
     e.command = [handler](Wnd& w, int) { (static_cast<D&>(w).*handler)(); };
     return e;
 }

@@ -101,6 +101,7 @@ void SetGauge(HWND window, uint64_t done, uint64_t total) {
 }
 
 void PaintPending() {
+    const detail::PaintOnly painting;
     if (qApp)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

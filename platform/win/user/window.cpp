@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -265,6 +266,42 @@ QFont DialogFont(const DialogTemplate& t) {
     return font;
 }
 
+namespace {
+
+int paintOnlyDepth = 0;
+
+} // namespace
+
+std::deque<PostedMessage>& Posted() {
+    static std::deque<PostedMessage> queue;
+    return queue;
+}
+
+// Delivers the posted messages, in order, unless the layer is only painting.
+void DeliverPosted() {
+    auto& queue = Posted();
+    while (paintOnlyDepth == 0 && !queue.empty()) {
+        const PostedMessage posted = queue.front();
+        queue.pop_front();
+        // Handles are never given twice, so a window destroyed meanwhile is found by none.
+        Send(FromHandle(posted.window), posted.message, posted.wParam, posted.lParam);
+    }
+}
+
+void WakeForPosted() {
+    if (qApp)
+        QMetaObject::invokeMethod(qApp, &DeliverPosted, Qt::QueuedConnection);
+}
+
+PaintOnly::PaintOnly() {
+    ++paintOnlyDepth;
+}
+
+PaintOnly::~PaintOnly() {
+    if (--paintOnlyDepth == 0 && !Posted().empty())
+        WakeForPosted();
+}
+
 void Activate(QWidget* window) {
     if (!window || !window->isVisible())
         return;
@@ -283,6 +320,14 @@ void SetDialogBkColor(COLORREF background, COLORREF text) {
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return detail::Send(FromHandle(window), message, wParam, lParam);
+}
+
+bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!qApp || !FromHandle(window))
+        return false;
+    detail::Posted().push_back({window, message, wParam, lParam});
+    detail::WakeForPosted();
+    return true;
 }
 
 bool IsWindow(HWND window) {
@@ -336,6 +381,7 @@ void UpdateWindow(HWND window) {
         return;
     if (auto* top = dynamic_cast<detail::TopLevelImpl*>(w)) {
         if (top->outer) {
+            const detail::PaintOnly painting;
             // A window just shown is on the screen only once the window system has exposed
             // it; a program that goes on without returning to the message loop (the module
             // copy under its wait box) must see it painted now.

@@ -20,6 +20,10 @@ using HDC = struct HDC__*;
 // that a window does not handle (for example WM_USER + 11 sent to a dialog with no handler)
 // is accepted and returns 0.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Queues a message and returns at once: the window gets it as if sent when the event loop next
+// turns (a modal dialog's loop first turns once the dialog is shown); a window gone by then gets
+// nothing. False when there is no event loop.
+bool PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 bool IsWindow(HWND window);
 // Adds an item after the last one of a top-level window's system menu (the system's

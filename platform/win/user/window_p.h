@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,5 +120,27 @@ inline int DluY(int y) {
 
 // Makes a top-level widget the active window at once, so the focus can go into it.
 void Activate(QWidget* window);
+
+// The messages posted and not delivered yet, in order; WakeForPosted has the event loop deliver
+// them at its next turn.
+struct PostedMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::deque<PostedMessage>& Posted();
+void WakeForPosted();
+
+// Held while the layer lets Qt run only to paint (UpdateWindow, a gauge): the messages posted
+// with PostMessage wait meanwhile, as they wait for the message loop, and are delivered once
+// the program returns to an event loop.
+class PaintOnly {
+public:
+    PaintOnly();
+    ~PaintOnly();
+    PaintOnly(const PaintOnly&) = delete;
+    PaintOnly& operator=(const PaintOnly&) = delete;
+};
 
 } // namespace win::detail

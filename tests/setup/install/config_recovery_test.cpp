@@ -9,6 +9,7 @@
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
+#include "tests/setup/install/half_way_config.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/setup/install/recording_prompter.h"
 #include "tests/support/crash_states.h"
@@ -20,6 +21,10 @@
 #include "platform/win/user/message_box.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -34,42 +39,18 @@ protected:
         test_support::InstallWorld().Build(net);
         net.Start();
         sourceDirectory = "A:\\";
-        crashes.emplace(std::vector<std::string>{Host(test_support::nlmFolder), Host("SYSTEM")});
-        before = crashes->Now();
-        // One whole run, recorded; then the server as a crash left it half-way.
-        SetupState state = Chosen();
-        state.devices.entries[4].groupName = "CHGX"; // a new group name for a changer drive
-        RecordingPrompter prompter;
-        win::StartRecordingFileCalls();
-        EXPECT_EQ(RunOutcome::Done, RunConfig(state, prompter));
-        const std::vector<win::FileCall> calls = win::StopRecordingFileCalls();
-        after = crashes->Now();
-        for (const test_support::CrashState& crash : crashes->Build(calls)) {
-            if (crash.files.count(Host(recordFile)) &&
-                At(crash.files, Host(moduleFile)) == At(after, Host(moduleFile)) &&
-                At(crash.files, Host(test_support::configFile)) ==
-                    At(before, Host(test_support::configFile))) {
-                crashes->Apply(crash);
-                halfWay = crash.files;
-                break;
-            }
-        }
-        EXPECT_FALSE(halfWay.empty());
+        run.emplace(net);
+        crashes = &*run->crashes;
+        before = run->before;
+        after = run->after;
+        halfWay = run->halfWay;
     }
     ~ConfigRecoveryTest() override {
         setupkit::ResetInstallState();
         sourceDirectory.clear();
     }
 
-    SetupState Chosen() {
-        setupkit::SetSymbolValue("STF_SRCDIR", "A:\\");
-        SetupState state;
-        state.LoadPathPatterns();
-        RecordingPrompter prompter;
-        // Chosen without putting anything right: that is what the tests do.
-        ChooseServer(state, prompter, "SALES", RecoveryRule::Report);
-        return state;
-    }
+    static SetupState Chosen() { return test_support::HalfWayConfig::Chosen(); }
     std::vector<uint16_t> Recover(RecoveryRule rule, int answer, int16_t expected) {
         SetupState state = Chosen();
         RecordingPrompter prompter;
@@ -79,8 +60,7 @@ protected:
     }
     std::string Host(const std::string& path) const { return net.HostPath("SALES", "SYS", path); }
     static std::optional<std::string> At(const Files& files, const std::string& path) {
-        auto found = files.find(path);
-        return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+        return test_support::HalfWayConfig::At(files, path);
     }
     // The files the server loads are all as in files.
     bool Loads(const Files& files) const {
@@ -92,11 +72,12 @@ protected:
         return true;
     }
 
-    static constexpr const char* recordFile = "KEELVANE\\NLM\\mediasvc.trn";
-    static constexpr const char* moduleFile = "KEELVANE\\NLM\\AUTOLDR5.NLM";
+    static constexpr const char* recordFile = test_support::HalfWayConfig::recordFile;
+    static constexpr const char* moduleFile = test_support::HalfWayConfig::moduleFile;
     test_support::NetworkFixture net;
     test_support::ProgramEnvironment program;
-    std::optional<CrashStates> crashes;
+    std::optional<test_support::HalfWayConfig> run;
+    const CrashStates* crashes = nullptr;
     Files before, after, halfWay;
 };
 
@@ -198,4 +179,78 @@ TEST_F(ConfigRecoveryTest, RecordsLeftAlone) {
         EXPECT_EQ(made, crashes->Now());
         backupServer.reset();
     }
+}
+
+namespace {
+
+// Answers as RecordingPrompter does, after changing the world while the question is open.
+struct ChangingPrompter : RecordingPrompter {
+    bool Ask(uint16_t textId) override {
+        if (meanwhile)
+            meanwhile();
+        return RecordingPrompter::Ask(textId);
+    }
+    std::function<void()> meanwhile;
+};
+
+// The value of key in the record's section of the file at path.
+std::string RecordValue(const std::string& record, const std::string& path,
+                        const std::string& key) {
+    const size_t section = record.find("Path=" + path + "\r\n");
+    const size_t at = record.find(key + "=", section);
+    if (section == std::string::npos || at == std::string::npos)
+        return "";
+    const size_t begin = at + key.size() + 1;
+    return record.substr(begin, record.find("\r\n", begin) - begin);
+}
+
+} // namespace
+
+// What the question was about changes while it is shown: the recovery says so (1146) after the
+// answer, either answer, and changes nothing, not even the names of the run's temporaries; the
+// record stays for the next start to judge.
+TEST_F(ConfigRecoveryTest, AChangeWhileTheQuestionIsShownChangesNothing) {
+    const std::string record = *At(halfWay, Host(recordFile));
+    const std::string staged =
+        Host(test_support::nlmFolder) + "/" +
+        RecordValue(record, "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg", "Staged");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a file of the record replaced with other bytes",
+         [&] { test_support::WriteHostFile(Host(test_support::stopScriptFile), "other\r\n"); }},
+        {"a file the run made new replaced with other bytes",
+         [&] { test_support::WriteHostFile(Host(moduleFile), "another module\r\n"); }},
+        {"the new bytes kept for the configuration replaced",
+         [&] { test_support::WriteHostFile(staged, "[NLM]\r\nNLM1=\r\n"); }},
+        {"the record replaced by that of another run",
+         [&] {
+             std::string other = record;
+             const size_t at = other.find("Started=");
+             ASSERT_NE(std::string::npos, at);
+             other.insert(at + 8, "1999-");
+             test_support::WriteHostFile(Host(recordFile), other);
+         }},
+        {"the record gone", [&] { ASSERT_EQ(0, std::remove(Host(recordFile).c_str())); }},
+    };
+    ASSERT_TRUE(std::filesystem::exists(staged)) << staged;
+    for (const auto& c : cases)
+        for (const int answer : {win::IDYES, win::IDNO}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == win::IDYES ? ", yes" : ", no"));
+            crashes->Apply({"half-way", halfWay});
+            SetupState state = Chosen();
+            ChangingPrompter prompter;
+            prompter.answer = answer;
+            Files made;
+            prompter.meanwhile = [&] {
+                c.make();
+                made = crashes->Now();
+            };
+            EXPECT_EQ(-1, RecoverUnfinishedConfig(state, prompter, RecoveryRule::Ask));
+            EXPECT_EQ((std::vector<uint16_t>{string_id::recoveryQuestion,
+                                             string_id::recoveryChangedSince}),
+                      prompter.messages);
+            EXPECT_EQ(made, crashes->Now());
+        }
 }

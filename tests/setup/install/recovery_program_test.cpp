@@ -5,6 +5,7 @@
 // that it cannot and changes nothing.
 #include "tests/setup/install/install_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/semaphore_holder.h"
 
 #include "setup/model/exit_status.h"
 
@@ -12,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -195,6 +199,60 @@ TEST_F(RecoveryProgramTest, AFileEditedByHandSinceIsReportedAndLeftAlone) {
     EXPECT_FALSE(Has(start.transcript, "Changer Setup Succeeded"));
     EXPECT_EQ(edited, Installed(net));
     EXPECT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+}
+
+// A record the unattended commands cannot put right is told once in a run: the choice of the
+// server says why, and the server is refused in that message without a Config or restore there
+// saying it again. Nothing changes.
+TEST_F(RecoveryProgramTest, ARecordLeftAloneIsToldOnceInAnUnattendedRun) {
+    NetworkFixture net;
+    KillHalfWay(net);
+    std::optional<test_support::SemaphoreHolder> backupServer;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> told; // each once; the first refuses the server
+    } cases[] = {
+        {"the backup server running",
+         [&] {
+             backupServer.emplace(net.Write(), "SALES", "K50State", 2);
+             ASSERT_TRUE(backupServer->Holding());
+         },
+         {"1140", "1024"}},
+        {"a file edited by hand since",
+         [&] {
+             backupServer.reset();
+             net.Server("SALES").Volume("SYS").File(test_support::stopScriptFile,
+                                                    "edited by hand\r\n");
+         },
+         {"1134"}},
+        {"a record that cannot be read",
+         [&] { net.Server("SALES").Volume("SYS").File(recordFile, "not a record\r\n"); },
+         {"1135"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const Files made = Installed(net);
+        const std::optional<std::string> record = net.ReadFile("SALES", "SYS", recordFile);
+        for (const auto& [arguments, outcome] :
+             {std::pair{std::vector<std::string>{"/R", "JOB.INI"}, "SALES: refused: message "},
+              std::pair{std::vector<std::string>{"/U", "SALES"}, "SALES: stopped: message "}}) {
+            SCOPED_TRACE(arguments.front());
+            const ProgramRun run = Unattended(net, arguments);
+            const std::vector<std::string> lines = Lines(run.output + run.errors);
+            EXPECT_EQ(exit_status::noneDone, run.status) << run.output << run.errors;
+            for (const std::string& number : c.told)
+                EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                                           [&](const std::string& line) {
+                                               return line.rfind("SALES: " + number + " ", 0) == 0;
+                                           }))
+                    << run.errors;
+            EXPECT_TRUE(Has(lines, outcome + c.told.front())) << run.errors;
+            EXPECT_EQ(made, Installed(net));
+            EXPECT_EQ(record, net.ReadFile("SALES", "SYS", recordFile));
+        }
+    }
 }
 
 // The record's removal fails (a disk error) or is lost (a crash right after the last rename):

@@ -242,6 +242,46 @@ TEST(Notifications, RangesPassTheIdAndUnhandledMessagesAreIgnored) {
     EXPECT_EQ(dialog.events, (std::vector<std::string>{"BN_CLICKED 107"}));
 }
 
+// Posts from its initialisation, then paints; the handler notes whether the dialog was shown by
+// then.
+class PostingDialog : public TestDialog {
+public:
+    static constexpr UINT posted = WM_USER + 40;
+    bool OnInitDialog() override {
+        TestDialog::OnInitDialog();
+        EXPECT_TRUE(PostMessage(GetSafeHwnd(), posted));
+        // Painting now lets Qt run, but delivers no posted message.
+        UpdateWindow();
+        return true;
+    }
+    void OnPosted() {
+        events.push_back(IsWindowVisible(GetSafeHwnd()) ? "posted, shown" : "posted");
+    }
+    static const MessageMap messageMap;
+    const MessageMap* GetMessageMap() const override { return &messageMap; }
+};
+
+const MessageMap PostingDialog::messageMap{{UserMessageEntry(posted, &PostingDialog::OnPosted)},
+                                           &TestDialog::messageMap};
+
+TEST(Notifications, APostedMessageArrivesOnceTheModalDialogIsShown) {
+    PostingDialog dialog;
+    ScriptRun run = RunScript(dialog, "click 106\nclose\n");
+    EXPECT_FALSE(run.error) << *run.error;
+    EXPECT_EQ(dialog.events,
+              (std::vector<std::string>{"posted, shown", "BN_CLICKED 106", "OnClose"}));
+    // A window gone before the loop turns gets nothing; a handle of none posts nothing.
+    HWND gone = nullptr;
+    {
+        PostingDialog closed;
+        ASSERT_TRUE(closed.Create());
+        gone = closed.GetSafeHwnd();
+        EXPECT_TRUE(closed.events.empty());
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(PostMessage(gone, PostingDialog::posted));
+}
+
 TEST(Keys, EnterEscapeAndCloseReachOkCancelAndClose) {
     struct Case {
         const char* script;
