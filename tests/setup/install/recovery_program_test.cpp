@@ -156,13 +156,21 @@ TEST_F(RecoveryProgramTest, TheUnattendedRuleUndoesAndThePreviewOnlyReports) {
     NetworkFixture net;
     KillHalfWay(net);
     const Files half = Installed(net);
-    const ProgramRun preview = Unattended(net, {"/R", "JOB.INI", "/P"});
-    const std::vector<std::string> shown = Lines(preview.output + preview.errors);
-    EXPECT_TRUE(Has(shown, "SALES: cut-off Config: SALES/SYS:\\KEELVANE\\NLM\\AUTOLDR5.NLM: new"))
-        << preview.output;
-    EXPECT_TRUE(Has(shown, "setup /R or /U would undo it")) << preview.output;
-    EXPECT_EQ(half, Installed(net));
-    EXPECT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+    // The preview of either command tells of the cut-off run and writes nothing.
+    for (const std::vector<std::string>& previewed :
+         {std::vector<std::string>{"/R", "JOB.INI", "/P"}, {"/U", "SALES", "/P"}}) {
+        SCOPED_TRACE(previewed[0]);
+        const ProgramRun preview = Unattended(net, previewed);
+        const std::vector<std::string> shown = Lines(preview.output + preview.errors);
+        if (previewed[0] == "/R") {
+            EXPECT_TRUE(
+                Has(shown, "SALES: cut-off Config: SALES/SYS:\\KEELVANE\\NLM\\AUTOLDR5.NLM: new"))
+                << preview.output << preview.errors;
+        }
+        EXPECT_TRUE(Has(shown, "setup /R or /U would undo it")) << preview.output;
+        EXPECT_EQ(half, Installed(net));
+        EXPECT_TRUE(net.ReadFile("SALES", "SYS", recordFile));
+    }
 
     const ProgramRun run = Unattended(net, {"/R", "JOB.INI"});
     EXPECT_EQ(0, run.status) << run.output << run.errors;
