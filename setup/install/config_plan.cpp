@@ -15,6 +15,9 @@
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/folders.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr size_t moduleLimit = 64 * 1024 * 1024;
@@ -49,20 +52,40 @@ struct Edit {
 // first state once. Each takes original's owner and mode.
 void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string& original,
                  const std::string& backupPath, const std::string& firstPath,
-                 const std::string& bytes, uint16_t message) {
+                 const std::string& bytes, const std::string& digest, uint16_t message) {
     const std::string backup = OnServer(folder, backupPath);
-    const FileNow now = ReadFileNow(backup);
+    FileNow now = ReadFileNow(backup);
     NoteRead(plan, backup, now.bytes, now.readable);
-    plan.files.push_back({PlannedRole::Backup, backup, now.bytes, bytes, "", message, original});
+    PlannedFile file{
+        PlannedRole::Backup, backup, std::move(now.bytes), bytes, "", message, original};
+    if (file.before)
+        file.beforeDigest = plan.reads.back().state;
+    file.afterDigest = digest;
+    plan.files.push_back(std::move(file));
     if (firstPath.empty())
         return;
     const std::string first = OnServer(folder, firstPath);
     // Made once and never written again: only whether it is there counts.
     const bool there = ServerFileExists(first);
     plan.reads.push_back({first, there ? thereState : "none"});
-    if (!there)
+    if (!there) {
         plan.files.push_back(
             {PlannedRole::FirstState, first, std::nullopt, bytes, "", message, original});
+        plan.files.back().afterDigest = digest;
+    }
+}
+
+// True when the file read is still as the plan read it. A file whose bytes the plan holds is
+// compared with them, with no digest to compute.
+bool StillAsRead(const ConfigPlan& plan, const ConfigPlan::Read& read) {
+    if (read.state == thereState)
+        return ServerFileExists(read.path);
+    for (const PlannedFile& file : plan.files)
+        if (file.before && file.beforeDigest == read.state && file.path == read.path) {
+            const FileNow now = ReadFileNow(read.path);
+            return now.readable && now.bytes == file.before;
+        }
+    return StateNow(read.path) == read.state;
 }
 
 } // namespace
@@ -83,11 +106,9 @@ void ListWrites(ConfigPlan& plan) {
 }
 
 bool ServerStillAsPlanned(const ConfigPlan& plan) {
-    for (const ConfigPlan::Read& read : plan.reads) {
-        if (read.state == thereState ? !ServerFileExists(read.path)
-                                     : StateNow(read.path) != read.state)
+    for (const ConfigPlan::Read& read : plan.reads)
+        if (!StillAsRead(plan, read))
             return false;
-    }
     return true;
 }
 
@@ -117,7 +138,6 @@ ConfigPlan PlanConfig(SetupState& state) {
             return plan;
         }
         preview.config.known = true;
-        NoteRead(plan, preview.config.name, preview.config.before);
         QueueModules(state);
         if (setupkit::GrcReadCopyListFiles(modules) > 0)
             AbortSetup();
@@ -138,8 +158,12 @@ ConfigPlan PlanConfig(SetupState& state) {
             return plan;
         }
         preview.script.known = true;
-        NoteRead(plan, preview.script.name, preview.script.before);
     }
+    // Each text hashed once: the digests go with every planned file and record that has it.
+    const std::string configBefore = win::Sha256Hex(preview.config.before);
+    const std::string scriptBefore = win::Sha256Hex(preview.script.before);
+    plan.reads.push_back({preview.config.name, configBefore});
+    plan.reads.push_back({preview.script.name, scriptBefore});
     preview.scriptGainsUnload = plan.edit == StopScriptEdit::AddsUnload;
     preview.scriptHasUnload = plan.edit == StopScriptEdit::HasUnload;
     preview.scriptLacksTapeServer = plan.edit == StopScriptEdit::NoTapeServer;
@@ -147,30 +171,44 @@ ConfigPlan PlanConfig(SetupState& state) {
     // The files the server loads, in the order they go in place: the modules, the stop script,
     // and the configuration, which names the driver, last.
     std::vector<PlannedFile> installed;
-    for (const setupkit::CopyListFile& file : modules) {
+    for (setupkit::CopyListFile& file : modules) {
         const std::string path = OnServer(homeFolder, file.destination);
-        NoteRead(plan, path, file.replaced);
         ModuleChange module;
         module.name = FileNameOf(file.destination);
         module.replaces = file.replaced.has_value();
         module.sourceDigest = win::Sha256Hex(file.content);
         if (file.replaced)
             module.presentDigest = win::Sha256Hex(*file.replaced);
+        plan.reads.push_back({path, file.replaced ? module.presentDigest : "none"});
         module.same = file.replaced == file.content;
         preview.modules.push_back(module);
-        if (!module.same)
-            installed.push_back(
-                {PlannedRole::Installed, path, file.replaced, file.content, "", 0, ""});
+        if (!module.same) {
+            installed.push_back({PlannedRole::Installed, path, std::move(file.replaced),
+                                 std::move(file.content), "", 0, ""});
+            installed.back().beforeDigest = module.presentDigest;
+            installed.back().afterDigest = module.sourceDigest;
+        }
     }
     const std::string configBackup = OnServer(homeFolder, state.configBackupPath);
     const std::string scriptBackup = OnServer(systemFolder, state.stopScriptBackupPath);
+    // An unchanged text's digest after is its digest before.
+    const std::string configAfter =
+        preview.config.Changes() ? win::Sha256Hex(preview.config.after) : configBefore;
+    const std::string scriptAfter =
+        preview.script.Changes() ? win::Sha256Hex(preview.script.after) : scriptBefore;
+    auto install = [&](const PreviewFile& edited, const std::string& saved, uint16_t message,
+                       const std::string& before, const std::string& after) {
+        installed.push_back(
+            {PlannedRole::Installed, edited.name, edited.before, edited.after, saved, message, ""});
+        installed.back().beforeDigest = before;
+        installed.back().afterDigest = after;
+    };
     if (preview.script.Changes())
-        installed.push_back({PlannedRole::Installed, preview.script.name, preview.script.before,
-                             preview.script.after, scriptBackup, string_id::stopScriptEditFailed,
-                             ""});
+        install(preview.script, scriptBackup, string_id::stopScriptEditFailed, scriptBefore,
+                scriptAfter);
     if (preview.config.Changes())
-        installed.push_back({PlannedRole::Installed, preview.config.name, preview.config.before,
-                             preview.config.after, configBackup, string_id::configWriteFailed, ""});
+        install(preview.config, configBackup, string_id::configWriteFailed, configBefore,
+                configAfter);
     // The server has this configuration already: nothing is written, not even a backup, so that
     // a run repeated across a fleet tells the servers it changed from those it did not.
     if (installed.empty())
@@ -180,11 +218,14 @@ ConfigPlan PlanConfig(SetupState& state) {
     // each file just before the run's own backup of it.
     std::optional<GenerationFiles> generation;
     if (preview.config.Changes() || preview.script.Changes()) {
-        generation = PlanGeneration(
-            state, Generation::Kind::Config, 0, FileNow{true, preview.config.before},
-            FileNow{true, preview.script.before}, win::Sha256Hex(preview.config.after),
-            win::Sha256Hex(preview.script.after), string_id::configBackupFailed,
-            string_id::stopScriptBackupFailed);
+        // The texts lent to the generation's plan and taken back: not copied for it.
+        FileNow configNow{true, std::move(preview.config.before), configBefore};
+        FileNow scriptNow{true, std::move(preview.script.before), scriptBefore};
+        generation = PlanGeneration(state, Generation::Kind::Config, 0, configNow, scriptNow,
+                                    configAfter, scriptAfter, string_id::configBackupFailed,
+                                    string_id::stopScriptBackupFailed);
+        preview.config.before = std::move(*configNow.bytes);
+        preview.script.before = std::move(*scriptNow.bytes);
         plan.generation = generation->number;
         if (!win::ListFolderFiles(HistoryFolder(state)))
             plan.makeFolder = HistoryFolder(state);
@@ -192,17 +233,19 @@ ConfigPlan PlanConfig(SetupState& state) {
             NoteNow(plan, record.path);
     }
     if (generation && generation->config)
-        plan.files.push_back(*generation->config);
+        plan.files.push_back(std::move(*generation->config));
     PlanBackups(plan, homeFolder, preview.config.name, state.configBackupPath,
-                state.configFirstBackupPath, preview.config.before, string_id::configBackupFailed);
+                state.configFirstBackupPath, preview.config.before, configBefore,
+                string_id::configBackupFailed);
     if (generation && generation->script)
-        plan.files.push_back(*generation->script);
+        plan.files.push_back(std::move(*generation->script));
     PlanBackups(plan, systemFolder, preview.script.name, state.stopScriptBackupPath,
-                state.stopScriptFirstBackupPath, preview.script.before,
+                state.stopScriptFirstBackupPath, preview.script.before, scriptBefore,
                 string_id::stopScriptBackupFailed);
     if (generation)
-        plan.files.insert(plan.files.end(), generation->records.begin(), generation->records.end());
-    plan.files.insert(plan.files.end(), installed.begin(), installed.end());
+        std::move(generation->records.begin(), generation->records.end(),
+                  std::back_inserter(plan.files));
+    std::move(installed.begin(), installed.end(), std::back_inserter(plan.files));
     ListWrites(plan);
     return plan;
 }

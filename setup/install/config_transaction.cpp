@@ -25,8 +25,8 @@
 
 namespace {
 
-// The digests of the plan's bytes, each computed once: a file's bytes before are often its
-// backup's bytes after.
+// The digests of the plan's bytes that it has not computed (a restore's), each computed once: a
+// file's bytes before are often its backup's bytes after.
 class Digests {
 public:
     const std::string& Of(const std::string& bytes) {
@@ -92,7 +92,7 @@ bool PutBack(const ConfigPlan& plan, size_t count) {
     for (size_t i = count; i-- > 0;) {
         const PlannedFile& file = plan.files[i];
         const int entry =
-            file.before ? back.Replace(file.path, *file.before) : back.Remove(file.path);
+            file.before ? back.ReplaceWith(file.path, *file.before) : back.Remove(file.path);
         if (entry < 0)
             return false;
         order.push_back(entry);
@@ -163,18 +163,21 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
         listed.kind = file.role == PlannedRole::Installed ? RecordFile::Kind::Installed
                                                           : RecordFile::Kind::Backup;
         listed.path = file.path;
-        listed.newDigest = digests.Of(file.after);
+        listed.newDigest = file.afterDigest.empty() ? digests.Of(file.after) : file.afterDigest;
         if (listed.kind == RecordFile::Kind::Installed) {
-            listed.oldDigest = file.before ? digests.Of(*file.before) : "";
+            if (file.before)
+                listed.oldDigest =
+                    file.beforeDigest.empty() ? digests.Of(*file.before) : file.beforeDigest;
             listed.saved = file.saved;
             if (file.before && file.saved.empty()) {
-                const int keep = batch.Replace(file.path, *file.before);
+                const int keep = batch.ReplaceWith(file.path, *file.before);
                 if (keep < 0)
                     return stop(file.failMessage);
                 listed.saved = FolderOfServerPath(file.path) + "\\" + batch.TemporaryName(keep);
             }
         }
-        const int entry = batch.Replace(file.path, file.after, file.original);
+        // The plan's bytes, which outlive the batch, are written from where they are.
+        const int entry = batch.ReplaceWith(file.path, file.after, file.original);
         if (entry < 0)
             return stop(file.failMessage);
         listed.staged = batch.TemporaryName(entry);

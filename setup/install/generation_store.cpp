@@ -132,7 +132,7 @@ void RemoveOldGenerations(const SetupState& state) {
 std::optional<std::string> FileNow::Digest() const {
     if (!bytes)
         return std::nullopt;
-    return win::Sha256Hex(*bytes);
+    return digest.empty() ? win::Sha256Hex(*bytes) : digest;
 }
 
 std::string ConfigOnServer(const SetupState& state) {
@@ -290,6 +290,8 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
         if (now.bytes)
             file = PlannedFile{
                 PlannedRole::Generation, path, std::nullopt, *now.bytes, "", message, original};
+        if (file)
+            file->afterDigest = now.digest;
         return file;
     };
     files.config = keep(SavedConfigPath(state, generation.number), ConfigOnServer(state), configNow,

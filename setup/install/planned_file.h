@@ -28,4 +28,8 @@ struct PlannedFile {
     // A copy of a file (a backup, a generation's copy): the server name of its original, whose
     // owner and mode it takes; empty: it takes those of the file it replaces.
     std::string original;
+    // The digests of before and after when the plan has them already, so that no text is hashed
+    // twice; empty: the commit computes them.
+    std::string beforeDigest = {};
+    std::string afterDigest = {};
 };

@@ -27,7 +27,9 @@ struct FileBatch::Entry {
     std::string hostPath;
     // A removal's folder, opened when it is queued.
     std::shared_ptr<const detail::HostFolder> folder;
-    std::string content;
+    // The bytes to write: its own, or the caller's (ReplaceWith), which outlive the write.
+    std::string owned;
+    std::string_view content;
     detail::Replacement replacement;
     bool written = false; // synced and closed
     bool inPlace = false;
@@ -54,6 +56,16 @@ void FileBatch::Abandon() {
 }
 
 int FileBatch::Replace(const std::string& path, std::string content, const std::string& modeOf) {
+    return Queue(path, modeOf, std::move(content), std::nullopt);
+}
+
+int FileBatch::ReplaceWith(const std::string& path, std::string_view content,
+                           const std::string& modeOf) {
+    return Queue(path, modeOf, std::string(), content);
+}
+
+int FileBatch::Queue(const std::string& path, const std::string& modeOf, std::string owned,
+                     std::optional<std::string_view> borrowed) {
     std::optional<std::string> host = ResolveEntryPath(path);
     if (!host)
         return -1;
@@ -66,7 +78,8 @@ int FileBatch::Replace(const std::string& path, std::string content, const std::
     }
     auto entry = std::make_unique<Entry>();
     entry->hostPath = *host;
-    entry->content = std::move(content);
+    entry->owned = std::move(owned);
+    entry->content = borrowed ? *borrowed : std::string_view(entry->owned);
     entry->size = entry->content.size();
     if (!detail::BeginReplace(*host, entry->replacement, like))
         return -1;
@@ -112,7 +125,8 @@ int FileBatch::Write() {
             return static_cast<int>(i);
         }
         entry.written = true;
-        entry.content = std::string();
+        entry.owned = std::string();
+        entry.content = {};
     }
     return -1;
 }
