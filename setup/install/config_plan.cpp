@@ -51,16 +51,16 @@ struct Edit {
 // state before this run, written every run (a link at its name gives way to the file), and the
 // first state once. Each takes original's owner and mode.
 void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string& original,
-                 const std::string& backupPath, const std::string& firstPath,
-                 const std::string& bytes, const std::string& digest, uint16_t message) {
+                 const std::string& backupPath, const std::string& firstPath, PlannedText text,
+                 const std::string& digest, uint16_t message) {
     const std::string backup = OnServer(folder, backupPath);
     FileNow now = ReadFileNow(backup);
     NoteRead(plan, backup, now.bytes, now.readable);
-    PlannedFile file{
-        PlannedRole::Backup, backup, std::move(now.bytes), bytes, "", message, original};
+    PlannedFile file{PlannedRole::Backup, backup, std::move(now.bytes), "", "", message, original};
     if (file.before)
         file.beforeDigest = plan.reads.back().state;
     file.afterDigest = digest;
+    file.afterIn = text;
     plan.files.push_back(std::move(file));
     if (firstPath.empty())
         return;
@@ -70,8 +70,9 @@ void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string&
     plan.reads.push_back({first, there ? thereState : "none"});
     if (!there) {
         plan.files.push_back(
-            {PlannedRole::FirstState, first, std::nullopt, bytes, "", message, original});
+            {PlannedRole::FirstState, first, std::nullopt, "", "", message, original});
         plan.files.back().afterDigest = digest;
+        plan.files.back().afterIn = text;
     }
 }
 
@@ -83,7 +84,7 @@ bool StillAsRead(const ConfigPlan& plan, const ConfigPlan::Read& read) {
     for (const PlannedFile& file : plan.files)
         if (file.before && file.beforeDigest == read.state && file.path == read.path) {
             const FileNow now = ReadFileNow(read.path);
-            return now.readable && now.bytes == file.before;
+            return now.readable && now.bytes && *now.bytes == *BytesBefore(plan, file);
         }
     return StateNow(read.path) == read.state;
 }
@@ -97,6 +98,34 @@ void NoteRead(ConfigPlan& plan, const std::string& path, const std::optional<std
 
 void NoteNow(ConfigPlan& plan, const std::string& path) {
     plan.reads.push_back({path, StateNow(path)});
+}
+
+namespace {
+
+const std::string& TextOf(const ConfigPlan& plan, PlannedText text, const std::string& own) {
+    switch (text) {
+    case PlannedText::ConfigBefore:
+        return plan.preview.config.before;
+    case PlannedText::ConfigAfter:
+        return plan.preview.config.after;
+    case PlannedText::ScriptBefore:
+        return plan.preview.script.before;
+    case PlannedText::ScriptAfter:
+        return plan.preview.script.after;
+    case PlannedText::Own:
+        break;
+    }
+    return own;
+}
+
+} // namespace
+
+const std::string* BytesBefore(const ConfigPlan& plan, const PlannedFile& file) {
+    return file.before ? &TextOf(plan, file.beforeIn, *file.before) : nullptr;
+}
+
+const std::string& BytesAfter(const ConfigPlan& plan, const PlannedFile& file) {
+    return TextOf(plan, file.afterIn, file.after);
 }
 
 void ListWrites(ConfigPlan& plan) {
@@ -197,18 +226,20 @@ ConfigPlan PlanConfig(SetupState& state) {
     const std::string scriptAfter =
         preview.script.Changes() ? win::Sha256Hex(preview.script.after) : scriptBefore;
     auto install = [&](const PreviewFile& edited, const std::string& saved, uint16_t message,
-                       const std::string& before, const std::string& after) {
-        installed.push_back(
-            {PlannedRole::Installed, edited.name, edited.before, edited.after, saved, message, ""});
+                       PlannedText beforeIn, const std::string& before, PlannedText afterIn,
+                       const std::string& after) {
+        installed.push_back({PlannedRole::Installed, edited.name, "", "", saved, message, ""});
         installed.back().beforeDigest = before;
         installed.back().afterDigest = after;
+        installed.back().beforeIn = beforeIn;
+        installed.back().afterIn = afterIn;
     };
     if (preview.script.Changes())
-        install(preview.script, scriptBackup, string_id::stopScriptEditFailed, scriptBefore,
-                scriptAfter);
+        install(preview.script, scriptBackup, string_id::stopScriptEditFailed,
+                PlannedText::ScriptBefore, scriptBefore, PlannedText::ScriptAfter, scriptAfter);
     if (preview.config.Changes())
-        install(preview.config, configBackup, string_id::configWriteFailed, configBefore,
-                configAfter);
+        install(preview.config, configBackup, string_id::configWriteFailed,
+                PlannedText::ConfigBefore, configBefore, PlannedText::ConfigAfter, configAfter);
     // The server has this configuration already: nothing is written, not even a backup, so that
     // a run repeated across a fleet tells the servers it changed from those it did not.
     if (installed.empty())
@@ -232,15 +263,23 @@ ConfigPlan PlanConfig(SetupState& state) {
         for (const PlannedFile& record : generation->records)
             NoteNow(plan, record.path);
     }
-    if (generation && generation->config)
-        plan.files.push_back(std::move(*generation->config));
+    // The generation's copies are the texts before, held once by the preview.
+    auto keep = [&](std::optional<PlannedFile>& copy, PlannedText text) {
+        if (!copy)
+            return;
+        copy->after = std::string();
+        copy->afterIn = text;
+        plan.files.push_back(std::move(*copy));
+    };
+    if (generation)
+        keep(generation->config, PlannedText::ConfigBefore);
     PlanBackups(plan, homeFolder, preview.config.name, state.configBackupPath,
-                state.configFirstBackupPath, preview.config.before, configBefore,
+                state.configFirstBackupPath, PlannedText::ConfigBefore, configBefore,
                 string_id::configBackupFailed);
-    if (generation && generation->script)
-        plan.files.push_back(std::move(*generation->script));
+    if (generation)
+        keep(generation->script, PlannedText::ScriptBefore);
     PlanBackups(plan, systemFolder, preview.script.name, state.stopScriptBackupPath,
-                state.stopScriptFirstBackupPath, preview.script.before, scriptBefore,
+                state.stopScriptFirstBackupPath, PlannedText::ScriptBefore, scriptBefore,
                 string_id::stopScriptBackupFailed);
     if (generation)
         std::move(generation->records.begin(), generation->records.end(),
