@@ -40,6 +40,22 @@ std::string FileNameOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+const std::string& TextOf(const ConfigPlan& plan, PlannedText text, const std::string& own) {
+    switch (text) {
+    case PlannedText::ConfigBefore:
+        return plan.preview.config.before;
+    case PlannedText::ConfigAfter:
+        return plan.preview.config.after;
+    case PlannedText::ScriptBefore:
+        return plan.preview.script.before;
+    case PlannedText::ScriptAfter:
+        return plan.preview.script.after;
+    case PlannedText::Own:
+        break;
+    }
+    return own;
+}
+
 // A file the server loads, and what it goes from and to.
 struct Edit {
     std::string path;
@@ -81,6 +97,10 @@ void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string&
 bool StillAsRead(const ConfigPlan& plan, const ConfigPlan::Read& read) {
     if (read.state == thereState)
         return ServerFileExists(read.path);
+    if (read.held != PlannedText::Own) {
+        const FileNow now = ReadFileNow(read.path);
+        return now.readable && now.bytes && *now.bytes == TextOf(plan, read.held, "");
+    }
     for (const PlannedFile& file : plan.files)
         if (file.before && file.beforeDigest == read.state && file.path == read.path) {
             const FileNow now = ReadFileNow(read.path);
@@ -99,26 +119,6 @@ void NoteRead(ConfigPlan& plan, const std::string& path, const std::optional<std
 void NoteNow(ConfigPlan& plan, const std::string& path) {
     plan.reads.push_back({path, StateNow(path)});
 }
-
-namespace {
-
-const std::string& TextOf(const ConfigPlan& plan, PlannedText text, const std::string& own) {
-    switch (text) {
-    case PlannedText::ConfigBefore:
-        return plan.preview.config.before;
-    case PlannedText::ConfigAfter:
-        return plan.preview.config.after;
-    case PlannedText::ScriptBefore:
-        return plan.preview.script.before;
-    case PlannedText::ScriptAfter:
-        return plan.preview.script.after;
-    case PlannedText::Own:
-        break;
-    }
-    return own;
-}
-
-} // namespace
 
 const std::string* BytesBefore(const ConfigPlan& plan, const PlannedFile& file) {
     return file.before ? &TextOf(plan, file.beforeIn, *file.before) : nullptr;
@@ -191,8 +191,8 @@ ConfigPlan PlanConfig(SetupState& state) {
     // Each text hashed once: the digests go with every planned file and record that has it.
     const std::string configBefore = win::Sha256Hex(preview.config.before);
     const std::string scriptBefore = win::Sha256Hex(preview.script.before);
-    plan.reads.push_back({preview.config.name, configBefore});
-    plan.reads.push_back({preview.script.name, scriptBefore});
+    plan.reads.push_back({preview.config.name, configBefore, PlannedText::ConfigBefore});
+    plan.reads.push_back({preview.script.name, scriptBefore, PlannedText::ScriptBefore});
     preview.scriptGainsUnload = plan.edit == StopScriptEdit::AddsUnload;
     preview.scriptHasUnload = plan.edit == StopScriptEdit::HasUnload;
     preview.scriptLacksTapeServer = plan.edit == StopScriptEdit::NoTapeServer;
@@ -267,7 +267,7 @@ ConfigPlan PlanConfig(SetupState& state) {
     auto keep = [&](std::optional<PlannedFile>& copy, PlannedText text) {
         if (!copy)
             return;
-        copy->after = std::string();
+        std::string().swap(copy->after);
         copy->afterIn = text;
         plan.files.push_back(std::move(*copy));
     };

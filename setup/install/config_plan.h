@@ -30,6 +30,8 @@ struct ConfigPlan {
     struct Read {
         std::string path;
         std::string state;
+        // The plan's text that holds the bytes read, when one does.
+        PlannedText held = PlannedText::Own;
     };
     std::vector<Read> reads;
     // The message of the check that refuses the run; 0 when it can go on.
