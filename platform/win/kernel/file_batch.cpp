@@ -5,6 +5,7 @@
 #include "platform/win/kernel/host_replace_p.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <unistd.h>
 
@@ -112,6 +113,9 @@ int FileBatch::Write() {
             continue;
         if (!detail::WriteAll(entry.replacement.fd, entry.content.data(), entry.content.size()))
             return static_cast<int>(i);
+        // Its writeback begins now, so that the syncs below wait for writes already under way.
+        // Only a hint: the sync is what makes it durable, and a file system without it is fine.
+        ::sync_file_range(entry.replacement.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         if (onProgress)
             onProgress(entry.size);
     }
@@ -125,7 +129,7 @@ int FileBatch::Write() {
             return static_cast<int>(i);
         }
         entry.written = true;
-        entry.owned = std::string();
+        std::string().swap(entry.owned);
         entry.content = {};
     }
     return -1;
