@@ -15,6 +15,9 @@
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/folders.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr size_t moduleLimit = 64 * 1024 * 1024;
@@ -37,6 +40,22 @@ std::string FileNameOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+const std::string& TextOf(const ConfigPlan& plan, PlannedText text, const std::string& own) {
+    switch (text) {
+    case PlannedText::ConfigBefore:
+        return plan.preview.config.before;
+    case PlannedText::ConfigAfter:
+        return plan.preview.config.after;
+    case PlannedText::ScriptBefore:
+        return plan.preview.script.before;
+    case PlannedText::ScriptAfter:
+        return plan.preview.script.after;
+    case PlannedText::Own:
+        break;
+    }
+    return own;
+}
+
 // A file the server loads, and what it goes from and to.
 struct Edit {
     std::string path;
@@ -48,21 +67,46 @@ struct Edit {
 // state before this run, written every run (a link at its name gives way to the file), and the
 // first state once. Each takes original's owner and mode.
 void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string& original,
-                 const std::string& backupPath, const std::string& firstPath,
-                 const std::string& bytes, uint16_t message) {
+                 const std::string& backupPath, const std::string& firstPath, PlannedText text,
+                 const std::string& digest, uint16_t message) {
     const std::string backup = OnServer(folder, backupPath);
-    const FileNow now = ReadFileNow(backup);
+    FileNow now = ReadFileNow(backup);
     NoteRead(plan, backup, now.bytes, now.readable);
-    plan.files.push_back({PlannedRole::Backup, backup, now.bytes, bytes, "", message, original});
+    PlannedFile file{PlannedRole::Backup, backup, std::move(now.bytes), "", "", message, original};
+    if (file.before)
+        file.beforeDigest = plan.reads.back().state;
+    file.afterDigest = digest;
+    file.afterIn = text;
+    plan.files.push_back(std::move(file));
     if (firstPath.empty())
         return;
     const std::string first = OnServer(folder, firstPath);
     // Made once and never written again: only whether it is there counts.
     const bool there = ServerFileExists(first);
     plan.reads.push_back({first, there ? thereState : "none"});
-    if (!there)
+    if (!there) {
         plan.files.push_back(
-            {PlannedRole::FirstState, first, std::nullopt, bytes, "", message, original});
+            {PlannedRole::FirstState, first, std::nullopt, "", "", message, original});
+        plan.files.back().afterDigest = digest;
+        plan.files.back().afterIn = text;
+    }
+}
+
+// True when the file read is still as the plan read it. A file whose bytes the plan holds is
+// compared with them, with no digest to compute.
+bool StillAsRead(const ConfigPlan& plan, const ConfigPlan::Read& read) {
+    if (read.state == thereState)
+        return ServerFileExists(read.path);
+    if (read.held != PlannedText::Own) {
+        const FileNow now = ReadFileNow(read.path);
+        return now.readable && now.bytes && *now.bytes == TextOf(plan, read.held, "");
+    }
+    for (const PlannedFile& file : plan.files)
+        if (file.before && file.beforeDigest == read.state && file.path == read.path) {
+            const FileNow now = ReadFileNow(read.path);
+            return now.readable && now.bytes && *now.bytes == *BytesBefore(plan, file);
+        }
+    return StateNow(read.path) == read.state;
 }
 
 } // namespace
@@ -76,6 +120,14 @@ void NoteNow(ConfigPlan& plan, const std::string& path) {
     plan.reads.push_back({path, StateNow(path)});
 }
 
+const std::string* BytesBefore(const ConfigPlan& plan, const PlannedFile& file) {
+    return file.before ? &TextOf(plan, file.beforeIn, *file.before) : nullptr;
+}
+
+const std::string& BytesAfter(const ConfigPlan& plan, const PlannedFile& file) {
+    return TextOf(plan, file.afterIn, file.after);
+}
+
 void ListWrites(ConfigPlan& plan) {
     plan.preview.writes.clear();
     for (const PlannedFile& file : plan.files)
@@ -83,11 +135,9 @@ void ListWrites(ConfigPlan& plan) {
 }
 
 bool ServerStillAsPlanned(const ConfigPlan& plan) {
-    for (const ConfigPlan::Read& read : plan.reads) {
-        if (read.state == thereState ? !ServerFileExists(read.path)
-                                     : StateNow(read.path) != read.state)
+    for (const ConfigPlan::Read& read : plan.reads)
+        if (!StillAsRead(plan, read))
             return false;
-    }
     return true;
 }
 
@@ -117,7 +167,6 @@ ConfigPlan PlanConfig(SetupState& state) {
             return plan;
         }
         preview.config.known = true;
-        NoteRead(plan, preview.config.name, preview.config.before);
         QueueModules(state);
         if (setupkit::GrcReadCopyListFiles(modules) > 0)
             AbortSetup();
@@ -138,8 +187,12 @@ ConfigPlan PlanConfig(SetupState& state) {
             return plan;
         }
         preview.script.known = true;
-        NoteRead(plan, preview.script.name, preview.script.before);
     }
+    // Each text hashed once: the digests go with every planned file and record that has it.
+    const std::string configBefore = win::Sha256Hex(preview.config.before);
+    const std::string scriptBefore = win::Sha256Hex(preview.script.before);
+    plan.reads.push_back({preview.config.name, configBefore, PlannedText::ConfigBefore});
+    plan.reads.push_back({preview.script.name, scriptBefore, PlannedText::ScriptBefore});
     preview.scriptGainsUnload = plan.edit == StopScriptEdit::AddsUnload;
     preview.scriptHasUnload = plan.edit == StopScriptEdit::HasUnload;
     preview.scriptLacksTapeServer = plan.edit == StopScriptEdit::NoTapeServer;
@@ -148,32 +201,47 @@ ConfigPlan PlanConfig(SetupState& state) {
     // and the configuration, which names the driver, last.
     std::vector<PlannedFile> installed;
     std::vector<ModuleNow> changedModules;
-    for (const setupkit::CopyListFile& file : modules) {
+    for (setupkit::CopyListFile& file : modules) {
         const std::string path = OnServer(homeFolder, file.destination);
-        NoteRead(plan, path, file.replaced);
         ModuleChange module;
         module.name = FileNameOf(file.destination);
         module.replaces = file.replaced.has_value();
         module.sourceDigest = win::Sha256Hex(file.content);
         if (file.replaced)
             module.presentDigest = win::Sha256Hex(*file.replaced);
+        plan.reads.push_back({path, file.replaced ? module.presentDigest : "none"});
         module.same = file.replaced == file.content;
         preview.modules.push_back(module);
-        if (!module.same)
+        if (!module.same) {
             changedModules.push_back({module.name, file.replaced, module.sourceDigest});
-        if (!module.same)
-            installed.push_back(
-                {PlannedRole::Installed, path, file.replaced, file.content, "", 0, ""});
+            installed.push_back({PlannedRole::Installed, path, std::move(file.replaced),
+                                 std::move(file.content), "", 0, ""});
+            installed.back().beforeDigest = module.presentDigest;
+            installed.back().afterDigest = module.sourceDigest;
+        }
     }
     const std::string configBackup = OnServer(homeFolder, state.configBackupPath);
     const std::string scriptBackup = OnServer(systemFolder, state.stopScriptBackupPath);
+    // An unchanged text's digest after is its digest before.
+    const std::string configAfter =
+        preview.config.Changes() ? win::Sha256Hex(preview.config.after) : configBefore;
+    const std::string scriptAfter =
+        preview.script.Changes() ? win::Sha256Hex(preview.script.after) : scriptBefore;
+    auto install = [&](const PreviewFile& edited, const std::string& saved, uint16_t message,
+                       PlannedText beforeIn, const std::string& before, PlannedText afterIn,
+                       const std::string& after) {
+        installed.push_back({PlannedRole::Installed, edited.name, "", "", saved, message, ""});
+        installed.back().beforeDigest = before;
+        installed.back().afterDigest = after;
+        installed.back().beforeIn = beforeIn;
+        installed.back().afterIn = afterIn;
+    };
     if (preview.script.Changes())
-        installed.push_back({PlannedRole::Installed, preview.script.name, preview.script.before,
-                             preview.script.after, scriptBackup, string_id::stopScriptEditFailed,
-                             ""});
+        install(preview.script, scriptBackup, string_id::stopScriptEditFailed,
+                PlannedText::ScriptBefore, scriptBefore, PlannedText::ScriptAfter, scriptAfter);
     if (preview.config.Changes())
-        installed.push_back({PlannedRole::Installed, preview.config.name, preview.config.before,
-                             preview.config.after, configBackup, string_id::configWriteFailed, ""});
+        install(preview.config, configBackup, string_id::configWriteFailed,
+                PlannedText::ConfigBefore, configBefore, PlannedText::ConfigAfter, configAfter);
     // The server has this configuration already: nothing is written, not even a backup, so that
     // a run repeated across a fleet tells the servers it changed from those it did not.
     if (installed.empty())
@@ -183,31 +251,45 @@ ConfigPlan PlanConfig(SetupState& state) {
     // own backup of it, and of each module it replaces.
     std::optional<GenerationFiles> generation;
     {
-        generation = PlanGeneration(
-            state, Generation::Kind::Config, 0, FileNow{true, preview.config.before},
-            FileNow{true, preview.script.before}, win::Sha256Hex(preview.config.after),
-            win::Sha256Hex(preview.script.after), string_id::configBackupFailed,
-            string_id::stopScriptBackupFailed, changedModules);
+        // The texts lent to the generation's plan and taken back: not copied for it.
+        FileNow configNow{true, std::move(preview.config.before), configBefore};
+        FileNow scriptNow{true, std::move(preview.script.before), scriptBefore};
+        generation = PlanGeneration(state, Generation::Kind::Config, 0, configNow, scriptNow,
+                                    configAfter, scriptAfter, string_id::configBackupFailed,
+                                    string_id::stopScriptBackupFailed, changedModules);
+        preview.config.before = std::move(*configNow.bytes);
+        preview.script.before = std::move(*scriptNow.bytes);
         plan.generation = generation->number;
         if (!win::ListFolderFiles(HistoryFolder(state)))
             plan.makeFolder = HistoryFolder(state);
         for (const PlannedFile& record : generation->records)
             NoteNow(plan, record.path);
     }
-    if (generation && generation->config)
-        plan.files.push_back(*generation->config);
+    // The generation's copies are the texts before, held once by the preview.
+    auto keep = [&](std::optional<PlannedFile>& copy, PlannedText text) {
+        if (!copy)
+            return;
+        std::string().swap(copy->after);
+        copy->afterIn = text;
+        plan.files.push_back(std::move(*copy));
+    };
+    if (generation)
+        keep(generation->config, PlannedText::ConfigBefore);
     PlanBackups(plan, homeFolder, preview.config.name, state.configBackupPath,
-                state.configFirstBackupPath, preview.config.before, string_id::configBackupFailed);
-    if (generation && generation->script)
-        plan.files.push_back(*generation->script);
+                state.configFirstBackupPath, PlannedText::ConfigBefore, configBefore,
+                string_id::configBackupFailed);
+    if (generation)
+        keep(generation->script, PlannedText::ScriptBefore);
     PlanBackups(plan, systemFolder, preview.script.name, state.stopScriptBackupPath,
-                state.stopScriptFirstBackupPath, preview.script.before,
+                state.stopScriptFirstBackupPath, PlannedText::ScriptBefore, scriptBefore,
                 string_id::stopScriptBackupFailed);
     if (generation) {
-        plan.files.insert(plan.files.end(), generation->modules.begin(), generation->modules.end());
-        plan.files.insert(plan.files.end(), generation->records.begin(), generation->records.end());
+        std::move(generation->modules.begin(), generation->modules.end(),
+                  std::back_inserter(plan.files));
+        std::move(generation->records.begin(), generation->records.end(),
+                  std::back_inserter(plan.files));
     }
-    plan.files.insert(plan.files.end(), installed.begin(), installed.end());
+    std::move(installed.begin(), installed.end(), std::back_inserter(plan.files));
     ListWrites(plan);
     return plan;
 }

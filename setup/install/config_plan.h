@@ -30,6 +30,8 @@ struct ConfigPlan {
     struct Read {
         std::string path;
         std::string state;
+        // The plan's text that holds the bytes read, when one does.
+        PlannedText held = PlannedText::Own;
     };
     std::vector<Read> reads;
     // The message of the check that refuses the run; 0 when it can go on.
@@ -58,6 +60,10 @@ void NoteRead(ConfigPlan& plan, const std::string& path, const std::optional<std
 
 // Notes a file the plan does not read whole (a record it makes) as it is now.
 void NoteNow(ConfigPlan& plan, const std::string& path);
+
+// A planned file's bytes before (nothing: no file there) and after, wherever the plan holds them.
+const std::string* BytesBefore(const ConfigPlan& plan, const PlannedFile& file);
+const std::string& BytesAfter(const ConfigPlan& plan, const PlannedFile& file);
 
 // Fills the preview's list of writes from the plan's files.
 void ListWrites(ConfigPlan& plan);

@@ -25,8 +25,8 @@
 
 namespace {
 
-// The digests of the plan's bytes, each computed once: a file's bytes before are often its
-// backup's bytes after.
+// The digests of the plan's bytes that it has not computed (a restore's), each computed once: a
+// file's bytes before are often its backup's bytes after.
 class Digests {
 public:
     const std::string& Of(const std::string& bytes) {
@@ -91,8 +91,8 @@ bool PutBack(const ConfigPlan& plan, size_t count) {
     std::vector<int> order;
     for (size_t i = count; i-- > 0;) {
         const PlannedFile& file = plan.files[i];
-        const int entry =
-            file.before ? back.Replace(file.path, *file.before) : back.Remove(file.path);
+        const std::string* before = BytesBefore(plan, file);
+        const int entry = before ? back.ReplaceWith(file.path, *before) : back.Remove(file.path);
         if (entry < 0)
             return false;
         order.push_back(entry);
@@ -159,24 +159,31 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
     record.files.resize(plan.files.size());
     for (const size_t i : writeOrder) {
         const PlannedFile& file = plan.files[i];
+        const std::string* before = BytesBefore(plan, file);
+        const std::string& after = BytesAfter(plan, file);
         RecordFile listed;
         const bool removed = file.role == PlannedRole::Removed;
         listed.kind = file.role == PlannedRole::Installed || removed ? RecordFile::Kind::Installed
                                                                      : RecordFile::Kind::Backup;
         listed.path = file.path;
-        listed.newDigest = removed ? "" : digests.Of(file.after);
+        listed.newDigest = removed                    ? ""
+                           : file.afterDigest.empty() ? digests.Of(after)
+                                                      : file.afterDigest;
         if (listed.kind == RecordFile::Kind::Installed) {
-            listed.oldDigest = file.before ? digests.Of(*file.before) : "";
+            if (before)
+                listed.oldDigest =
+                    file.beforeDigest.empty() ? digests.Of(*before) : file.beforeDigest;
             listed.saved = file.saved;
-            if (file.before && file.saved.empty()) {
-                const int keep = batch.Replace(file.path, *file.before);
+            if (before && file.saved.empty()) {
+                const int keep = batch.ReplaceWith(file.path, *before);
                 if (keep < 0)
                     return stop(file.failMessage);
                 listed.saved = FolderOfServerPath(file.path) + "\\" + batch.TemporaryName(keep);
             }
         }
+        // The plan's bytes, which outlive the batch, are written from where they are.
         const int entry =
-            removed ? batch.Remove(file.path) : batch.Replace(file.path, file.after, file.original);
+            removed ? batch.Remove(file.path) : batch.ReplaceWith(file.path, after, file.original);
         if (entry < 0)
             return stop(file.failMessage);
         listed.staged = removed ? "" : batch.TemporaryName(entry);
@@ -207,7 +214,7 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
     prompter.ShowWaitBox();
     uint64_t total = 0;
     for (const PlannedFile& file : plan.files)
-        total += 2 * file.after.size();
+        total += 2 * BytesAfter(plan, file).size();
     uint64_t done = 0;
     prompter.ShowProgress(done, total);
     batch.OnProgress([&](uint64_t bytes) {

@@ -153,7 +153,7 @@ std::string DamagedRecordList(const SetupState& state) {
 std::optional<std::string> FileNow::Digest() const {
     if (!bytes)
         return std::nullopt;
-    return win::Sha256Hex(*bytes);
+    return digest.empty() ? win::Sha256Hex(*bytes) : digest;
 }
 
 std::string ConfigOnServer(const SetupState& state) {
@@ -353,6 +353,8 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
         if (now.bytes)
             file = PlannedFile{
                 PlannedRole::Generation, path, std::nullopt, *now.bytes, "", message, original};
+        if (file)
+            file->afterDigest = now.digest;
         return file;
     };
     files.config = keep(SavedConfigPath(state, generation.number), ConfigOnServer(state), configNow,
@@ -361,7 +363,7 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
                         scriptMessage);
     for (size_t i = 0; i < modules.size() && i < generationModuleLimit; ++i) {
         const ModuleNow& module = modules[i];
-        const FileNow now{true, module.before};
+        const FileNow now{true, module.before, ""};
         generation.modules.push_back({module.name, {now.Digest(), module.after}});
         if (std::optional<PlannedFile> kept =
                 keep(SavedModulePath(state, generation.number, i + 1),

@@ -25,6 +25,7 @@ inline constexpr int generationsKept = 10;
 struct FileNow {
     bool readable = true;             // false: there, but not a file the program reads whole
     std::optional<std::string> bytes; // nothing: not there
+    std::string digest;               // of bytes, when known already
     std::optional<std::string> Digest() const;
 };
 

@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+// Where a planned file's bytes are held: in the file itself, or in a text of its plan's preview,
+// so that a plan holds one copy of each text however many files it writes from it.
+enum class PlannedText { Own, ConfigBefore, ConfigAfter, ScriptBefore, ScriptAfter };
+
 enum class PlannedRole {
     Generation, // a file of the run's generation in HISTORY: a file as the run found it
     Backup,     // mediasvc.hsi or kstop.hsi: the state before this run
@@ -29,4 +33,11 @@ struct PlannedFile {
     // A copy of a file (a backup, a generation's copy): the server name of its original, whose
     // owner and mode it takes; empty: it takes those of the file it replaces.
     std::string original;
+    // The digests of before and after when the plan has them already, so that no text is hashed
+    // twice; empty: the commit computes them.
+    std::string beforeDigest = {};
+    std::string afterDigest = {};
+    // Not Own: the bytes are the plan's text (before is then there, and empty).
+    PlannedText beforeIn = PlannedText::Own;
+    PlannedText afterIn = PlannedText::Own;
 };

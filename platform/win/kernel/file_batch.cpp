@@ -5,6 +5,7 @@
 #include "platform/win/kernel/host_replace_p.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <unistd.h>
 
@@ -27,7 +28,9 @@ struct FileBatch::Entry {
     std::string hostPath;
     // A removal's folder, opened when it is queued.
     std::shared_ptr<const detail::HostFolder> folder;
-    std::string content;
+    // The bytes to write: its own, or the caller's (ReplaceWith), which outlive the write.
+    std::string owned;
+    std::string_view content;
     detail::Replacement replacement;
     bool written = false; // synced and closed
     bool inPlace = false;
@@ -54,6 +57,16 @@ void FileBatch::Abandon() {
 }
 
 int FileBatch::Replace(const std::string& path, std::string content, const std::string& modeOf) {
+    return Queue(path, modeOf, std::move(content), std::nullopt);
+}
+
+int FileBatch::ReplaceWith(const std::string& path, std::string_view content,
+                           const std::string& modeOf) {
+    return Queue(path, modeOf, std::string(), content);
+}
+
+int FileBatch::Queue(const std::string& path, const std::string& modeOf, std::string owned,
+                     std::optional<std::string_view> borrowed) {
     std::optional<std::string> host = ResolveEntryPath(path);
     if (!host)
         return -1;
@@ -66,7 +79,8 @@ int FileBatch::Replace(const std::string& path, std::string content, const std::
     }
     auto entry = std::make_unique<Entry>();
     entry->hostPath = *host;
-    entry->content = std::move(content);
+    entry->owned = std::move(owned);
+    entry->content = borrowed ? *borrowed : std::string_view(entry->owned);
     entry->size = entry->content.size();
     if (!detail::BeginReplace(*host, entry->replacement, like))
         return -1;
@@ -99,6 +113,9 @@ int FileBatch::Write() {
             continue;
         if (!detail::WriteAll(entry.replacement.fd, entry.content.data(), entry.content.size()))
             return static_cast<int>(i);
+        // Its writeback begins now, so that the syncs below wait for writes already under way.
+        // Only a hint: the sync is what makes it durable, and a file system without it is fine.
+        ::sync_file_range(entry.replacement.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         if (onProgress)
             onProgress(entry.size);
     }
@@ -112,7 +129,8 @@ int FileBatch::Write() {
             return static_cast<int>(i);
         }
         entry.written = true;
-        entry.content = std::string();
+        std::string().swap(entry.owned);
+        entry.content = {};
     }
     return -1;
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -46,6 +47,9 @@ public:
     // readable than its original), else of the file it replaces. The entry's number, or -1 when
     // the path is refused, names a folder, or the temporary cannot be made, or modeOf is no file.
     int Replace(const std::string& path, std::string content, const std::string& modeOf = {});
+    // The same without a copy of content, which must stay as it is until Write returns.
+    int ReplaceWith(const std::string& path, std::string_view content,
+                    const std::string& modeOf = {});
     // Queues the removal of path; -1 when the path is refused.
     int Remove(const std::string& path);
 
@@ -85,6 +89,8 @@ public:
 
 private:
     struct Entry;
+    int Queue(const std::string& path, const std::string& modeOf, std::string owned,
+              std::optional<std::string_view> borrowed);
     std::vector<std::unique_ptr<Entry>> entries;
     bool keep = false;
     Failure failure;
