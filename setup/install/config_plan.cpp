@@ -24,12 +24,13 @@ std::string StateOf(const std::optional<std::string>& bytes, bool readable) {
     return !readable ? "unreadable" : bytes ? win::Sha256Hex(*bytes) : "none";
 }
 
-// The state of a file now, modules included.
+// The state of a file now, modules included: one too large for a text is read as a module.
 std::string StateNow(const std::string& path) {
     const FileNow now = ReadFileNow(path);
-    if (now.readable || !now.bytes)
-        return StateOf(now.bytes, now.readable);
-    return StateOf(win::ReadFileBytes(path, moduleLimit), true);
+    if (now.readable)
+        return StateOf(now.bytes, true);
+    const std::optional<std::string> bytes = win::ReadFileBytes(path, moduleLimit);
+    return StateOf(bytes, bytes.has_value());
 }
 
 std::string FileNameOf(const std::string& path) {
