@@ -1,13 +1,11 @@
-// The module copy through the setup toolkit, and the toolkit wrappers with their one error
+// The module copy's list through the setup toolkit, and the toolkit wrappers with their one error
 // policy: a toolkit failure ends the program.
 #include "setup/install/module_copy.h"
 
 #include "setup/install/fatal_exit.h"
 #include "setup/install/source_directory.h"
-#include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 
-#include "platform/setupkit/frame.h"
 #include "platform/setupkit/inf_file.h"
 #include "platform/setupkit/install.h"
 #include "platform/win/kernel/file_batch.h"
@@ -39,14 +37,6 @@ void RefuseOwnFileNames(const SetupState& state) {
 }
 
 } // namespace
-
-void CopyModules(SetupState& state, Prompter& prompter) {
-    prompter.ShowWaitBox();
-    QueueModules(state);
-    RunCopyList();
-    ClearCopyList();
-    prompter.HideWaitBox();
-}
 
 void QueueModules(const SetupState& state) {
     OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
@@ -102,11 +92,4 @@ void QueueSectionFiles(const std::string& section, const std::string& sourceDire
                        const std::string& destinationDirectory) {
     if (setupkit::FAddSectionFilesToCopyList(section, sourceDirectory, destinationDirectory) == 0)
         AbortSetup();
-}
-
-int16_t RunCopyList() {
-    const int16_t result = setupkit::GrcCopyFilesInCopyList(setupkit::HinstFrame());
-    if (result > 0)
-        AbortSetup();
-    return result;
 }
