@@ -49,15 +49,14 @@ struct Edit {
 // state before this run, written every run (a link at its name gives way to the file), and the
 // first state once. Each takes original's owner and mode.
 void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string& original,
-                 const std::string& backupPath, const std::string& firstPath,
-                 const std::string& bytes, uint16_t message) {
-    const std::string backup = OnServer(folder, backupPath);
+                 const ServerFilePaths& paths, const std::string& bytes, uint16_t message) {
+    const std::string backup = OnServer(folder, paths.backupPath);
     const FileNow now = ReadFileNow(backup);
     NoteRead(plan, backup, now.bytes, now.readable);
     plan.files.push_back({PlannedRole::Backup, backup, now.bytes, bytes, "", message, original});
-    if (firstPath.empty())
+    if (paths.firstBackupPath.empty())
         return;
-    const std::string first = OnServer(folder, firstPath);
+    const std::string first = OnServer(folder, paths.firstBackupPath);
     // Made once and never written again: only whether it is there counts.
     const bool there = ServerFileExists(first);
     plan.reads.push_back({first, there ? thereState : "none"});
@@ -97,8 +96,8 @@ ConfigPlan PlanConfig(SetupState& state) {
     ConfigPreview& preview = plan.preview;
     const std::string homeFolder = ServerFolderName(state, ServerDrive::Folder::Home);
     const std::string systemFolder = ServerFolderName(state, ServerDrive::Folder::System);
-    preview.config.name = OnServer(homeFolder, state.configPath);
-    preview.script.name = OnServer(systemFolder, state.stopScriptPath);
+    preview.config.name = OnServer(homeFolder, state.configPath());
+    preview.script.name = OnServer(systemFolder, state.stopScriptPath());
     std::vector<setupkit::CopyListFile> modules;
     {
         const ServerDrive home(state, ServerDrive::Folder::Home);
@@ -109,7 +108,7 @@ ConfigPlan PlanConfig(SetupState& state) {
         // The run backs the file up first: one that cannot be read whole is refused there, even
         // where the profile writes would make a new one.
         std::string text;
-        if (ReadWholeFile(state.configPath, text) != 0) {
+        if (ReadWholeFile(state.configPath(), text) != 0) {
             plan.refusal = string_id::configBackupFailed;
             return plan;
         }
@@ -130,10 +129,10 @@ ConfigPlan PlanConfig(SetupState& state) {
             plan.refusal = string_id::systemPathFailed;
             return plan;
         }
-        if (PreviewChangerUnload(state.stopScriptPath, preview.script.before, preview.script.after,
-                                 plan.edit) != 0) {
+        if (PreviewChangerUnload(state.stopScriptPath(), preview.script.before,
+                                 preview.script.after, plan.edit) != 0) {
             std::string text;
-            plan.refusal = ReadWholeFile(state.stopScriptPath, text) != 0
+            plan.refusal = ReadWholeFile(state.stopScriptPath(), text) != 0
                                ? string_id::stopScriptBackupFailed
                                : string_id::stopScriptEditFailed;
             return plan;
@@ -163,8 +162,8 @@ ConfigPlan PlanConfig(SetupState& state) {
             installed.push_back(
                 {PlannedRole::Installed, path, file.replaced, file.content, "", 0, ""});
     }
-    const std::string configBackup = OnServer(homeFolder, state.configBackupPath);
-    const std::string scriptBackup = OnServer(systemFolder, state.stopScriptBackupPath);
+    const std::string configBackup = OnServer(homeFolder, state.configBackupPath());
+    const std::string scriptBackup = OnServer(systemFolder, state.stopScriptBackupPath());
     if (preview.script.Changes())
         installed.push_back({PlannedRole::Installed, preview.script.name, preview.script.before,
                              preview.script.after, scriptBackup, string_id::stopScriptEditFailed,
@@ -194,12 +193,11 @@ ConfigPlan PlanConfig(SetupState& state) {
     }
     if (generation && generation->config)
         plan.files.push_back(*generation->config);
-    PlanBackups(plan, homeFolder, preview.config.name, state.configBackupPath,
-                state.configFirstBackupPath, preview.config.before, string_id::configBackupFailed);
+    PlanBackups(plan, homeFolder, preview.config.name, state.config, preview.config.before,
+                string_id::configBackupFailed);
     if (generation && generation->script)
         plan.files.push_back(*generation->script);
-    PlanBackups(plan, systemFolder, preview.script.name, state.stopScriptBackupPath,
-                state.stopScriptFirstBackupPath, preview.script.before,
+    PlanBackups(plan, systemFolder, preview.script.name, state.stopScript, preview.script.before,
                 string_id::stopScriptBackupFailed);
     if (generation)
         plan.files.insert(plan.files.end(), generation->records.begin(), generation->records.end());

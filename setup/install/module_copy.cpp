@@ -28,12 +28,10 @@ std::string FileNameOf(const std::string& path) {
 // A module named like the configuration, the stop script or a backup of them would replace that
 // file in the copy: refused like any failure of the copy, before anything is copied.
 void RefuseOwnFileNames(const SetupState& state) {
-    for (const std::string* path :
-         {&state.configPath, &state.configBackupPath, &state.configFirstBackupPath,
-          &state.stopScriptPath, &state.stopScriptBackupPath, &state.stopScriptFirstBackupPath}) {
-        if (!path->empty() && setupkit::FCopyListHasFile(FileNameOf(*path)) != 0)
-            AbortSetup();
-    }
+    for (const ServerFilePaths* file : {&state.config, &state.stopScript})
+        for (const std::string* path : {&file->path, &file->backupPath, &file->firstBackupPath})
+            if (!path->empty() && setupkit::FCopyListHasFile(FileNameOf(*path)) != 0)
+                AbortSetup();
 }
 
 } // namespace
