@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(folder + "/network/SALES/SYS/KEELVANE/NLM/mediasvc.cfg", std::ios::binary)
         << std::string(reinterpret_cast<const char*>(data), size);
     SetupState state;
-    state.configPath = "?:mediasvc.cfg";
-    state.configBackupPath = "?:mediasvc.hsi";
+    state.config.path = "?:mediasvc.cfg";
+    state.config.backupPath = "?:mediasvc.hsi";
     state.serverName = "SALES";
     state.homePath = "SALES/SYS:\\KEELVANE";
     state.devices.ResetAll();

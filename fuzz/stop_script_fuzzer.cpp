@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes as a stop script to the stop-script edit, through real files on a drive
-// of the drive table: the edit succeeds, and either leaves the script byte for byte or adds one
-// changer unload line and a line break and changes nothing else.
+// Feeds arbitrary bytes as a stop script to the stop-script edit, read from a real file on a drive
+// of the drive table: the edit succeeds, reads the script byte for byte, and either leaves it as
+// it is or adds one changer unload line and a line break and changes nothing else, as it says.
 #include "fuzz/fuzz_support.h"
 #include "setup/config/stop_script.h"
 
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -30,10 +29,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string script(reinterpret_cast<const char*>(data), size);
-    std::ofstream(folder + "/kstop.hsi", std::ios::binary) << script;
-    Check(InsertChangerUnload("k:kstop.hsi", "k:kstop.ncf") == 0);
-    std::ifstream in(folder + "/kstop.ncf", std::ios::binary);
-    std::string edited((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(folder + "/kstop.ncf", std::ios::binary) << script;
+    std::string before, edited;
+    StopScriptEdit edit = StopScriptEdit::AddsUnload;
+    Check(PreviewChangerUnload("k:kstop.ncf", before, edited, edit) == 0);
+    Check(before == script);
+    Check((edit == StopScriptEdit::AddsUnload) == (edited.size() != script.size()));
     if (edited.size() == script.size()) {
         Check(edited == script);
     } else {

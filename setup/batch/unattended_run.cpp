@@ -108,9 +108,10 @@ namespace {
 std::vector<std::string> BackupsOnServer(const SetupState& state,
                                          const ConfigPreview* preview = nullptr) {
     std::vector<std::string> backups;
-    for (const std::string* path : {&state.configBackupPath, &state.configFirstBackupPath})
+    for (const std::string* path : {&state.config.backupPath, &state.config.firstBackupPath})
         backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::Home), *path));
-    for (const std::string* path : {&state.stopScriptBackupPath, &state.stopScriptFirstBackupPath})
+    for (const std::string* path :
+         {&state.stopScript.backupPath, &state.stopScript.firstBackupPath})
         backups.push_back(OnServer(ServerFolderName(state, ServerDrive::Folder::System), *path));
     auto written = [&](const std::string& path) {
         return preview && std::any_of(preview->writes.begin(), preview->writes.end(),

@@ -35,7 +35,7 @@ constexpr size_t wordSize = lineBufferSize;
 std::string ReadKey(SetupState& state, const std::string& section, const std::string& key,
                     int bufferSize, const char* defaultValue = "") {
     std::string value;
-    win::GetPrivateProfileString(section, key, defaultValue, value, bufferSize, state.configPath);
+    win::GetPrivateProfileString(section, key, defaultValue, value, bufferSize, state.configPath());
     return value;
 }
 
@@ -218,7 +218,7 @@ uint16_t ReadLines(SetupState& state, Prompter& prompter, bool& idClaimedTwice) 
     const ServerDrive home(state, ServerDrive::Folder::Home);
     if (!home.Mapped())
         return string_id::homePathFailed;
-    if (!IsReadableOrMissing(state.configPath))
+    if (!IsReadableOrMissing(state.configPath()))
         return string_id::configUnreadable;
     Reader reader(state, prompter);
     for (int n = 1; n <= 7; ++n) {

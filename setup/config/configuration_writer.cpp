@@ -164,10 +164,10 @@ namespace {
 // Holds the file's writes and makes the planned ones; on a failure later writes are not tried,
 // and none of the held ones will reach the disk. The old text, when asked, is read once held.
 bool MakeHeldWrites(SetupState& state, std::string* before = nullptr) {
-    if (!win::HoldPrivateProfileWrites(state.configPath))
+    if (!win::HoldPrivateProfileWrites(state.configPath()))
         return false;
     if (before) {
-        std::optional<std::string> text = win::GetHeldPrivateProfileText(state.configPath);
+        std::optional<std::string> text = win::GetHeldPrivateProfileText(state.configPath());
         if (!text) {
             win::DiscardPrivateProfileWrites();
             return false;
@@ -176,7 +176,7 @@ bool MakeHeldWrites(SetupState& state, std::string* before = nullptr) {
     }
     for (const ProfileWrite& write : PlanConfiguration(state)) {
         if (!win::WritePrivateProfileString(write.section, write.key, write.value,
-                                            state.configPath)) {
+                                            state.configPath())) {
             win::DiscardPrivateProfileWrites();
             return false;
         }
@@ -189,7 +189,7 @@ bool MakeHeldWrites(SetupState& state, std::string* before = nullptr) {
 int16_t PreviewConfiguration(SetupState& state, std::string& before, std::string& after) {
     if (!MakeHeldWrites(state, &before))
         return -1;
-    std::optional<std::string> text = win::GetHeldPrivateProfileText(state.configPath);
+    std::optional<std::string> text = win::GetHeldPrivateProfileText(state.configPath());
     win::DiscardPrivateProfileWrites();
     if (!text)
         return -1;

@@ -1,5 +1,5 @@
-// The stop-script edit: kstop.ncf written anew from its backup with the changer driver unloaded
-// before the tape server.
+// The stop-script edit: kstop.ncf as it is to be, with the changer driver unloaded before the
+// tape server.
 #include "setup/config/stop_script.h"
 
 #include "setup/config/configuration_text.h"
@@ -113,20 +113,6 @@ std::string ReadScript(const std::string& source) {
 }
 
 } // namespace
-
-int16_t InsertChangerUnload(const std::string& source, const std::string& destination,
-                            StopScriptEdit* found) {
-    try {
-        const std::string edited = Edit(ReadScript(source), found);
-        win::File out(destination,
-                      win::File::modeWrite | win::File::modeCreate | win::File::modeReplace);
-        out.Write(edited.data(), static_cast<unsigned>(edited.size()));
-        out.Close();
-        return 0;
-    } catch (const win::FileError&) {
-        return -1;
-    }
-}
 
 int16_t PreviewChangerUnload(const std::string& source, std::string& before, std::string& after,
                              StopScriptEdit& edit) {

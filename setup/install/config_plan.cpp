@@ -27,12 +27,13 @@ std::string StateOf(const std::optional<std::string>& bytes, bool readable) {
     return !readable ? "unreadable" : bytes ? win::Sha256Hex(*bytes) : "none";
 }
 
-// The state of a file now, modules included.
+// The state of a file now, modules included: one too large for a text is read as a module.
 std::string StateNow(const std::string& path) {
     const FileNow now = ReadFileNow(path);
-    if (now.readable || !now.bytes)
-        return StateOf(now.bytes, now.readable);
-    return StateOf(win::ReadFileBytes(path, moduleLimit), true);
+    if (now.readable)
+        return StateOf(now.bytes, true);
+    const std::optional<std::string> bytes = win::ReadFileBytes(path, moduleLimit);
+    return StateOf(bytes, bytes.has_value());
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -67,9 +68,9 @@ struct Edit {
 // state before this run, written every run (a link at its name gives way to the file), and the
 // first state once. Each takes original's owner and mode.
 void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string& original,
-                 const std::string& backupPath, const std::string& firstPath, PlannedText text,
-                 const std::string& digest, uint16_t message) {
-    const std::string backup = OnServer(folder, backupPath);
+                 const ServerFilePaths& paths, PlannedText text, const std::string& digest,
+                 uint16_t message) {
+    const std::string backup = OnServer(folder, paths.backupPath);
     FileNow now = ReadFileNow(backup);
     NoteRead(plan, backup, now.bytes, now.readable);
     PlannedFile file{PlannedRole::Backup, backup, std::move(now.bytes), "", "", message, original};
@@ -78,9 +79,9 @@ void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string&
     file.afterDigest = digest;
     file.afterIn = text;
     plan.files.push_back(std::move(file));
-    if (firstPath.empty())
+    if (paths.firstBackupPath.empty())
         return;
-    const std::string first = OnServer(folder, firstPath);
+    const std::string first = OnServer(folder, paths.firstBackupPath);
     // Made once and never written again: only whether it is there counts.
     const bool there = ServerFileExists(first);
     plan.reads.push_back({first, there ? thereState : "none"});
@@ -104,7 +105,9 @@ bool StillAsRead(const ConfigPlan& plan, const ConfigPlan::Read& read) {
     for (const PlannedFile& file : plan.files)
         if (file.before && file.beforeDigest == read.state && file.path == read.path) {
             const FileNow now = ReadFileNow(read.path);
-            return now.readable && now.bytes && *now.bytes == *BytesBefore(plan, file);
+            if (now.readable)
+                return now.bytes && *now.bytes == *BytesBefore(plan, file);
+            break; // a module too large to be read as text: by its digest
         }
     return StateNow(read.path) == read.state;
 }
@@ -146,8 +149,8 @@ ConfigPlan PlanConfig(SetupState& state) {
     ConfigPreview& preview = plan.preview;
     const std::string homeFolder = ServerFolderName(state, ServerDrive::Folder::Home);
     const std::string systemFolder = ServerFolderName(state, ServerDrive::Folder::System);
-    preview.config.name = OnServer(homeFolder, state.configPath);
-    preview.script.name = OnServer(systemFolder, state.stopScriptPath);
+    preview.config.name = OnServer(homeFolder, state.configPath());
+    preview.script.name = OnServer(systemFolder, state.stopScriptPath());
     std::vector<setupkit::CopyListFile> modules;
     {
         const ServerDrive home(state, ServerDrive::Folder::Home);
@@ -158,7 +161,7 @@ ConfigPlan PlanConfig(SetupState& state) {
         // The run backs the file up first: one that cannot be read whole is refused there, even
         // where the profile writes would make a new one.
         std::string text;
-        if (ReadWholeFile(state.configPath, text) != 0) {
+        if (ReadWholeFile(state.configPath(), text) != 0) {
             plan.refusal = string_id::configBackupFailed;
             return plan;
         }
@@ -178,10 +181,10 @@ ConfigPlan PlanConfig(SetupState& state) {
             plan.refusal = string_id::systemPathFailed;
             return plan;
         }
-        if (PreviewChangerUnload(state.stopScriptPath, preview.script.before, preview.script.after,
-                                 plan.edit) != 0) {
+        if (PreviewChangerUnload(state.stopScriptPath(), preview.script.before,
+                                 preview.script.after, plan.edit) != 0) {
             std::string text;
-            plan.refusal = ReadWholeFile(state.stopScriptPath, text) != 0
+            plan.refusal = ReadWholeFile(state.stopScriptPath(), text) != 0
                                ? string_id::stopScriptBackupFailed
                                : string_id::stopScriptEditFailed;
             return plan;
@@ -220,8 +223,8 @@ ConfigPlan PlanConfig(SetupState& state) {
             installed.back().afterDigest = module.sourceDigest;
         }
     }
-    const std::string configBackup = OnServer(homeFolder, state.configBackupPath);
-    const std::string scriptBackup = OnServer(systemFolder, state.stopScriptBackupPath);
+    const std::string configBackup = OnServer(homeFolder, state.configBackupPath());
+    const std::string scriptBackup = OnServer(systemFolder, state.stopScriptBackupPath());
     // An unchanged text's digest after is its digest before.
     const std::string configAfter =
         preview.config.Changes() ? win::Sha256Hex(preview.config.after) : configBefore;
@@ -275,14 +278,12 @@ ConfigPlan PlanConfig(SetupState& state) {
     };
     if (generation)
         keep(generation->config, PlannedText::ConfigBefore);
-    PlanBackups(plan, homeFolder, preview.config.name, state.configBackupPath,
-                state.configFirstBackupPath, PlannedText::ConfigBefore, configBefore,
-                string_id::configBackupFailed);
+    PlanBackups(plan, homeFolder, preview.config.name, state.config, PlannedText::ConfigBefore,
+                configBefore, string_id::configBackupFailed);
     if (generation)
         keep(generation->script, PlannedText::ScriptBefore);
-    PlanBackups(plan, systemFolder, preview.script.name, state.stopScriptBackupPath,
-                state.stopScriptFirstBackupPath, PlannedText::ScriptBefore, scriptBefore,
-                string_id::stopScriptBackupFailed);
+    PlanBackups(plan, systemFolder, preview.script.name, state.stopScript,
+                PlannedText::ScriptBefore, scriptBefore, string_id::stopScriptBackupFailed);
     if (generation) {
         std::move(generation->modules.begin(), generation->modules.end(),
                   std::back_inserter(plan.files));

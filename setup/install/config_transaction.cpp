@@ -157,6 +157,9 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
     });
     std::vector<int> entries(plan.files.size());
     record.files.resize(plan.files.size());
+    // The gauge's whole: every temporary's bytes written, and those put in place again (an
+    // installed file's old bytes kept aside are written only).
+    uint64_t total = 0;
     for (const size_t i : writeOrder) {
         const PlannedFile& file = plan.files[i];
         const std::string* before = BytesBefore(plan, file);
@@ -178,6 +181,7 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
                 const int keep = batch.ReplaceWith(file.path, *before);
                 if (keep < 0)
                     return stop(file.failMessage);
+                total += before->size();
                 listed.saved = FolderOfServerPath(file.path) + "\\" + batch.TemporaryName(keep);
             }
         }
@@ -187,10 +191,14 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
         if (entry < 0)
             return stop(file.failMessage);
         listed.staged = removed ? "" : batch.TemporaryName(entry);
+        if (!removed)
+            total += 2 * after.size();
         record.files[i] = listed;
         entries[i] = entry;
     }
-    const int recordEntry = batch.Replace(recordPath, IntentRecordText(record));
+    const std::string recordText = IntentRecordText(record);
+    total += 2 * recordText.size();
+    const int recordEntry = batch.Replace(recordPath, recordText);
     if (recordEntry < 0)
         return stop(string_id::recordWriteFailed);
 
@@ -212,9 +220,6 @@ RunOutcome CommitPlan(SetupState& state, Prompter& prompter, const ConfigPlan& p
         return RunOutcome::Undone;
     // The gauge follows the bytes written, then the bytes put in place.
     prompter.ShowWaitBox();
-    uint64_t total = 0;
-    for (const PlannedFile& file : plan.files)
-        total += 2 * BytesAfter(plan, file).size();
     uint64_t done = 0;
     prompter.ShowProgress(done, total);
     batch.OnProgress([&](uint64_t bytes) {

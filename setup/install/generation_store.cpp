@@ -157,24 +157,24 @@ std::optional<std::string> FileNow::Digest() const {
 }
 
 std::string ConfigOnServer(const SetupState& state) {
-    return OnServer(ServerFolderName(state, ServerDrive::Folder::Home), state.configPath);
+    return OnServer(ServerFolderName(state, ServerDrive::Folder::Home), state.configPath());
 }
 
 std::string ScriptOnServer(const SetupState& state) {
-    return OnServer(ServerFolderName(state, ServerDrive::Folder::System), state.stopScriptPath);
+    return OnServer(ServerFolderName(state, ServerDrive::Folder::System), state.stopScriptPath());
 }
 
 std::string SavedConfigPath(const SetupState& state, int number) {
     if (number == 0)
         return OnServer(ServerFolderName(state, ServerDrive::Folder::Home),
-                        state.configFirstBackupPath);
+                        state.config.firstBackupPath);
     return HistoryFolder(state) + "\\" + HistoryName(number, "CFG");
 }
 
 std::string SavedScriptPath(const SetupState& state, int number) {
     if (number == 0)
         return OnServer(ServerFolderName(state, ServerDrive::Folder::System),
-                        state.stopScriptFirstBackupPath);
+                        state.stopScript.firstBackupPath);
     return HistoryFolder(state) + "\\" + HistoryName(number, "NCF");
 }
 

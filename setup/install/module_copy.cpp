@@ -1,13 +1,11 @@
-// The module copy through the setup toolkit, and the toolkit wrappers with their one error
+// The module copy's list through the setup toolkit, and the toolkit wrappers with their one error
 // policy: a toolkit failure ends the program.
 #include "setup/install/module_copy.h"
 
 #include "setup/install/fatal_exit.h"
 #include "setup/install/source_directory.h"
-#include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 
-#include "platform/setupkit/frame.h"
 #include "platform/setupkit/inf_file.h"
 #include "platform/setupkit/install.h"
 #include "platform/win/kernel/file_batch.h"
@@ -30,23 +28,13 @@ std::string FileNameOf(const std::string& path) {
 // A module named like the configuration, the stop script or a backup of them would replace that
 // file in the copy: refused like any failure of the copy, before anything is copied.
 void RefuseOwnFileNames(const SetupState& state) {
-    for (const std::string* path :
-         {&state.configPath, &state.configBackupPath, &state.configFirstBackupPath,
-          &state.stopScriptPath, &state.stopScriptBackupPath, &state.stopScriptFirstBackupPath}) {
-        if (!path->empty() && setupkit::FCopyListHasFile(FileNameOf(*path)) != 0)
-            AbortSetup();
-    }
+    for (const ServerFilePaths* file : {&state.config, &state.stopScript})
+        for (const std::string* path : {&file->path, &file->backupPath, &file->firstBackupPath})
+            if (!path->empty() && setupkit::FCopyListHasFile(FileNameOf(*path)) != 0)
+                AbortSetup();
 }
 
 } // namespace
-
-void CopyModules(SetupState& state, Prompter& prompter) {
-    prompter.ShowWaitBox();
-    QueueModules(state);
-    RunCopyList();
-    ClearCopyList();
-    prompter.HideWaitBox();
-}
 
 void QueueModules(const SetupState& state) {
     OpenSetupInf(JoinPath(sourceDirectory, setupInfName));
@@ -102,11 +90,4 @@ void QueueSectionFiles(const std::string& section, const std::string& sourceDire
                        const std::string& destinationDirectory) {
     if (setupkit::FAddSectionFilesToCopyList(section, sourceDirectory, destinationDirectory) == 0)
         AbortSetup();
-}
-
-int16_t RunCopyList() {
-    const int16_t result = setupkit::GrcCopyFilesInCopyList(setupkit::HinstFrame());
-    if (result > 0)
-        AbortSetup();
-    return result;
 }

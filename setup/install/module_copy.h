@@ -1,26 +1,19 @@
-// The module copy: the changer driver modules named in section KVNLMS of KVSETUP.INF copied
-// from the installation source to the mapped home NLM directory, under a small wait box; and
-// the wrappers over the setup toolkit, none of which returns a toolkit failure: each ends the
-// program through AbortSetup instead.
+// The module copy's list: the changer driver modules named in section KVNLMS of KVSETUP.INF, from
+// the installation source to the mapped home NLM directory, which the run's plan reads and its
+// commit puts in place; and the wrappers over the setup toolkit, none of which returns a toolkit
+// failure: each ends the program through AbortSetup instead.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class Prompter;
 struct SetupState;
 
-// Shows the wait box through the prompter, opens sourceDirectory + "KVSETUP.INF", reads the symbol
-// STF_SRCDIR as the source and copies the section's files to the root of the drive mappedDrive
-// ("k:\" for drive 11). Nothing is returned: every toolkit failure ends the program, and so
-// does a module named like the configuration, the stop script or one of their backups, before
-// anything is copied.
-void CopyModules(SetupState& state, Prompter& prompter);
-
-// The copy's list without the copy: opens the information file, reads the source and puts the
-// section's files on the copy list for the drive mappedDrive. Every toolkit failure, and a module
-// named like the configuration, the stop script or their backups, ends the program.
+// Opens sourceDirectory + "KVSETUP.INF", reads the symbol STF_SRCDIR as the source and puts the
+// section's files on the copy list for the root of the drive mappedDrive ("k:\" for drive 11).
+// Every toolkit failure, and a module named like the configuration, the stop script or their
+// backups, ends the program.
 void QueueModules(const SetupState& state);
 
 // The names of the modules the information file's section lists, read without the toolkit (no
@@ -42,7 +35,3 @@ void ClearCopyList();
 // Puts the files of an information file section on the copy list; AbortSetup when refused.
 void QueueSectionFiles(const std::string& section, const std::string& sourceDirectory,
                        const std::string& destinationDirectory);
-
-// Copies the files of the list; returns the toolkit's result (0 or less). AbortSetup for any
-// result above 0.
-int16_t RunCopyList();

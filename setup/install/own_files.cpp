@@ -27,12 +27,12 @@ OwnFiles OwnFilesOf(const SetupState& state) {
     own.homeFolder = ServerFolderName(state, ServerDrive::Folder::Home);
     own.systemFolder = ServerFolderName(state, ServerDrive::Folder::System);
     own.historyFolder = HistoryFolder(state);
-    own.config = NameOfPattern(state.configPath);
-    own.configBackup = NameOfPattern(state.configBackupPath);
-    own.configFirst = NameOfPattern(state.configFirstBackupPath);
-    own.script = NameOfPattern(state.stopScriptPath);
-    own.scriptBackup = NameOfPattern(state.stopScriptBackupPath);
-    own.scriptFirst = NameOfPattern(state.stopScriptFirstBackupPath);
+    own.config = NameOfPattern(state.config.path);
+    own.configBackup = NameOfPattern(state.config.backupPath);
+    own.configFirst = NameOfPattern(state.config.firstBackupPath);
+    own.script = NameOfPattern(state.stopScript.path);
+    own.scriptBackup = NameOfPattern(state.stopScript.backupPath);
+    own.scriptFirst = NameOfPattern(state.stopScript.firstBackupPath);
     own.modules = ModuleNames();
     return own;
 }

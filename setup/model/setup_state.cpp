@@ -6,10 +6,10 @@
 #include "platform/win/kernel/module.h"
 
 void SetupState::LoadPathPatterns() {
-    configPath = win::LoadString(string_id::configPathPattern);
-    configBackupPath = win::LoadString(string_id::configBackupPathPattern);
-    stopScriptPath = win::LoadString(string_id::stopScriptPathPattern);
-    stopScriptBackupPath = win::LoadString(string_id::stopScriptBackupPathPattern);
-    configFirstBackupPath = win::LoadString(string_id::configFirstBackupPathPattern);
-    stopScriptFirstBackupPath = win::LoadString(string_id::stopScriptFirstBackupPathPattern);
+    config = {win::LoadString(string_id::configPathPattern),
+              win::LoadString(string_id::configBackupPathPattern),
+              win::LoadString(string_id::configFirstBackupPathPattern)};
+    stopScript = {win::LoadString(string_id::stopScriptPathPattern),
+                  win::LoadString(string_id::stopScriptBackupPathPattern),
+                  win::LoadString(string_id::stopScriptFirstBackupPathPattern)};
 }

@@ -13,6 +13,15 @@
 
 inline constexpr int driveRowCount = 4;
 
+// The path patterns of one of the server's files that a Config changes: the file, its backup
+// (the state before the last run that changed it) and its first state, which the first Config
+// writes and no later run writes again, so that the original file is never lost.
+struct ServerFilePaths {
+    std::string path;
+    std::string backupPath;
+    std::string firstBackupPath;
+};
+
 struct SetupState {
     // The changer editor.
     int16_t typeIndex = 0;
@@ -21,15 +30,14 @@ struct SetupState {
     int16_t driveCount = 0;
     std::array<DriveRow, driveRowCount> driveRows;
 
-    // Path patterns; the "?" becomes the letter of a temporarily mapped drive.
-    std::string configPath;
-    std::string configBackupPath;
-    std::string stopScriptPath;
-    std::string stopScriptBackupPath;
-    // The backups of the first state the program found on the server: written once, by the first
-    // Config, and never again, so that later runs never lose the original files.
-    std::string configFirstBackupPath;
-    std::string stopScriptFirstBackupPath;
+    // The two files a Config changes; the "?" of their path patterns becomes the letter of a
+    // temporarily mapped drive.
+    ServerFilePaths config;     // mediasvc.cfg, in the NLM folder of the home directory
+    ServerFilePaths stopScript; // kstop.ncf, in SYS:\SYSTEM
+    const std::string& configPath() const { return config.path; }
+    const std::string& configBackupPath() const { return config.backupPath; }
+    const std::string& stopScriptPath() const { return stopScript.path; }
+    const std::string& stopScriptBackupPath() const { return stopScript.backupPath; }
 
     // The temporary drive mapping: drive number (1 = A, 0 = none) and what it replaced.
     int16_t mappedDrive = 0;

@@ -6,8 +6,6 @@
 #include "platform/netware/client.h"
 #include "platform/win/kernel/drives.h"
 
-#include <initializer_list>
-
 namespace {
 
 constexpr int16_t firstLetter = 7; // G: letters A to F are never taken
@@ -70,12 +68,11 @@ void ReleaseTemporaryDrive(SetupState& state) {
 namespace {
 
 // Maps path and, on success, puts the drive's letter into the file's path patterns.
-int16_t MapAndPutLetter(SetupState& state, const std::string& path,
-                        std::initializer_list<std::string*> patterns) {
+int16_t MapAndPutLetter(SetupState& state, const std::string& path, ServerFilePaths& file) {
     state.mappedDrive = MapTemporaryDrive(state, path);
     if (state.mappedDrive == 0)
         return -1;
-    for (std::string* pattern : patterns)
+    for (std::string* pattern : {&file.path, &file.backupPath, &file.firstBackupPath})
         PutLetter(*pattern, state.mappedDrive);
     return 0;
 }
@@ -83,13 +80,9 @@ int16_t MapAndPutLetter(SetupState& state, const std::string& path,
 } // namespace
 
 int16_t MapHomeDrive(SetupState& state) {
-    return MapAndPutLetter(
-        state, state.homePath + "\\NLM",
-        {&state.configPath, &state.configBackupPath, &state.configFirstBackupPath});
+    return MapAndPutLetter(state, state.homePath + "\\NLM", state.config);
 }
 
 int16_t MapSystemDrive(SetupState& state) {
-    return MapAndPutLetter(
-        state, state.serverName + "/SYS:\\SYSTEM",
-        {&state.stopScriptPath, &state.stopScriptBackupPath, &state.stopScriptFirstBackupPath});
+    return MapAndPutLetter(state, state.serverName + "/SYS:\\SYSTEM", state.stopScript);
 }

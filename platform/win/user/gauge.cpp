@@ -100,6 +100,12 @@ void SetGauge(HWND window, uint64_t done, uint64_t total) {
         detail::CurrentPlayer().TakeScreenshot();
 }
 
+int GaugePercent(HWND window) {
+    auto* top = dynamic_cast<detail::TopLevelImpl*>(detail::FromHandle(window));
+    const detail::GaugeWidget* gauge = top && top->widget ? detail::GaugeOf(top->widget) : nullptr;
+    return gauge ? gauge->Percent() : -1;
+}
+
 void PaintPending() {
     const detail::PaintOnly painting;
     if (qApp)

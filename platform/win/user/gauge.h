@@ -16,6 +16,9 @@ HWND GetActiveWindow();
 // controls and texts are left as they are.
 void SetGauge(HWND window, uint64_t done, uint64_t total);
 
+// The percentage the window's gauge shows; -1 when the window has no gauge.
+int GaugePercent(HWND window);
+
 // Lets the window system repaint what has been uncovered or changed, taking no user input:
 // the screen stays current while the program is busy.
 void PaintPending();

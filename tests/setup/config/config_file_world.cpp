@@ -139,7 +139,7 @@ int16_t WriteAsTheRun(SetupState& state) {
     if (PreviewConfiguration(state, before, after) != 0)
         return -1;
     win::FileBatch batch;
-    const int entry = batch.Replace(state.configPath, after);
+    const int entry = batch.Replace(state.configPath(), after);
     return entry >= 0 && batch.Write() < 0 && batch.PutInPlace({entry}) ? 0 : -1;
 }
 

@@ -101,7 +101,7 @@ TEST_F(ConfigurationTest, ReleasesTheMappingAndRestoresTheDrive) {
     ASSERT_TRUE(win::GetCurrentDirectory(after, 256));
     EXPECT_EQ(before, after);
     EXPECT_EQ(win::DriveKind::Free, win::DriveAt(state.mappedDrive).kind);
-    EXPECT_EQ('x', state.configPath[0]); // Z and Y are search drives: X is the first free one
+    EXPECT_EQ('x', state.configPath()[0]); // Z and Y are search drives: X is the first free one
 }
 
 TEST_F(ConfigurationTest, LinesEndAtTheFirstEmptyKey) {

@@ -1,8 +1,7 @@
 // The preview is what the run writes: over a table of configurations (hand-made and generated,
-// each with a table changed or not) and of stop scripts, the bytes the preview shows are the
-// bytes the writer and the stop-script edit then put on the disk.
+// each with a table changed or not), the bytes the preview shows are the bytes the writer then
+// puts on the disk. (The stop script's: the run's plan tests.)
 #include "setup/config/configuration_writer.h"
-#include "setup/config/stop_script.h"
 #include "setup/model/unified_diff.h"
 #include "setup/server/drive_mapping.h"
 #include "tests/setup/config/config_file_world.h"
@@ -60,37 +59,6 @@ TEST(Preview, TheConfigurationWrittenIsThePreview) {
         ExpectPreviewIsWritten(world);
         if (HasFailure())
             return;
-    }
-}
-
-TEST(Preview, TheStopScriptWrittenIsThePreview) {
-    struct Case {
-        const char* script;
-        StopScriptEdit edit;
-    };
-    const Case cases[] = {
-        {"unload kvsched\r\nunload mediasvc\r\n", StopScriptEdit::AddsUnload},
-        {"unload mediasvc.nlm\nunload kvdb", StopScriptEdit::AddsUnload},
-        {"rem\runload MEDIASVC\r", StopScriptEdit::AddsUnload},
-        {"unload autoldr5\r\nunload mediasvc\r\n", StopScriptEdit::HasUnload},
-        {"rem no tape server here\r\n", StopScriptEdit::NoTapeServer},
-        {"", StopScriptEdit::NoTapeServer},
-    };
-    config_test::ConfigFileWorld world;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        test_support::WriteHostFile(world.net.HostPath("SALES", "SYS", "SYSTEM\\kstop.hsi"),
-                                    c.script);
-        ASSERT_EQ(0, MapSystemDrive(world.state));
-        std::string before, after;
-        StopScriptEdit edit = StopScriptEdit::HasUnload;
-        ASSERT_EQ(0, PreviewChangerUnload(world.state.stopScriptBackupPath, before, after, edit));
-        EXPECT_EQ(c.script, before);
-        EXPECT_EQ(c.edit, edit);
-        EXPECT_EQ(
-            0, InsertChangerUnload(world.state.stopScriptBackupPath, world.state.stopScriptPath));
-        ReleaseTemporaryDrive(world.state);
-        EXPECT_EQ(after, world.net.ReadFile("SALES", "SYS", "SYSTEM\\kstop.ncf").value_or("-"));
     }
 }
 

@@ -1,20 +1,11 @@
-// The backup copy and the stop-script edit on real files of a local drive: whole files replaced
-// whole or not at all, links at the destination, and where the changer's unload line goes.
-#include "setup/config/backup_copy.h"
+// The stop-script edit on real files of a local drive: the script read whole, block by block,
+// and where the changer's unload line goes. (The edit put in place, with its backup, under
+// faults: the Config run's tests.)
 #include "setup/config/stop_script.h"
 
-#include "tests/support/file_size_limit.h"
 #include "tests/support/network_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,135 +13,35 @@ using test_support::NetworkFixture;
 
 const std::string inserted = "UNLOAD AUTOLDR5\r\n";
 
-using test_support::FileSizeLimit;
-
-class ServerFilesTest : public ::testing::Test {
+class StopScriptTest : public ::testing::Test {
 protected:
-    ServerFilesTest() {
+    StopScriptTest() {
         net.LocalDrive('A', "fixed", "disk");
         net.Start();
     }
 
     void Put(const std::string& name, const std::string& bytes) {
-        test_support::WriteHostFile(Host(name), bytes);
-    }
-    std::optional<std::string> Get(const std::string& name) {
-        return test_support::ReadHostFile(Host(name));
-    }
-    std::string Host(const std::string& name) const { return net.Root() + "/disk/" + name; }
-    std::string Listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(net.Root() + "/disk"))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string listing;
-        for (const std::string& name : names)
-            listing += (listing.empty() ? "" : " ") + name;
-        return listing;
-    }
-    static size_t Count(const std::string& text, char c) {
-        return static_cast<size_t>(std::count(text.begin(), text.end(), c));
+        test_support::WriteHostFile(net.Root() + "/disk/" + name, bytes);
     }
 
-    // The edit of script, as the destination holds it afterwards.
-    std::string Edited(const std::string& script) {
-        Put("kstop.hsi", script);
-        EXPECT_EQ(0, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf"));
-        return Get("kstop.ncf").value_or("<missing>");
+    // The edit of script, read from the drive; found tells what the edit found.
+    std::string Edited(const std::string& script, StopScriptEdit* found = nullptr) {
+        Put("kstop.ncf", script);
+        std::string before, after;
+        StopScriptEdit edit = StopScriptEdit::AddsUnload;
+        EXPECT_EQ(0, PreviewChangerUnload("A:\\kstop.ncf", before, after, edit));
+        EXPECT_EQ(script, before);
+        if (found)
+            *found = edit;
+        return after;
     }
 
     NetworkFixture net;
 };
 
-// Bytes of every value, repeated to size.
-std::string Pattern(size_t size) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(i * 7 + 3);
-    return bytes;
-}
-
 } // namespace
 
-TEST_F(ServerFilesTest, CopyWholeFileCopiesEverySizeByteForByte) {
-    for (size_t size : {0, 1, 255, 256, 257, 300, 512, 1000}) {
-        SCOPED_TRACE(size);
-        Put("mediasvc.cfg", Pattern(size));
-        Put("mediasvc.hsi", std::string(2000, 'x')); // an older, longer backup is replaced
-        EXPECT_EQ(0, CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi"));
-        EXPECT_EQ(Pattern(size), Get("mediasvc.hsi"));
-    }
-}
-
-TEST_F(ServerFilesTest, CopyWholeFileOfAMissingSourceCreatesNothing) {
-    EXPECT_EQ(-1, CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi"));
-    EXPECT_FALSE(Get("mediasvc.hsi"));
-    EXPECT_EQ(-1, CopyWholeFile("A:\\mediasvc.cfg", "A:\\NOFOLDER\\mediasvc.hsi"));
-}
-
-TEST_F(ServerFilesTest, CopyWholeFileOfAFolderFails) {
-    Put("NLM/mediasvc.cfg", "x");
-    EXPECT_EQ(-1, CopyWholeFile("A:\\NLM", "A:\\mediasvc.hsi"));
-}
-
-TEST_F(ServerFilesTest, CopyWholeFileThatFailsLeavesTheOldDestination) {
-    Put("mediasvc.cfg", Pattern(300));
-    Put("mediasvc.hsi", "the older backup");
-    FileSizeLimit limit(256);
-    // 256 bytes, then the 44 that do not fit: the backup there stays whole, and nothing else.
-    EXPECT_EQ(-1, CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi"));
-    EXPECT_EQ("the older backup", Get("mediasvc.hsi"));
-    EXPECT_EQ("mediasvc.cfg mediasvc.hsi", Listing());
-}
-
-// A backup name that is a link to its source (made by hand, or from a restored archive): the
-// link gives way to a real copy, and the source keeps every byte.
-TEST_F(ServerFilesTest, ALinkAtTheDestinationIsReplacedNotWrittenThrough) {
-    Put("kstop.ncf", "unload mediasvc\r\n");
-    std::filesystem::create_symlink("kstop.ncf", Host("kstop.hsi"));
-    EXPECT_EQ(0, CopyWholeFile("A:\\kstop.ncf", "A:\\kstop.hsi"));
-    EXPECT_FALSE(std::filesystem::is_symlink(Host("kstop.hsi")));
-    EXPECT_EQ("unload mediasvc\r\n", Get("kstop.ncf"));
-    EXPECT_EQ("unload mediasvc\r\n", Get("kstop.hsi"));
-
-    // The edit through a link from the script to its backup: the backup stays as it was.
-    std::filesystem::remove(Host("kstop.ncf"));
-    std::filesystem::create_symlink("kstop.hsi", Host("kstop.ncf"));
-    EXPECT_EQ(0, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf"));
-    EXPECT_FALSE(std::filesystem::is_symlink(Host("kstop.ncf")));
-    EXPECT_EQ("UNLOAD AUTOLDR5\r\nunload mediasvc\r\n", Get("kstop.ncf"));
-    EXPECT_EQ("unload mediasvc\r\n", Get("kstop.hsi"));
-}
-
-// What a killed copy leaves is removed by the next one, and never becomes the file.
-TEST_F(ServerFilesTest, LeftTemporaryFilesOfAKilledCopyGo) {
-    Put("mediasvc.cfg", Pattern(600));
-    Put("mediasvc.hsi", "old");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("SETUP_KILL_AT_WRITE", "2", 1);
-        CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi");
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ("old", Get("mediasvc.hsi"));
-    EXPECT_EQ(3u, Count(Listing(), ' ') + 1) << Listing(); // a temporary file was left
-    EXPECT_EQ(0, CopyWholeFile("A:\\mediasvc.cfg", "A:\\mediasvc.hsi"));
-    EXPECT_EQ(Pattern(600), Get("mediasvc.hsi"));
-    EXPECT_EQ("mediasvc.cfg mediasvc.hsi", Listing());
-}
-
-// A multiple of 256 ends with a read and a write of nothing, which the limit allows.
-TEST_F(ServerFilesTest, CopyWholeFileEndsWithAnEmptyWriteOnAFullLastBlock) {
-    Put("exact.cfg", Pattern(512));
-    FileSizeLimit limit(512);
-    EXPECT_EQ(0, CopyWholeFile("A:\\exact.cfg", "A:\\exact.hsi"));
-    EXPECT_EQ(Pattern(512), Get("exact.hsi"));
-}
-
-TEST_F(ServerFilesTest, InsertChangerUnloadPutsTheLineBeforeTheTapeServersOnly) {
+TEST_F(StopScriptTest, PutsTheLineBeforeTheTapeServersOnly) {
     struct Case {
         const char* what;
         std::string script;
@@ -189,8 +80,8 @@ TEST_F(ServerFilesTest, InsertChangerUnloadPutsTheLineBeforeTheTapeServersOnly) 
     }
 }
 
-// A script the line is not added to is written back byte for byte, and the edit says why.
-TEST_F(ServerFilesTest, InsertChangerUnloadLeavesOtherScriptsAlone) {
+// A script the line is not added to stays byte for byte, and the edit says why.
+TEST_F(StopScriptTest, LeavesOtherScriptsAlone) {
     auto block = [](const std::string& tail) { return std::string(255 - tail.size(), ';') + tail; };
     const struct {
         std::string script;
@@ -212,15 +103,13 @@ TEST_F(ServerFilesTest, InsertChangerUnloadLeavesOtherScriptsAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        Put("kstop.hsi", c.script);
         StopScriptEdit found = StopScriptEdit::AddsUnload;
-        EXPECT_EQ(0, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf", &found));
-        EXPECT_EQ(c.script, Get("kstop.ncf"));
+        EXPECT_EQ(c.script, Edited(c.script, &found));
         EXPECT_EQ(c.found, found);
     }
 }
 
-TEST_F(ServerFilesTest, InsertChangerUnloadTwiceAddsTheLineOnce) {
+TEST_F(StopScriptTest, TwiceAddsTheLineOnce) {
     for (const std::string& script : {std::string("unload kvsched\r\nunload mediasvc\r\n"),
                                       // The first run's line lands across the block boundary.
                                       std::string(245, ';') + "\r\nunload mediasvc\r\n"}) {
@@ -230,18 +119,10 @@ TEST_F(ServerFilesTest, InsertChangerUnloadTwiceAddsTheLineOnce) {
     }
 }
 
-TEST_F(ServerFilesTest, InsertChangerUnloadOfAMissingSourceLeavesTheScript) {
-    Put("kstop.ncf", "UNLOAD MEDIASVC\r\n");
-    EXPECT_EQ(-1, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf"));
-    EXPECT_EQ("UNLOAD MEDIASVC\r\n", Get("kstop.ncf"));
-}
-
-TEST_F(ServerFilesTest, InsertChangerUnloadFailsWhenAWriteFails) {
-    const std::string script = std::string(100, ';') + "\r\nunload mediasvc\r\n";
-    Put("kstop.hsi", script);
-    Put("kstop.ncf", script);
-    FileSizeLimit limit(script.size()); // the 17 bytes more do not fit
-    EXPECT_EQ(-1, InsertChangerUnload("A:\\kstop.hsi", "A:\\kstop.ncf"));
-    // The script is as it was, not cut where the disk was full.
-    EXPECT_EQ(script, Get("kstop.ncf"));
+TEST_F(StopScriptTest, AScriptThatCannotBeReadIsAnError) {
+    std::string before, after;
+    StopScriptEdit edit = StopScriptEdit::AddsUnload;
+    EXPECT_EQ(-1, PreviewChangerUnload("A:\\kstop.ncf", before, after, edit));
+    Put("SYSTEM/kstop.ncf", "unload mediasvc\r\n");
+    EXPECT_EQ(-1, PreviewChangerUnload("A:\\SYSTEM", before, after, edit));
 }

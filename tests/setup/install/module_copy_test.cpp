@@ -1,12 +1,12 @@
-// The module copy and the toolkit wrappers that return: the files of KVNLMS copied to the root of
-// the mapped drive, which is the home NLM directory. (Under the real wait box: the dialog's tests.)
+// The module copy and the toolkit wrappers that return: the files of KVNLMS copied by the Config
+// run to the root of the mapped drive, which is the home NLM directory. (Under the real wait box:
+// the dialog's tests.)
 #include "setup/install/module_copy.h"
 
 #include "setup/install/source_directory.h"
 #include "setup/model/prompter.h"
 #include "setup/model/setup_state.h"
 #include "setup/model/silent_prompter.h"
-#include "setup/server/drive_mapping.h"
 #include "tests/setup/install/install_fixture.h"
 #include "tests/setup/install/module_copy_fixture.h"
 #include "tests/support/program_environment.h"
@@ -27,9 +27,12 @@ namespace {
 using test_support::NetworkFixture;
 using Strings = std::vector<std::string>;
 
-// Asks nothing; counts the wait box shown and taken down around the copy.
+// Goes on at the preview and answers Yes; counts the wait box shown and taken down around the
+// copy.
 class WaitCounter : public SilentPrompter {
 public:
+    bool Ask(uint16_t) override { return true; }
+    bool ShowPreview(const ConfigPreview&) override { return true; }
     void ShowWaitBox() override { ++shown; }
     void HideWaitBox() override { ++hidden; }
 
@@ -48,21 +51,17 @@ TEST_F(ModuleCopyTest, TheInformationFileAndTheModulesMayComeFromDifferentFolder
     for (const char* name : {"AUTOLDR5.NLM", "AUTOLDR5.MSG"})
         std::filesystem::rename(disk + name, disk + "NLMS/" + name);
     setupkit::SetSymbolValue("STF_SRCDIR", "A:\\NLMS\\");
-    ASSERT_EQ(0, MapHomeDrive(state));
-    CopyModules(state, prompter);
-    ReleaseTemporaryDrive(state);
+    EXPECT_EQ(RunOutcome::Done, Config());
     EXPECT_EQ(test_support::driverModule, Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
     EXPECT_EQ(1, prompter.shown);
     EXPECT_EQ(1, prompter.hidden);
 }
 
 TEST_F(ModuleCopyTest, TheCopyListIsEmptyAfterTheCopy) {
-    ASSERT_EQ(0, MapHomeDrive(state));
-    CopyModules(state, prompter);
-    std::filesystem::remove(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
-    EXPECT_EQ(0, RunCopyList());
-    ReleaseTemporaryDrive(state);
-    EXPECT_FALSE(Sys("KEELVANE\\NLM\\AUTOLDR5.NLM"));
+    EXPECT_EQ(RunOutcome::Done, Config());
+    std::vector<setupkit::CopyListFile> listed;
+    EXPECT_EQ(0, setupkit::GrcReadCopyListFiles(listed));
+    EXPECT_TRUE(listed.empty());
 }
 
 TEST_F(ModuleCopyTest, JoinPathPutsTheSecondTextAfterTheFirst) {

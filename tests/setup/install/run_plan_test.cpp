@@ -335,3 +335,52 @@ TEST_F(RunPlanTest, AFileThatCannotBePutInPlaceLeavesTheServerAsItWas) {
         ASSERT_EQ(RunOutcome::Done, run({}, done));
     }
 }
+
+// The stop script the run puts in place is the preview's, for every kind of script, and the
+// preview read the script on the server byte for byte.
+TEST_F(RunPlanTest, TheStopScriptPutInPlaceIsThePreviews) {
+    const struct {
+        const char* script;
+        bool gainsUnload;
+    } cases[] = {
+        {"unload kvsched\r\nunload mediasvc\r\n", true},
+        {"unload mediasvc.nlm\nunload kvdb", true},
+        {"rem\runload MEDIASVC\r", true},
+        {"unload autoldr5\r\nunload mediasvc\r\n", false},
+        {"rem no tape server here\r\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile),
+                                    c.script);
+        SetupState state = Chosen();
+        PlanPrompter prompter;
+        RunConfig(state, prompter);
+        EXPECT_EQ(c.script, prompter.preview.script.before);
+        EXPECT_EQ(c.gainsUnload, prompter.preview.scriptGainsUnload);
+        EXPECT_EQ(prompter.preview.script.after,
+                  net.ReadFile("SALES", "SYS", test_support::stopScriptFile));
+    }
+}
+
+// The backup holds the file as the run found it, byte for byte, at every size, in place of an
+// older and longer backup.
+TEST_F(RunPlanTest, TheBackupHoldsTheFileAsItWasAtEverySize) {
+    for (const size_t size : {0, 1, 255, 256, 257, 300, 512, 1000}) {
+        SCOPED_TRACE(size);
+        std::string script(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            script[i] = static_cast<char>(i * 7 + 3);
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptFile),
+                                    script);
+        test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::stopScriptBackup),
+                                    std::string(2000, 'x'));
+        // The modules taken away: the run has something to put in place.
+        fs::remove(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\AUTOLDR5.NLM"));
+        SetupState state = Chosen();
+        PlanPrompter prompter;
+        EXPECT_EQ(RunOutcome::Done, RunConfig(state, prompter));
+        EXPECT_EQ(script, net.ReadFile("SALES", "SYS", test_support::stopScriptBackup));
+    }
+}

@@ -132,12 +132,12 @@ TEST(DriveMapping, TakesTheFirstFreeLetterAfterTheSearchDrives) {
 
     ASSERT_EQ(0, MapHomeDrive(dialog));
     EXPECT_EQ(24, dialog.mappedDrive);
-    EXPECT_EQ("x:mediasvc.cfg", dialog.configPath);
-    EXPECT_EQ("x:mediasvc.hsi", dialog.configBackupPath);
-    EXPECT_EQ("?:kstop.ncf", dialog.stopScriptPath);
+    EXPECT_EQ("x:mediasvc.cfg", dialog.configPath());
+    EXPECT_EQ("x:mediasvc.hsi", dialog.configBackupPath());
+    EXPECT_EQ("?:kstop.ncf", dialog.stopScriptPath());
     EXPECT_EQ(win::DriveKind::Remote, win::DriveAt(24).kind);
     EXPECT_EQ(net.HostPath("SALES", "SYS", "KEELVANE\\NLM\\mediasvc.cfg"),
-              win::ResolvePath(dialog.configPath));
+              win::ResolvePath(dialog.configPath()));
     ReleaseTemporaryDrive(dialog);
     EXPECT_EQ(drive, win::GetCurrentDrive());
     EXPECT_EQ(directory, CurrentDirectory());
@@ -147,8 +147,8 @@ TEST(DriveMapping, TakesTheFirstFreeLetterAfterTheSearchDrives) {
     // The system directory takes the same letter again.
     ASSERT_EQ(0, MapSystemDrive(dialog));
     EXPECT_EQ(24, dialog.mappedDrive);
-    EXPECT_EQ("x:kstop.ncf", dialog.stopScriptPath);
-    EXPECT_EQ("x:kstop.hsi", dialog.stopScriptBackupPath);
+    EXPECT_EQ("x:kstop.ncf", dialog.stopScriptPath());
+    EXPECT_EQ("x:kstop.hsi", dialog.stopScriptBackupPath());
     ReleaseTemporaryDrive(dialog);
 }
 
@@ -183,7 +183,7 @@ TEST(DriveMapping, FailsWithoutANetworkLetterOrAServerPart) {
         EXPECT_EQ(0, MapTemporaryDrive(dialog, "SALES/SYS:\\KEELVANE"));
         EXPECT_EQ(-1, MapHomeDrive(dialog));
         EXPECT_EQ(0, dialog.mappedDrive);
-        EXPECT_EQ("?:mediasvc.cfg", dialog.configPath);
+        EXPECT_EQ("?:mediasvc.cfg", dialog.configPath());
     }
     {
         NetworkFixture net;
@@ -232,9 +232,9 @@ TEST(ServerDrive, MapsForItsScopeAndNamesItsFolder) {
         const char* mappedPath;
     };
     const Case cases[] = {
-        {ServerDrive::Folder::Home, "SALES/SYS:\\KEELVANE\\NLM", &state.configPath,
+        {ServerDrive::Folder::Home, "SALES/SYS:\\KEELVANE\\NLM", &state.config.path,
          "x:mediasvc.cfg"},
-        {ServerDrive::Folder::System, "SALES/SYS:\\SYSTEM", &state.stopScriptPath, "x:kstop.ncf"},
+        {ServerDrive::Folder::System, "SALES/SYS:\\SYSTEM", &state.stopScript.path, "x:kstop.ncf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
