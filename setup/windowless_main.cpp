@@ -6,38 +6,15 @@
 
 #include "platform/netware/client.h"
 #include "platform/win/kernel/command_name.h"
+#include "platform/win/kernel/sibling_program.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const char* const dialogProgram = "setup-dialog";
-
-// The folder of this program, where the dialog's program is installed beside it.
-std::string ProgramFolder() {
-    char path[PATH_MAX];
-    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (size <= 0)
-        return ".";
-    const std::string self(path, static_cast<size_t>(size));
-    return self.substr(0, self.rfind('/'));
-}
-
-[[noreturn]] void BecomeDialogProgram(char** argv) {
-    const std::string program = ProgramFolder() + "/" + dialogProgram;
-    // argv[0] stays as given: the dialog's program names itself by the command it was started as.
-    ::execv(program.c_str(), argv);
-    std::fprintf(stderr, "setup: %s cannot be started: %s\n", program.c_str(),
-                 std::strerror(errno));
-    std::exit(1);
-}
 
 } // namespace
 
@@ -48,7 +25,7 @@ int main(int argc, char** argv) {
         return *status;
     if (ShowsWindows(ParseCommandLine(words)) || std::getenv("UI_SCRIPT") ||
         std::getenv("UI_TRANSCRIPT"))
-        BecomeDialogProgram(argv);
+        return win::BecomeSiblingProgram(dialogProgram, argv);
     // The NetWare client starts first, as the requester is loaded before any program (with the
     // workstation file the command line named, AnswerBeforeStart started it already).
     if (ParseCommandLine(words).netCfg.empty())

@@ -19,9 +19,9 @@
 #include "platform/win/kernel/command_name.h"
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/no_case.h"
+#include "platform/win/kernel/stop_signals.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -238,38 +238,6 @@ void PrintOutcome(const Outcome& outcome, const RunOptions& options) {
         PrintReport(outcome, options.preview);
 }
 
-// SIGINT or SIGTERM during a run: the server in hand is finished (its Config finishes or undoes
-// itself), the rest are not begun.
-volatile std::sig_atomic_t stopSignal = 0;
-
-void NoteStopSignal(int signal) {
-    stopSignal = signal;
-}
-
-// Catches SIGINT and SIGTERM for its lifetime.
-class StopSignals {
-public:
-    StopSignals() {
-        stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = NoteStopSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &oldInterrupt);
-        ::sigaction(SIGTERM, &action, &oldTerminate);
-    }
-    ~StopSignals() {
-        ::sigaction(SIGINT, &oldInterrupt, nullptr);
-        ::sigaction(SIGTERM, &oldTerminate, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction oldInterrupt {};
-    struct sigaction oldTerminate {};
-};
-
 } // namespace
 
 int RunResponseFile(const std::string& path, const RunOptions& options) {
@@ -332,9 +300,11 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         return exit_status::OfServers(done, targets.size());
     });
 
-    StopSignals signals;
+    // SIGINT or SIGTERM during a run: the server in hand is finished (its Config finishes or
+    // undoes itself), the rest are not begun.
+    const win::StopSignals signals;
     for (std::string& target : targets) {
-        if (stopSignal != 0) {
+        if (signals.Caught() != 0) {
             tell({target, "not run"});
             continue;
         }
@@ -350,7 +320,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
     }
     SetFatalExitReport(nullptr);
     printPreviews();
-    if (stopSignal != 0)
-        return 128 + stopSignal; // as a shell reports a program a signal ended
+    if (signals.Caught() != 0)
+        return 128 + signals.Caught(); // as a shell reports a program a signal ended
     return exit_status::OfServers(done, targets.size());
 }

@@ -18,10 +18,10 @@
 #include "platform/win/kernel/module.h"
 #include "platform/win/kernel/oem.h"
 #include "platform/win/kernel/process_exit.h"
+#include "platform/win/kernel/stop_signals.h"
 #include "platform/win/kernel/text.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -50,7 +50,7 @@ int PrintText(const std::string& text) {
 // a pager quit early): every server is finished, the lines go to standard error instead.
 void KeepOnWhenOutputCloses(const RunMode& mode) {
     if (mode.kind != RunMode::Kind::Dialog && mode.kind != RunMode::Kind::Record)
-        std::signal(SIGPIPE, SIG_IGN);
+        win::IgnoreClosedOutput();
 }
 
 } // namespace
