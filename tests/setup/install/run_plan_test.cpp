@@ -10,6 +10,7 @@
 #include "setup/model/setup_state.h"
 #include "setup/model/string_ids.h"
 #include "tests/setup/install/install_fixture.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/program_environment.h"
 
 #include "platform/setupkit/install.h"
@@ -17,12 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/fs.h>
 #include <map>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -65,20 +63,6 @@ public:
     std::vector<uint16_t> told;
     ConfigPreview preview;
 };
-
-// Sets or clears the immutable flag of a host file: a rename over it fails as on a file the
-// server will not let go of.
-bool SetImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
 
 class RunPlanTest : public ::testing::Test {
 protected:
@@ -303,7 +287,7 @@ TEST_F(RunPlanTest, AFileThatCannotBePutInPlaceLeavesTheServerAsItWas) {
             if (!there && (extension == ".hs0" || extension == ".NLM" || extension == ".MSG"))
                 continue;
             if (there)
-                ASSERT_TRUE(SetImmutable(host, true));
+                ASSERT_TRUE(test_support::SetImmutable(host, true));
             else
                 test_support::WriteHostFile(host + "/held", "");
             const Tree before = Server();
@@ -311,7 +295,7 @@ TEST_F(RunPlanTest, AFileThatCannotBePutInPlaceLeavesTheServerAsItWas) {
             const RunOutcome outcome = run({}, prompter);
             const Tree after = Server();
             if (there) {
-                SetImmutable(host, false);
+                test_support::SetImmutable(host, false);
             } else {
                 fs::remove_all(host);
                 // The folder made for the case may have made HISTORY too; an empty HISTORY is

@@ -5,18 +5,16 @@
 #include "setup/install/source_directory.h"
 #include "setup/model/string_ids.h"
 #include "tests/setup/install/install_fixture.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/program_environment.h"
 
 #include "platform/setupkit/install.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/fs.h>
 #include <map>
-#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -190,19 +188,6 @@ TEST_F(ChangerSetupTest, TheServerIsReadAgainAfterEveryRunThatChangedIt) {
 
 namespace {
 
-// Sets or clears the immutable flag of a host file: a rename over it fails.
-bool SetImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
 std::string Table(const SetupState& state) {
     std::string text;
     for (const ScsiDevice& entry : state.devices.entries)
@@ -229,8 +214,8 @@ TEST_F(ChangerSetupTest, AFailedRunKeepsTheTableAndTheEditor) {
         {"refused", [this] { net.Semaphore("SALES", "KVSetup.Config", 0, 1); },
          [this] { std::filesystem::remove(net.ServerFolder("SALES") + "/.semaphores"); },
          RunOutcome::Refused},
-        {"undone", [&] { ASSERT_TRUE(SetImmutable(config, true)); },
-         [&] { SetImmutable(config, false); }, RunOutcome::Undone},
+        {"undone", [&] { ASSERT_TRUE(test_support::SetImmutable(config, true)); },
+         [&] { test_support::SetImmutable(config, false); }, RunOutcome::Undone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
