@@ -81,8 +81,12 @@ RunOutcome RunConfig(SetupState& state, Prompter& prompter, const ConfigRequest&
     const RunOutcome outcome = CommitPlan(state, prompter, plan);
     if (outcome != RunOutcome::Done && outcome != RunOutcome::Unchanged)
         return outcome;
-    if (plan.generation != 0)
+    if (plan.generation != 0) {
+        if (outcome == RunOutcome::Done)
+            KeepWrittenCopies(state, plan.generation, plan.preview.config.after,
+                              plan.preview.script.after);
         RemoveOldGenerations(state);
+    }
     prompter.Inform(string_id::setupSucceeded);
     // Once a run, however many there are: the restores that need one are refused.
     if (const std::string damaged = plan.generation != 0 ? DamagedRecordList(state) : "";

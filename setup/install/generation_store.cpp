@@ -8,6 +8,7 @@
 
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/file_calls.h"
 #include "platform/win/kernel/file_writers.h"
 #include "platform/win/kernel/folders.h"
 #include "platform/win/kernel/no_case.h"
@@ -57,7 +58,7 @@ std::vector<int> RecordNumbers(const SetupState& state) {
 }
 
 // Whether name is of the store's forms: a record or a kept file (Gnnnnn.GEN, .CFG, .NCF,
-// .Mkk), or a temporary of the file layer on its way to one.
+// .CFW, .NCW, .Mkk), or a temporary of the file layer on its way to one.
 bool OfTheStoresForm(const std::string& name) {
     if (name.size() == 18 && name.compare(0, 2, ".~") == 0)
         return true;
@@ -66,7 +67,8 @@ bool OfTheStoresForm(const std::string& name) {
         return false;
     const std::string extension = name.substr(7);
     return win::EqualNoCase(extension, "GEN") || win::EqualNoCase(extension, "CFG") ||
-           win::EqualNoCase(extension, "NCF") ||
+           win::EqualNoCase(extension, "NCF") || win::EqualNoCase(extension, "CFW") ||
+           win::EqualNoCase(extension, "NCW") ||
            ((extension[0] == 'M' || extension[0] == 'm') &&
             extension.find_first_not_of("0123456789", 1) == std::string::npos);
 }
@@ -176,6 +178,14 @@ std::string SavedScriptPath(const SetupState& state, int number) {
         return OnServer(ServerFolderName(state, ServerDrive::Folder::System),
                         state.stopScript.firstBackupPath);
     return HistoryFolder(state) + "\\" + HistoryName(number, "NCF");
+}
+
+std::string WrittenConfigPath(const SetupState& state, int number) {
+    return HistoryFolder(state) + "\\" + HistoryName(number, "CFW");
+}
+
+std::string WrittenScriptPath(const SetupState& state, int number) {
+    return HistoryFolder(state) + "\\" + HistoryName(number, "NCW");
 }
 
 std::string SavedModulePath(const SetupState& state, int number, size_t index) {
@@ -390,6 +400,25 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
                              std::nullopt, GenerationText(generation), "",
                              string_id::recordWriteFailed, ""});
     return files;
+}
+
+// Best effort, after the commit and outside its record: the copies are only ever shown, and
+// each is shown only while its digest is the record's after, so one lost or cut by a crash
+// only leaves the preview without the hand edit on its own. Nor are they steps of the run that
+// the tests kill or record.
+void KeepWrittenCopies(const SetupState& state, int number, const std::string& config,
+                       const std::string& script) {
+    const win::UnrecordedFileCalls noSteps;
+    win::FileBatch batch;
+    const int entries[] = {
+        batch.Replace(WrittenConfigPath(state, number), config, ConfigOnServer(state)),
+        batch.Replace(WrittenScriptPath(state, number), script, ScriptOnServer(state))};
+    std::vector<int> order;
+    for (int entry : entries)
+        if (entry >= 0)
+            order.push_back(entry);
+    if (!order.empty() && batch.Write() < 0)
+        batch.PutInPlace(order);
 }
 
 std::string HistoryFolder(const SetupState& state) {

@@ -1,12 +1,13 @@
 // The generations of a server, kept in the folder HISTORY of the backup server's home directory:
 // each record as Gnnnnn.GEN, and beside it the files as the run found them, Gnnnnn.CFG
-// (mediasvc.cfg) and Gnnnnn.NCF (kstop.ncf). Generation 0, the first state the program found,
-// keeps its files as mediasvc.hs0 and kstop.hs0, the first-state backups. The first state, the
-// last 10 Config generations and the last 10 restore generations are kept; older ones are
-// removed after each run that makes one.
+// (mediasvc.cfg) and Gnnnnn.NCF (kstop.ncf), and for a Config the two as it wrote them. Generation
+// 0, the first state the program found, keeps its files as mediasvc.hs0 and kstop.hs0, the
+// first-state backups. The first state, the last 10 Config generations and the last 10 restore
+// generations are kept; older ones are removed after each run that makes one.
 //
 // A generation's files and records are planned with the run and put in place by its commit, so
-// they are as durable as the run; a run that changes neither file makes none.
+// they are as durable as the run; a run that changes neither file makes none. A Config's copies
+// of the two files as it wrote them are kept after the commit instead (KeepWrittenCopies).
 #pragma once
 
 #include "setup/install/planned_file.h"
@@ -35,6 +36,11 @@ std::string ScriptOnServer(const SetupState& state);
 // The server name of generation number's kept copy of the configuration or the stop script.
 std::string SavedConfigPath(const SetupState& state, int number);
 std::string SavedScriptPath(const SetupState& state, int number);
+// The server name of a Config generation's copy of the configuration or the stop script as it
+// wrote them (Gnnnnn.CFW, .NCW): what a change made by hand since is shown against. The
+// record's digests after vouch for them; they are never restored.
+std::string WrittenConfigPath(const SetupState& state, int number);
+std::string WrittenScriptPath(const SetupState& state, int number);
 // The server name of generation number's kept copy of its module index (from 1), and of a
 // module of the home directory by its file name.
 std::string SavedModulePath(const SetupState& state, int number, size_t index);
@@ -102,6 +108,11 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
                                const std::optional<std::string>& scriptAfter,
                                uint16_t configMessage, uint16_t scriptMessage,
                                const std::vector<ModuleNow>& modules = {});
+
+// Keeps a Config's copies of the two files as it wrote them (WrittenConfigPath) beside its
+// generation number, once its commit is done; a copy that cannot be written is left out.
+void KeepWrittenCopies(const SetupState& state, int number, const std::string& config,
+                       const std::string& script);
 
 // The number the next generation of the server takes.
 int NextGenerationNumber(const SetupState& state);

@@ -17,6 +17,7 @@ enum class Own {
     Module,
     KeptConfig, // a generation's copy
     KeptScript,
+    WrittenCopy, // a Config's copy of a file as it wrote it
     KeptModule,
     GenerationRecord,
     Temporary,
@@ -33,7 +34,7 @@ bool IsTemporaryName(const std::string& name) {
            name.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
 }
 
-// "Gnnnnn.GEN", ".CFG", ".NCF" or ".Mkk": five digits.
+// "Gnnnnn.GEN", ".CFG", ".NCF", ".CFW", ".NCW" or ".Mkk": five digits.
 std::optional<Own> GenerationFile(const std::string& name) {
     if (name.size() != 10 || win::LowerAscii(name[0]) != 'g' || name[6] != '.' ||
         name.substr(1, 5).find_first_not_of("0123456789") != std::string::npos)
@@ -45,6 +46,8 @@ std::optional<Own> GenerationFile(const std::string& name) {
         return Own::KeptConfig;
     if (win::EqualNoCase(extension, "NCF"))
         return Own::KeptScript;
+    if (win::EqualNoCase(extension, "CFW") || win::EqualNoCase(extension, "NCW"))
+        return Own::WrittenCopy;
     if (win::LowerAscii(extension[0]) == 'm' &&
         extension.find_first_not_of("0123456789", 1) == std::string::npos)
         return Own::KeptModule;
@@ -128,7 +131,8 @@ bool IsOwnFile(const RecordFile& file, const OwnFiles& own) {
     if (file.kind == RecordFile::Kind::Backup)
         return place->what == Own::ConfigBackup || place->what == Own::ScriptBackup ||
                place->what == Own::KeptConfig || place->what == Own::KeptScript ||
-               place->what == Own::KeptModule || place->what == Own::GenerationRecord;
+               place->what == Own::KeptModule || place->what == Own::WrittenCopy ||
+               place->what == Own::GenerationRecord;
     if (place->what != Own::Config && place->what != Own::Script && place->what != Own::Module)
         return false;
     if (file.saved.empty())

@@ -7,6 +7,7 @@
 #include "setup/install/config_run.h"
 #include "setup/install/config_transaction.h"
 #include "setup/install/generation_store.h"
+#include "setup/install/hand_edit.h"
 #include "setup/model/config_changes.h"
 #include "setup/model/generation_description.h"
 #include "setup/model/prompter.h"
@@ -155,6 +156,7 @@ ConfigPlan PlanRestore(SetupState& state, const RestoreRequest& request,
     preview.restoreBefore = chosen;
     preview.config = {configPath, true, configNow.bytes.value_or(""), config.value_or("")};
     preview.script = {scriptPath, true, scriptNow.bytes.value_or(""), script.value_or("")};
+    preview.handEdits = HandEdits(state, *last, configNow, scriptNow);
 
     // The modules the generation's run replaced, put back from its copies, and those it added
     // taken away. The restore's own generation keeps those it replaces or removes, in the same

@@ -32,6 +32,14 @@ std::vector<std::string> PreviewLines(const ConfigPreview& preview) {
     const std::string then =
         win::LoadString(preview.restore ? previewAfterRestore : previewAfterConfig);
     std::vector<std::string> lines;
+    if (!preview.handEdits.empty()) {
+        lines.push_back(win::LoadString(previewHandEdits));
+        const std::string written = win::LoadString(previewLastWritten);
+        for (const PreviewFile& file : preview.handEdits)
+            Append(lines,
+                   UnifiedDiff(file.before, file.after, file.name + written, file.name + now));
+        lines.push_back("");
+    }
     if (ChangesNothing(preview)) {
         lines.push_back(win::LoadString(previewNothingChanges));
         lines.push_back("");

@@ -46,6 +46,9 @@ struct ConfigPreview {
 
     PreviewFile config;
     PreviewFile script;
+    // A restore: each file changed since the program last wrote it, that text against the one
+    // there now; a file whose last written text is not kept is not among them.
+    std::vector<PreviewFile> handEdits;
     // Whether the stop script gains the changer driver's unload line, has it already, or has
     // no tape server line to put it before (the line is then to be added by hand).
     bool scriptGainsUnload = false;

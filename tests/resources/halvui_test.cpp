@@ -123,6 +123,9 @@ const std::pair<uint16_t, const char*> kStrings[] = {
     {1082, " (after restore)"},
     {1083, "Restoring puts the server back as it was before generation %s:"},
     {1084, "Files written on the server, in order:"},
+    {1085,
+     "Changed on the server since this program last wrote it (by hand or by another program):"},
+    {1086, " (as this program last wrote it)"},
     {1090, "UNLOAD AUTOLDR5 was not added to KSTOP.NCF !\nIt has no UNLOAD MEDIASVC line to put it "
            "before.  Add UNLOAD AUTOLDR5 by hand before the tape server's unload, or the changer "
            "driver stays loaded when Keelvane is brought down."},
@@ -333,7 +336,7 @@ TEST_F(HalvuiTest, EveryStringIsAsTabledByteForByte) {
     }
     std::string text;
     EXPECT_EQ(0, win::LoadString(module, 1000, text));
-    EXPECT_EQ(0, win::LoadString(module, 1085, text));
+    EXPECT_EQ(0, win::LoadString(module, 1087, text));
 }
 
 TEST_F(HalvuiTest, StringEdgesSurvive) {

@@ -1,6 +1,8 @@
 // The kill, or the pause, at a chosen write.
 #include "platform/win/kernel/crash_hook_p.h"
 
+#include "platform/win/kernel/file_calls_p.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -93,7 +95,7 @@ void PauseAt(const char* kind, const std::string& hostPath) {
 } // namespace
 
 void WriteStep(int fd, const void* data, size_t size) {
-    if (!IsKillStep())
+    if (FileCallsUnrecorded() || !IsKillStep())
         return;
     if (size / 2 > 0)
         (void)!::write(fd, data, size / 2);
@@ -101,12 +103,16 @@ void WriteStep(int fd, const void* data, size_t size) {
 }
 
 void RenameStep(const std::string& target) {
+    if (FileCallsUnrecorded())
+        return;
     PauseAt("rename", target);
     if (IsKillStep())
         ::kill(::getpid(), SIGKILL);
 }
 
 void RemoveStep(const std::string& hostPath) {
+    if (FileCallsUnrecorded())
+        return;
     PauseAt("remove", hostPath);
 }
 #else

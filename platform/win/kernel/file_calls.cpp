@@ -35,7 +35,17 @@ std::string PathOf(int fd) {
     return found == record.paths.end() ? std::string() : found->second;
 }
 
+thread_local int unrecorded = 0;
+
 } // namespace
+
+UnrecordedFileCalls::UnrecordedFileCalls() {
+    ++unrecorded;
+}
+
+UnrecordedFileCalls::~UnrecordedFileCalls() {
+    --unrecorded;
+}
 
 void StartRecordingFileCalls() {
     Record& record = TheRecord();
@@ -55,7 +65,13 @@ std::vector<FileCall> StopRecordingFileCalls() {
 
 namespace detail {
 
+bool FileCallsUnrecorded() {
+    return unrecorded > 0;
+}
+
 bool RecordingFileCalls() {
+    if (unrecorded > 0)
+        return false;
     Record& record = TheRecord();
     std::lock_guard<std::mutex> hold(record.lock);
     return record.on;

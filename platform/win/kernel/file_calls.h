@@ -29,4 +29,15 @@ void StartRecordingFileCalls();
 // The calls since the start, in order; recording stops.
 std::vector<FileCall> StopRecordingFileCalls();
 
+// While one lives, this thread's file calls are no steps of a run: left out of the record and
+// of the test hooks' kill and pause steps. For what a run writes once it is done, best effort,
+// that nothing relies on being whole.
+class UnrecordedFileCalls {
+public:
+    UnrecordedFileCalls();
+    UnrecordedFileCalls(const UnrecordedFileCalls&) = delete;
+    UnrecordedFileCalls& operator=(const UnrecordedFileCalls&) = delete;
+    ~UnrecordedFileCalls();
+};
+
 } // namespace win

@@ -7,6 +7,8 @@
 namespace win::detail {
 
 bool RecordingFileCalls();
+// True within an UnrecordedFileCalls on this thread.
+bool FileCallsUnrecorded();
 // fd's file was created (or emptied) at path; later calls on fd name it.
 void RecordCreate(int fd, const std::string& path);
 void RecordWrite(int fd, const void* data, size_t size);

@@ -169,11 +169,14 @@ protected:
             expected.push_back(prefix + "  " + name +
                                (replaced ? "  (replaces the file on the server)" : "  (new file)"));
         }
-        // And no other file.
+        // And no other file but the generation's copies of the two files as written, kept
+        // once the run is done and listed nowhere.
         size_t changed = 0;
         for (const auto& [path, bytes] : after)
             changed += before.count(path) == 0 || before.at(path) != bytes ? 1 : 0;
-        EXPECT_EQ(12u, changed);
+        EXPECT_TRUE(after.count("SYS/KEELVANE/HISTORY/G00001.CFW") &&
+                    after.count("SYS/KEELVANE/HISTORY/G00001.NCW"));
+        EXPECT_EQ(14u, changed);
         return expected;
     }
 

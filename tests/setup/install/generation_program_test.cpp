@@ -125,9 +125,11 @@ TEST_F(GenerationProgramTest, ARestoreOfGenerationNIsUndoneByNamingIt) {
     const ProgramRun first = Restore({"0"});
     EXPECT_EQ(0, first.status) << first.output << first.errors;
     EXPECT_EQ(states[0], Now());
-    EXPECT_EQ("G00000.GEN G00001.CFG G00001.GEN G00001.NCF G00002.CFG G00002.GEN G00002.NCF "
-              "G00003.CFG G00003.GEN G00003.NCF G00004.CFG G00004.GEN G00004.NCF G00005.CFG "
-              "G00005.GEN G00005.NCF G00006.CFG G00006.GEN G00006.NCF",
+    // A Config keeps the two files as it wrote them too; a restore does not.
+    EXPECT_EQ("G00000.GEN G00001.CFG G00001.CFW G00001.GEN G00001.NCF G00001.NCW G00002.CFG "
+              "G00002.CFW G00002.GEN G00002.NCF G00002.NCW G00003.CFG G00003.CFW G00003.GEN "
+              "G00003.NCF G00003.NCW G00004.CFG G00004.GEN G00004.NCF G00005.CFG G00005.GEN "
+              "G00005.NCF G00006.CFG G00006.GEN G00006.NCF",
               History());
     const ProgramRun unknown = Restore({"9"});
     EXPECT_EQ(4, unknown.status) << unknown.output;
@@ -142,9 +144,10 @@ TEST_F(GenerationProgramTest, TheFirstStateAndTheLastTenAreKept) {
     std::string expected = "G00000.GEN";
     for (int number = 3; number <= 12; ++number) {
         const std::string name = (number < 10 ? "G0000" : "G000") + std::to_string(number);
-        expected += " " + name + ".CFG " + name + ".GEN " + name + ".NCF";
+        expected +=
+            " " + name + ".CFG " + name + ".CFW " + name + ".GEN " + name + ".NCF " + name + ".NCW";
     }
-    EXPECT_EQ(expected, History());
+    EXPECT_EQ(expected, History()) << "the copies as written go with their generation";
     const ProgramRun gone = Restore({"2"});
     EXPECT_EQ(4, gone.status) << gone.output;
     EXPECT_TRUE(Has(gone.transcript, "SALES: 1154 That configuration is not kept")) << gone.output;
@@ -381,6 +384,72 @@ TEST_F(GenerationProgramTest, ARestoreNamesTheGenerationItGoesBackBefore) {
     EXPECT_EQ(0, dialog.status) << dialog.errors;
     EXPECT_TRUE(HasPart(dialog.transcript, "as it was before generation 1, a Config of "))
         << dialog.transcript.size();
+}
+
+// The change made since the program last wrote a file is shown on its own, before the restore's
+// diff and the question 1152, whether a Config or a restore wrote it last; a store that does not
+// keep what its Config wrote shows the restore as before and still asks.
+TEST_F(GenerationProgramTest, AHandEditIsShownOnItsOwnBeforeTheQuestion) {
+    Configs(2);
+    const std::string written = *Sys(test_support::configFile);
+    EXPECT_EQ(written, Sys(std::string(history) + "\\G00002.CFW"));
+    EXPECT_EQ(Sys(test_support::stopScriptFile), Sys(std::string(history) + "\\G00002.NCW"));
+    const std::string configName = "SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg";
+    const std::string heading =
+        "SALES: preview: Changed on the server since this program last wrote it";
+    auto at = [](const Strings& lines, const std::string& start) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.rfind(start, 0) == 0; }) -
+               lines.begin();
+    };
+    auto expectShownAlone = [&](const std::string& why) {
+        const ProgramRun preview = Restore({"/P"});
+        EXPECT_EQ(0, preview.status) << why << preview.output << preview.errors;
+        const Strings& lines = preview.transcript;
+        const auto shown = at(lines, heading);
+        EXPECT_LT(shown, at(lines, "SALES: preview: --- " + configName +
+                                       " (as this program last wrote it)"))
+            << why << preview.output;
+        EXPECT_LT(at(lines, "SALES: preview: +++ " + configName + " (now)"),
+                  at(lines, "SALES: preview: +; edited by hand"))
+            << why << preview.output;
+        EXPECT_LT(at(lines, "SALES: preview: +; edited by hand"),
+                  at(lines, "SALES: preview: +++ " + configName + " (after restore)"))
+            << why << preview.output;
+        // Only the file edited.
+        EXPECT_FALSE(HasPart(lines, "kstop.ncf (as this program last wrote it)")) << why;
+        const ProgramRun asked = Restore();
+        EXPECT_EQ(exit_status::noneDone, asked.status) << why << asked.output;
+        EXPECT_LT(at(asked.transcript, heading), at(asked.transcript, "SALES: 1152 "))
+            << why << asked.output;
+        EXPECT_LT(at(asked.transcript, "SALES: 1152 "), asked.transcript.size()) << why;
+    };
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                "; edited by hand\r\n" + written);
+    expectShownAlone("a Config wrote it last");
+    // A restore over the edit, then another edit: the restore is what the program wrote last.
+    ASSERT_EQ(0, Restore({"/F"}).status);
+    const std::string restored = *Sys(test_support::configFile);
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                "; edited by hand\r\n" + restored);
+    expectShownAlone("a restore wrote it last");
+
+    // A store kept before Configs kept what they wrote: the restore as before, and the question.
+    Configs(1, 1);
+    const std::string third = *Sys(test_support::configFile);
+    std::filesystem::remove(net.HostPath("SALES", "SYS", std::string(history) + "\\G00004.CFW"));
+    test_support::WriteHostFile(net.HostPath("SALES", "SYS", test_support::configFile),
+                                "; edited by hand\r\n" + third);
+    const ProgramRun old = Restore({"/P"});
+    EXPECT_EQ(0, old.status) << old.output << old.errors;
+    EXPECT_FALSE(HasPart(old.transcript, "since this program last wrote it")) << old.output;
+    EXPECT_TRUE(Has(old.transcript, "SALES: preview: +++ " + configName + " (after restore)"))
+        << old.output;
+    const ProgramRun oldAsked = Restore();
+    EXPECT_EQ(exit_status::noneDone, oldAsked.status) << oldAsked.output;
+    EXPECT_TRUE(Has(oldAsked.transcript, "SALES: 1152 ")) << oldAsked.output;
+    EXPECT_EQ(0, Restore({"/F"}).status);
+    EXPECT_EQ("; edited by hand\r\n" + restored, Sys(test_support::configFile));
 }
 
 // A damaged record refuses only the restores that need it, naming it; a Config that finds one

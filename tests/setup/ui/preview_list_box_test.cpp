@@ -109,4 +109,35 @@ TEST_F(PreviewListTest, ShowsEveryLineWholeInTheFixedPitchFont) {
     EXPECT_TRUE(dialog.DestroyWindow());
 }
 
+// A restore's preview over a change made by hand: the change on its own comes first, under its
+// heading, then the restore's own diff.
+TEST_F(PreviewListTest, ShowsAHandEditOnItsOwnFirst) {
+    ConfigPreview preview;
+    preview.restore = true;
+    preview.config = {"SALES/SYS:\\KEELVANE\\NLM\\mediasvc.cfg", true,
+                      "; by hand\r\n[NLM]\r\nNLM1=\r\n", "[NLM]\r\nNLM1=x\r\n"};
+    preview.script = {"SALES/SYS:\\SYSTEM\\kstop.ncf", true, "UNLOAD MEDIASVC\r\n",
+                      "UNLOAD MEDIASVC\r\n"};
+    preview.handEdits = {{preview.config.name, true, "[NLM]\r\nNLM1=\r\n", preview.config.before}};
+    PreviewDialog dialog(preview, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    Strings rows;
+    for (int i = 0; i < dialog.lines.GetCount(); ++i) {
+        std::string row;
+        dialog.lines.GetText(i, row);
+        rows.push_back(row);
+    }
+    auto at = [&rows](const std::string& start) {
+        return std::find_if(rows.begin(), rows.end(),
+                            [&](const std::string& row) { return row.rfind(start, 0) == 0; }) -
+               rows.begin();
+    };
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(0, rows[0].rfind("Changed on the server since", 0)) << rows[0];
+    EXPECT_LT(at("--- " + preview.config.name), at("+; by hand"));
+    EXPECT_LT(at("+; by hand"), at("-; by hand"));
+    EXPECT_LT(at("-; by hand"), static_cast<long>(rows.size()));
+    EXPECT_TRUE(dialog.DestroyWindow());
+}
+
 } // namespace
