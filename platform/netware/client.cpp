@@ -6,6 +6,7 @@
 #include "platform/netware/semaphore_file.h"
 #include "platform/netware/workstation_file.h"
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/folder_cache.h"
 #include "platform/win/kernel/host_files.h"
 
 #include <sys/stat.h>
@@ -35,6 +36,7 @@ struct Volume {
     bool link = false;
     dev_t device = 0; // of the entry, while it is a folder and no link
     ino_t inode = 0;
+    unsigned long stretch = 0; // the file layer's stretch of cached folders it was seen in
 };
 
 struct Server {
@@ -63,6 +65,7 @@ struct Client {
     // that names another file before it asks for anything (StartupWith) never shows it.
     std::string complaint;
     std::vector<Server> servers;
+    mutable int lastFound = -1; // the server last found by name: a run asks for one many times
     int defaultServer = -1;
     bool configPreview = true;
     std::map<uint32_t, HeldSemaphore> semaphores;
@@ -94,9 +97,15 @@ void CopyOut(char* buffer, size_t size, const std::string& text) {
 }
 
 int FindServer(const Client& client, std::string_view name) {
+    const int last = client.lastFound;
+    if (last >= 0 && static_cast<size_t>(last) < client.servers.size() &&
+        EqualNoCase(client.servers[last].name, name))
+        return last;
     for (size_t i = 0; i < client.servers.size(); ++i) {
-        if (EqualNoCase(client.servers[i].name, name))
-            return static_cast<int>(i);
+        if (EqualNoCase(client.servers[i].name, name)) {
+            client.lastFound = static_cast<int>(i);
+            return client.lastFound;
+        }
     }
     return -1;
 }
@@ -199,11 +208,18 @@ std::optional<Volume> FindVolume(const Server& server, std::string_view volume) 
     return found;
 }
 
-// Whether a volume found earlier is still the same folder, by one look at its entry.
-bool StillThere(const Volume& volume) {
+// Whether a volume found earlier is still the same folder, by one look at its entry; none within
+// the stretch of cached folders it was seen in, in which no one else changes the server.
+bool StillThere(Volume& volume) {
+    const unsigned long stretch = win::CachedStretch();
+    if (stretch != 0 && volume.stretch == stretch)
+        return true;
     struct stat entry {};
-    return !volume.link && volume.inode != 0 && ::lstat(volume.folder.c_str(), &entry) == 0 &&
-           S_ISDIR(entry.st_mode) && entry.st_dev == volume.device && entry.st_ino == volume.inode;
+    if (volume.link || volume.inode == 0 || ::lstat(volume.folder.c_str(), &entry) != 0 ||
+        !S_ISDIR(entry.st_mode) || entry.st_dev != volume.device || entry.st_ino != volume.inode)
+        return false;
+    volume.stretch = stretch;
+    return true;
 }
 
 std::optional<Volume> VolumeFolder(const Server& server, std::string_view volume) {
@@ -212,9 +228,10 @@ std::optional<Volume> VolumeFolder(const Server& server, std::string_view volume
     if (known != server.volumes.end() && StillThere(known->second))
         return known->second;
     std::optional<Volume> found = FindVolume(server, volume);
-    if (found)
+    if (found) {
+        found->stretch = win::CachedStretch();
         server.volumes[key] = *found;
-    else if (known != server.volumes.end())
+    } else if (known != server.volumes.end())
         server.volumes.erase(known);
     return found;
 }
@@ -693,6 +710,15 @@ uint16_t CheckSemaphoreHold(uint16_t connection, uint32_t semaphoreHandle) {
         return found.failure;
     return HoldStillValid(found.held->second.folder, found.held->second.name) ? SUCCESSFUL
                                                                               : SEMAPHORE_HOLD_LOST;
+}
+
+uint16_t CheckSemaphoreLease(uint16_t connection, uint32_t semaphoreHandle) {
+    const HeldOnServer found = FindHeldSemaphore(Started(), connection, semaphoreHandle);
+    if (found.failure != SUCCESSFUL)
+        return found.failure;
+    return HoldWithinLease(found.held->second.folder, found.held->second.name)
+               ? SUCCESSFUL
+               : SEMAPHORE_HOLD_LOST;
 }
 
 namespace {

@@ -99,6 +99,8 @@ uint16_t CloseSemaphore(uint16_t connection, uint32_t semaphoreHandle);
 // lease has run out (by this process's clock since its last renewal: a process stopped or
 // suspended past it) or its holder line is gone from the server. A hold lost stays lost.
 uint16_t CheckSemaphoreHold(uint16_t connection, uint32_t semaphoreHandle);
+// The same by this process's clock alone, without asking the server: cheap enough for every write.
+uint16_t CheckSemaphoreLease(uint16_t connection, uint32_t semaphoreHandle);
 
 // A holder of a semaphore that this process does not hold itself, as the server knows it.
 struct SemaphoreHolderInfo {

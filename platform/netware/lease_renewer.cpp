@@ -77,14 +77,18 @@ public:
         return lost;
     }
 
+    bool WithinLease(const std::string& folder, const std::string& name) {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto held = holds.find({folder, name});
+        if (held == holds.end() || held->second.lost ||
+            AwakeClock() - held->second.renewed > static_cast<double>(SemaphoreLease()))
+            return Lose(folder, name);
+        return true;
+    }
+
     bool StillHeld(const std::string& folder, const std::string& name) {
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            auto held = holds.find({folder, name});
-            if (held == holds.end() || held->second.lost ||
-                AwakeClock() - held->second.renewed > static_cast<double>(SemaphoreLease()))
-                return Lose(folder, name);
-        }
+        if (!WithinLease(folder, name))
+            return false;
         if (FindOwnHolderLine(folder, name) != SemaphoreResult::Done) {
             std::lock_guard<std::mutex> guard(mutex);
             return Lose(folder, name);
@@ -152,6 +156,10 @@ int RenewHoldsNow() {
 
 bool HoldStillValid(const std::string& serverFolder, const std::string& name) {
     return TheRenewer().StillHeld(serverFolder, name);
+}
+
+bool HoldWithinLease(const std::string& serverFolder, const std::string& name) {
+    return TheRenewer().WithinLease(serverFolder, name);
 }
 
 } // namespace netware

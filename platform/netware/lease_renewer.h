@@ -18,5 +18,8 @@ int RenewHoldsNow();
 // own clock since its last renewal (a process stopped or suspended for longer has lost it, for
 // good), and its holder line is on the server.
 bool HoldStillValid(const std::string& serverFolder, const std::string& name);
+// Its first half, asked of this process alone: the lease has not run out since the last renewal.
+// No other workstation takes a hold whose lease runs, so a write made within it is fenced.
+bool HoldWithinLease(const std::string& serverFolder, const std::string& name);
 
 } // namespace netware

@@ -13,6 +13,7 @@
 #include "platform/setupkit/install.h"
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/folder_cache.h"
 #include "platform/win/kernel/folders.h"
 
 #include <algorithm>
@@ -138,6 +139,8 @@ void ListWrites(ConfigPlan& plan) {
 }
 
 bool ServerStillAsPlanned(const ConfigPlan& plan) {
+    // Others' changes since the plan are what is looked for: the folders are listed afresh.
+    win::LookAfresh();
     for (const ConfigPlan::Read& read : plan.reads)
         if (!StillAsRead(plan, read))
             return false;

@@ -18,6 +18,7 @@
 #include "platform/win/kernel/digest.h"
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/file_claim.h"
+#include "platform/win/kernel/folder_cache.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/shown_text.h"
@@ -327,6 +328,7 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
     // a change while the question was shown leaves everything as it is; then it is taken over and
     // read once more, and acted on only as it is now.
     if (rule != RecoveryRule::UndoHeld) {
+        win::LookAfresh();
         const Found again = Inspect(state);
         if (again.text != found.text || !SameState(asked, again.report)) {
             prompter.Stop(string_id::recoveryChangedSince);
@@ -336,6 +338,7 @@ int16_t RecoverUnfinishedConfig(SetupState& state, Prompter& prompter, RecoveryR
             prompter.Stop(string_id::recoveryFailed);
             return -1;
         }
+        win::LookAfresh();
         found = Inspect(state);
         if (!SameState(asked, found.report)) {
             prompter.Stop(string_id::recoveryChangedSince);

@@ -16,6 +16,8 @@
 #include "setup/model/string_ids.h"
 #include "setup/server/server_discovery.h"
 
+#include "platform/win/kernel/folder_cache.h"
+
 #include <algorithm>
 
 // The prompter the runs below are given: the caller's, with what the job needs to know of the
@@ -121,6 +123,8 @@ void ChangerSetup::ForgetServer() {
 }
 
 void ChangerSetup::Load(Recovery recovery) {
+    // Each folder looked at once while the server is read (again, afresh, under a lock taken).
+    const win::CachedFolders looked;
     SelectServer(state, *asker, state.serverName);
     recoveryPending = false;
     recoveryRefusal = 0;

@@ -5,12 +5,14 @@
 #include "setup/model/string_ids.h"
 
 #include "platform/netware/client.h"
+#include "platform/win/kernel/folder_cache.h"
 #include "platform/win/kernel/shown_text.h"
 #include "platform/win/kernel/write_fence.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,31 +36,47 @@ std::mutex heldGuard;
 std::vector<const ConfigLock*> heldLocks;
 std::atomic<bool> lost{false};
 
-bool LocksStillHeld() {
+// askServer: each holder line read back too; else each lease by this process's clock alone.
+bool LocksStillHeld(bool askServer) {
     if (lost)
         return false;
     std::lock_guard<std::mutex> guard(heldGuard);
     for (const ConfigLock* lock : heldLocks)
-        if (!lock->StillHeld()) {
+        if (!(askServer ? lock->StillHeld() : lock->WithinLease())) {
             lost = true;
             return false;
         }
     return true;
 }
 
+// The fence on every write: the leases, with no call to the server. The commit's own checks
+// (ConfigLocksStillHeld) read the holder lines back as well.
+bool LocksWithinLease() {
+    return LocksStillHeld(false);
+}
+
+// While a lock is held no other program changes the server's folders: each is looked at once.
+std::optional<win::CachedFolders> cachedFolders;
+
 void Register(const ConfigLock* lock) {
     std::lock_guard<std::mutex> guard(heldGuard);
-    if (heldLocks.empty())
+    if (heldLocks.empty()) {
         lost = false;
+        // What was looked at before the lock may have changed since: looked at afresh.
+        cachedFolders.emplace();
+        win::LookAfresh();
+    }
     heldLocks.push_back(lock);
-    win::SetWriteFence(LocksStillHeld);
+    win::SetWriteFence(LocksWithinLease);
 }
 
 void Unregister(const ConfigLock* lock) {
     std::lock_guard<std::mutex> guard(heldGuard);
     std::erase(heldLocks, lock);
-    if (heldLocks.empty())
+    if (heldLocks.empty()) {
         win::SetWriteFence(nullptr);
+        cachedFolders.reset();
+    }
 }
 
 } // namespace
@@ -134,12 +152,16 @@ bool ConfigLock::StillHeld() const {
     return held && netware::CheckSemaphoreHold(connection, semaphore) == netware::SUCCESSFUL;
 }
 
+bool ConfigLock::WithinLease() const {
+    return held && netware::CheckSemaphoreLease(connection, semaphore) == netware::SUCCESSFUL;
+}
+
 bool ConfigLocksStillHeld() {
-    return LocksStillHeld();
+    return LocksStillHeld(true);
 }
 
 int16_t CheckConfigLocksHeld(Prompter& prompter) {
-    if (LocksStillHeld())
+    if (LocksStillHeld(true))
         return 0;
     prompter.Stop(string_id::configLockLost);
     return -1;

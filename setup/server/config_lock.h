@@ -45,6 +45,8 @@ public:
     void Release();
     // Whether this program still holds the lock (see above).
     bool StillHeld() const;
+    // The same by this process's clock alone (the server not asked).
+    bool WithinLease() const;
 
 private:
     uint16_t connection = 0;

@@ -10,9 +10,11 @@
 namespace win {
 
 std::string Sha256Hex(std::string_view bytes) {
+    // Fetched once: an implicit fetch at every digest takes the library's locks each time.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1 ||
+    if (!sha256 || EVP_Digest(bytes.data(), bytes.size(), digest, &size, sha256, nullptr) != 1 ||
         size != 32) {
         // Only a libcrypto without SHA-256 (a broken installation) gets here: no digest can be
         // trusted, so nothing may be written on its word.

@@ -133,6 +133,8 @@ struct Resolved {
     std::string hostPath;
     std::vector<std::string> names;    // as the host spells them, new ones as given
     std::optional<struct stat> status; // of hostPath, when the walk looked at it last
+    bool there = false;                // the last name was found, not as a link
+    bool absent = false;               // a name was not found: what the path names is not there
 };
 
 // Walks the names down from root, matching each against the host without regard to case. A
@@ -146,13 +148,16 @@ std::optional<Resolved> Walk(const Located& located, bool followLast) {
     Resolved out;
     out.hostPath = *root;
     bool onHost = true;
+    out.absent = false;
     for (const std::string& name : located.names) {
         out.status.reset();
+        out.there = false;
         std::optional<detail::FoundEntry> entry;
         if (onHost)
             entry = detail::FindEntry(out.hostPath, name);
         if (!entry) {
             onHost = false;
+            out.absent = true;
             out.hostPath = JoinHost(out.hostPath, name);
             out.names.push_back(name);
             continue;
@@ -168,6 +173,7 @@ std::optional<Resolved> Walk(const Located& located, bool followLast) {
         out.hostPath = candidate;
         out.names.push_back(std::move(entry->name));
         out.status = last && !entry->link ? entry->status : std::nullopt;
+        out.there = last && !entry->link;
     }
     return out;
 }
@@ -305,10 +311,12 @@ bool PathExists(const std::string& path) {
     std::optional<Resolved> resolved = Resolve(path, Utf8FromAnsi);
     if (!resolved)
         return false;
-    // The walk looked at the last name as it is spelt on the host, unless it was a link (then
+    // The walk found the last name as it is spelt on the host, unless it was a link (then
     // resolved to its target) or not there.
-    if (resolved->status)
+    if (resolved->there)
         return true;
+    if (resolved->absent)
+        return false;
     struct stat info {};
     return ::stat(resolved->hostPath.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }

@@ -4,6 +4,7 @@
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/file_calls_p.h"
+#include "platform/win/kernel/folder_cache_p.h"
 #include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/host_replace_p.h"
 #include "platform/win/kernel/write_fence.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -277,6 +279,8 @@ void File::Open(const std::string& path, unsigned flags) {
         ::close(handle);
         throw FileError(FileError::hardIO, path, error);
     }
+    if (create && S_ISREG(info.st_mode))
+        detail::NoteEntry(detail::DirectoryOf(*host), detail::NameOf(*host), DT_REG);
     if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
         (reads && !S_ISREG(info.st_mode))) {
         ::close(handle);

@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/file_batch.h"
+#include "platform/win/kernel/folder_cache_p.h"
 #include "platform/win/kernel/folders.h"
 #include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/write_fence.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace win {
@@ -30,6 +32,7 @@ std::optional<std::string> LinkAsOwnTemporary(const std::string& path) {
                       seed + 0x9E3779B9u * counter++);
         const std::string linked = (folder == "/" ? "" : folder) + "/" + name;
         if (::link(host->c_str(), linked.c_str()) == 0) {
+            detail::NoteEntry(folder, name, DT_REG);
             detail::SyncDirectory(folder);
             return std::string(name);
         }

@@ -2,6 +2,7 @@
 #include "platform/win/kernel/folders.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/folder_cache_p.h"
 #include "platform/win/kernel/host_fs_p.h"
 #include "platform/win/kernel/host_replace_p.h"
 #include "platform/win/kernel/write_fence.h"
@@ -24,8 +25,10 @@ bool CreateFolder(const std::string& path) {
     if (!parent)
         return false;
     const std::string name = detail::NameOf(*host);
-    if (::mkdirat(parent->Descriptor(), name.c_str(), 0777) == 0)
+    if (::mkdirat(parent->Descriptor(), name.c_str(), 0777) == 0) {
+        detail::NoteEntry(parent->Path(), name, DT_DIR);
         return parent->Sync();
+    }
     struct stat info {};
     return errno == EEXIST &&
            ::fstatat(parent->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -40,8 +43,11 @@ bool RemoveEmptyFolder(const std::string& path) {
     const std::shared_ptr<const detail::HostFolder> parent = detail::OpenFolderOf(*host);
     if (!parent)
         return errno == ENOENT;
-    if (::unlinkat(parent->Descriptor(), detail::NameOf(*host).c_str(), AT_REMOVEDIR) == 0)
+    if (::unlinkat(parent->Descriptor(), detail::NameOf(*host).c_str(), AT_REMOVEDIR) == 0) {
+        detail::NoteNoEntry(parent->Path(), detail::NameOf(*host));
+        detail::NoteNoFolder(*host);
         return parent->Sync();
+    }
     return errno == ENOENT;
 }
 
@@ -49,6 +55,8 @@ std::optional<std::vector<std::string>> ListFolderFiles(const std::string& path)
     std::optional<std::string> host = ResolvePath(path);
     if (!host)
         return std::nullopt;
+    if (detail::FoldersCached())
+        return detail::CachedNames(*host, true);
     DIR* listing = ::opendir(host->c_str());
     if (!listing)
         return std::nullopt;

@@ -3,6 +3,8 @@
 
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/file_calls_p.h"
+#include "platform/win/kernel/folder_cache_p.h"
+#include "platform/win/kernel/host_replace_p.h"
 #include "platform/win/kernel/no_case.h"
 #include "platform/win/kernel/write_fence.h"
 #include <algorithm>
@@ -22,6 +24,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
     WriteStep(fd, data, size);
     if (!WriteFenceOpen())
         return false;
+    NoteContentChange();
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
@@ -93,6 +96,8 @@ std::string HostWorkingDirectory() {
 }
 
 std::optional<FoundEntry> FindEntry(const std::string& directory, const std::string& name) {
+    if (std::optional<std::optional<FoundEntry>> cached = CachedEntry(directory, name))
+        return *cached;
     struct stat info {};
     std::string exact = directory == "/" ? "/" + name : directory + "/" + name;
     if (::lstat(exact.c_str(), &info) == 0)
@@ -130,7 +135,10 @@ HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followL
     };
     // Without blocking, so that a pipe cannot hold the open up for ever; it is refused below.
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
-    int fd = ::open(hostPath.c_str(), flags);
+    // In a cached folder, through its descriptor: what was looked at is what is read.
+    const std::shared_ptr<const HostFolder> folder = CachedFolder(DirectoryOf(hostPath));
+    int fd = folder ? ::openat(folder->Descriptor(), NameOf(hostPath).c_str(), flags)
+                    : ::open(hostPath.c_str(), flags);
     if (fd < 0) {
         int error = errno;
         if (error == ENOENT || error == ENOTDIR)
@@ -155,7 +163,7 @@ HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followL
         ::close(fd);
         return fail(HostReadFailure::TooLarge);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A regular file is read the same with or without blocking: the flag can stay.
     std::string text;
     text.reserve(static_cast<size_t>(info.st_size));
     char buffer[8192];

@@ -4,6 +4,7 @@
 
 #include "platform/win/kernel/crash_hook_p.h"
 #include "platform/win/kernel/file_calls_p.h"
+#include "platform/win/kernel/folder_cache_p.h"
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,7 +13,9 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -42,22 +45,27 @@ pid_t TemporaryOwner(std::string_view entry) {
 // A killed writer leaves its temporary file behind; the next replace in the folder removes it.
 // A file whose process still runs may be on its way to its place, and stays.
 void RemoveLeftTemporaries(const HostFolder& folder) {
-    const int listed = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!listing) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
+    if (!FirstSweepOf(folder.Path()))
+        return; // swept already while the folder is cached: no one else adds to it meanwhile
+    std::optional<std::vector<std::string>> names = CachedNames(folder.Path(), false);
+    if (!names) {
+        const int listed = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+        if (!listing) {
+            if (listed >= 0)
+                ::close(listed);
+            return;
+        }
+        names.emplace();
+        while (const dirent* entry = ::readdir(listing))
+            names->emplace_back(entry->d_name);
+        ::closedir(listing);
     }
-    std::vector<std::string> left;
-    while (const dirent* entry = ::readdir(listing)) {
-        pid_t owner = TemporaryOwner(entry->d_name);
+    for (const std::string& entry : *names) {
+        const pid_t owner = TemporaryOwner(entry);
         if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
-            left.push_back(entry->d_name);
+            folder.Remove(entry);
     }
-    ::closedir(listing);
-    for (const std::string& entry : left)
-        folder.Remove(entry);
 }
 
 // What a new file is made with when it takes no other's mode: what the process's mask allows.
@@ -83,20 +91,34 @@ int CreateTemporary(const HostFolder& folder, std::string& name) {
         name = text;
         int fd = ::openat(folder.Descriptor(), text,
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0)
+        if (fd >= 0) {
             RecordCreate(fd, folder.PathOf(name));
+            NoteEntry(folder.Path(), name, DT_REG);
+        }
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-// Each name of a canonical path opened in turn, none of them followed if it is a link.
+} // namespace
+
 int OpenFolderNoLinks(const std::string& hostPath) {
-    if (hostPath.empty() || hostPath.front() != '/') {
+    if (hostPath.empty() || hostPath.front() != '/' || hostPath.find("/../") != std::string::npos ||
+        (hostPath.size() >= 3 && hostPath.compare(hostPath.size() - 3, 3, "/..") == 0)) {
         errno = ENOENT;
         return -1;
     }
+    // One call where the kernel has it: the whole path, refused if any name on it is a link.
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long opened = ::syscall(SYS_openat2, AT_FDCWD, hostPath.c_str(), &how, sizeof how);
+    if (opened >= 0)
+        return static_cast<int>(opened);
+    if (errno != ENOSYS && errno != EPERM)
+        return -1; // a link on the way (ELOOP), a name missing, ...
+    // Else each name opened in turn, none of them followed if it is a link.
     int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     size_t at = 1;
     while (fd >= 0 && at < hostPath.size()) {
@@ -121,8 +143,6 @@ int OpenFolderNoLinks(const std::string& hostPath) {
     }
     return fd;
 }
-
-} // namespace
 
 HostFolder::HostFolder(const std::string& hostPath)
     : path(hostPath), fd(OpenFolderNoLinks(hostPath)) {}
@@ -149,13 +169,20 @@ bool HostFolder::Remove(const std::string& name) const {
     RemoveStep(PathOf(name));
     if (!WriteFenceOpen())
         return false;
-    if (::unlinkat(fd, name.c_str(), 0) != 0)
-        return errno == ENOENT;
+    if (::unlinkat(fd, name.c_str(), 0) != 0) {
+        if (errno != ENOENT)
+            return false;
+        NoteNoEntry(path, name);
+        return true;
+    }
+    NoteNoEntry(path, name);
     RecordRemove(PathOf(name));
     return true;
 }
 
 std::shared_ptr<const HostFolder> OpenFolderOf(const std::string& hostPath) {
+    if (FoldersCached())
+        return CachedFolder(DirectoryOf(hostPath));
     auto folder = std::make_shared<const HostFolder>(DirectoryOf(hostPath));
     if (!folder->IsOpen())
         return nullptr;
@@ -171,7 +198,10 @@ bool RemoveHostEntry(const std::string& hostPath) {
 
 std::optional<FileMode> ModeOfFile(const std::string& hostPath) {
     struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const std::shared_ptr<const HostFolder> folder = CachedFolder(DirectoryOf(hostPath));
+    const int looked = folder ? ::fstatat(folder->Descriptor(), NameOf(hostPath).c_str(), &info, 0)
+                              : ::stat(hostPath.c_str(), &info);
+    if (looked != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return FileMode{static_cast<mode_t>(info.st_mode & 07777), info.st_uid, info.st_gid};
 }
@@ -224,11 +254,14 @@ int CloseReplacement(Replacement& replacement) {
         RecordSync(fd);
     if (error == 0) {
         FileMode mode = replacement.mode;
+        // The program never changes its user or group.
+        static const uid_t user = ::geteuid();
+        static const gid_t group = ::getegid();
         if (!replacement.keepMode)
-            mode = {NewFileMode(), ::geteuid(), ::getegid()};
+            mode = {NewFileMode(), user, group};
         // The owner stays only where we may give the file away (as root); else it becomes ours.
         // Given away, the mode is set after, since a change of owner clears set-id bits.
-        if (mode.owner != ::geteuid() || mode.group != ::getegid())
+        if (mode.owner != user || mode.group != group)
             (void)!::fchown(fd, mode.owner, mode.group);
         if (::fchmod(fd, mode.mode) != 0)
             error = errno;
@@ -251,6 +284,8 @@ int PutReplacement(Replacement& replacement) {
         replacement.folder->Remove(replacement.temporaryName);
         return error;
     }
+    NoteNoEntry(replacement.folder->Path(), replacement.temporaryName);
+    NoteEntry(replacement.folder->Path(), replacement.name, DT_REG);
     RecordRename(replacement.temporary, replacement.hostPath);
     return 0;
 }

@@ -20,6 +20,8 @@ namespace win::detail {
 class HostFolder {
 public:
     explicit HostFolder(const std::string& hostPath);
+    // The folder at hostPath already opened as descriptor, which it now owns.
+    HostFolder(const std::string& hostPath, int descriptor) : path(hostPath), fd(descriptor) {}
     HostFolder(const HostFolder&) = delete;
     HostFolder& operator=(const HostFolder&) = delete;
     ~HostFolder();
@@ -39,7 +41,12 @@ private:
     int fd = -1;
 };
 
-// The folder of hostPath opened as HostFolder does; nothing (errno set) when it cannot be.
+// The descriptor of the folder at the canonical hostPath, opened with no link followed anywhere
+// on its way; -1 with errno set when it cannot be.
+int OpenFolderNoLinks(const std::string& hostPath);
+
+// The folder of hostPath opened as HostFolder does (once, while folders are cached); nothing
+// (errno set) when it cannot be.
 std::shared_ptr<const HostFolder> OpenFolderOf(const std::string& hostPath);
 
 // Removes the file at hostPath; true when it is gone (or was not there).

@@ -3,6 +3,8 @@
 
 #include "platform/win/kernel/drives.h"
 #include "platform/win/kernel/drives_p.h"
+#include "platform/win/kernel/folder_cache.h"
+#include "platform/win/kernel/folder_cache_p.h"
 #include "platform/win/kernel/host_files.h"
 #include "platform/win/kernel/host_replace_p.h"
 #include "platform/win/kernel/profile_document.h"
@@ -64,6 +66,10 @@ struct Cache {
     ProfileDocument document;
     bool holding = false;
     bool held = false; // the document holds writes the disk has not seen
+    // Found unchanged within this stretch of cached folders, with this many changes of the file
+    // layer's own made so far: no one else writes then, so nothing need be looked at again.
+    unsigned long checkedStretch = 0;
+    unsigned long checkedChanges = 0;
 };
 
 Cache& TheCache() {
@@ -101,9 +107,18 @@ Disk ReadDisk(const std::string& host, std::string& text, Stamp& stamp) {
     return Disk::Unreadable;
 }
 
+void Checked(Cache& cache) {
+    cache.checkedStretch = CachedStretch();
+    cache.checkedChanges = detail::OwnChanges();
+}
+
 // Whether the file on the disk is still the one the cache was read from. looked: its status
 // just now, when the caller has it.
 bool Unchanged(Cache& cache, const std::optional<struct stat>& looked = std::nullopt) {
+    const unsigned long stretch = CachedStretch();
+    if (stretch != 0 && cache.checkedStretch == stretch &&
+        cache.checkedChanges == detail::OwnChanges())
+        return true;
     struct stat info {};
     Stamp now;
     if (looked)
@@ -114,8 +129,10 @@ bool Unchanged(Cache& cache, const std::optional<struct stat>& looked = std::nul
         return false;
     if (!(now == cache.stamp))
         return false;
-    if (Settled(now, cache.seen))
+    if (Settled(now, cache.seen)) {
+        Checked(cache);
         return true;
+    }
     const timespec seen = Now();
     std::string text;
     Stamp again;
@@ -125,6 +142,7 @@ bool Unchanged(Cache& cache, const std::optional<struct stat>& looked = std::nul
     cache.seen = seen;
     if (Settled(now, seen))
         cache.onDisk.clear();
+    Checked(cache);
     return true;
 }
 
@@ -157,6 +175,7 @@ ProfileDocument* Load(const std::string& host,
     if (!Settled(stamp, seen))
         cache.onDisk = text;
     cache.document = ProfileDocument(std::move(text));
+    Checked(cache);
     return &cache.document;
 }
 
@@ -180,6 +199,7 @@ bool Store(Cache& cache) {
     if (!Settled(cache.stamp, seen))
         cache.onDisk = cache.document.Text();
     cache.held = false;
+    Checked(cache);
     return true;
 }
 
