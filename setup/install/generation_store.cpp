@@ -404,12 +404,13 @@ GenerationFiles PlanGeneration(const SetupState& state, Generation::Kind kind, i
 
 // Best effort, after the commit and outside its record: the copies are only ever shown, and
 // each is shown only while its digest is the record's after, so one lost or cut by a crash
-// only leaves the preview without the hand edit on its own. Nor are they steps of the run that
-// the tests kill or record.
+// only leaves the preview without the hand edit on its own: they need no sync either. Nor are
+// they steps of the run that the tests kill or record.
 void KeepWrittenCopies(const SetupState& state, int number, const std::string& config,
                        const std::string& script) {
     const win::UnrecordedFileCalls noSteps;
     win::FileBatch batch;
+    batch.WithoutSyncs();
     const int entries[] = {
         batch.Replace(WrittenConfigPath(state, number), config, ConfigOnServer(state)),
         batch.Replace(WrittenScriptPath(state, number), script, ScriptOnServer(state))};

@@ -71,7 +71,7 @@ Entry IntentRecord(const std::vector<Entry>& group) {
     return record;
 }
 
-std::string WriteTemporary(Entry& e, size_t number) {
+std::string WriteTemporary(Entry& e, size_t number, bool writeback = true) {
     e.temporary = Folder(e.destination) + "/.~floor" + std::to_string(number);
     e.fd = ::open(e.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (e.fd < 0)
@@ -82,13 +82,43 @@ std::string WriteTemporary(Entry& e, size_t number) {
             return "cannot write " + e.temporary;
         at += static_cast<size_t>(n);
     }
-    ::sync_file_range(e.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (writeback)
+        ::sync_file_range(e.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return {};
+}
+
+// A generation's copies of what a Config wrote, written after the transaction and never synced:
+// each is worth only what its digest in the record vouches for.
+bool WrittenCopy(const Entry& e) {
+    const std::string name = NameOf(e.destination);
+    return name.size() > 4 && (name.compare(name.size() - 4, 4, ".CFW") == 0 ||
+                               name.compare(name.size() - 4, 4, ".NCW") == 0);
+}
+
+std::string WriteCopies(std::vector<Entry>& copies) {
+    for (Entry& e : copies) {
+        if (std::string error =
+                WriteTemporary(e, 1000 + static_cast<size_t>(&e - copies.data()), false);
+            !error.empty())
+            return error;
+        if (::close(e.fd) != 0 || ::rename(e.temporary.c_str(), e.destination.c_str()) != 0)
+            return "cannot put " + e.temporary + " in place";
+    }
+    copies.clear();
     return {};
 }
 
 std::string WriteGroup(std::vector<Entry>& group) {
+    std::vector<Entry> copies;
+    for (auto e = group.begin(); e != group.end();)
+        if (WrittenCopy(*e)) {
+            copies.push_back(std::move(*e));
+            e = group.erase(e);
+        } else {
+            ++e;
+        }
     if (group.empty())
-        return {};
+        return WriteCopies(copies);
     if (std::string error = MakeFolders(group); !error.empty())
         return error;
     Entry record = IntentRecord(group);
@@ -121,7 +151,7 @@ std::string WriteGroup(std::vector<Entry>& group) {
     if (::unlink(record.destination.c_str()) != 0)
         return "cannot remove " + record.destination;
     group.clear();
-    return {};
+    return WriteCopies(copies);
 }
 
 } // namespace

@@ -115,7 +115,8 @@ int FileBatch::Write() {
             return static_cast<int>(i);
         // Its writeback begins now, so that the syncs below wait for writes already under way.
         // Only a hint: the sync is what makes it durable, and a file system without it is fine.
-        ::sync_file_range(entry.replacement.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (syncs)
+            ::sync_file_range(entry.replacement.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         if (onProgress)
             onProgress(entry.size);
     }
@@ -124,7 +125,7 @@ int FileBatch::Write() {
         Entry& entry = *entries[i];
         if (entry.removal || entry.written)
             continue;
-        if (detail::CloseReplacement(entry.replacement) != 0) {
+        if (detail::CloseReplacement(entry.replacement, syncs) != 0) {
             entry.inPlace = true; // the temporary is gone already
             return static_cast<int>(i);
         }
@@ -169,13 +170,18 @@ bool FileBatch::PutInPlace(const std::vector<int>& order, Folders which) {
             onProgress(entry.size);
         touch(entry);
     }
-    for (const auto& [path, folder] : folders)
-        done = folder->Sync() && done;
+    if (syncs)
+        for (const auto& [path, folder] : folders)
+            done = folder->Sync() && done;
     return done;
 }
 
 void FileBatch::KeepTemporaries() {
     keep = true;
+}
+
+void FileBatch::WithoutSyncs() {
+    syncs = false;
 }
 
 } // namespace win

@@ -83,6 +83,10 @@ public:
 
     // The temporaries not put in place stay on the disk when the batch ends.
     void KeepTemporaries();
+    // Neither the temporaries nor the folders are synced: for files nothing relies on after a
+    // crash (each vouched for by a digest kept elsewhere, and worth nothing when it does not
+    // match), whose writes a crash may lose or tear.
+    void WithoutSyncs();
     // Removes the temporaries not put in place now, and forgets them: for a program that ends
     // without unwinding.
     void Abandon();
@@ -93,6 +97,7 @@ private:
               std::optional<std::string_view> borrowed);
     std::vector<std::unique_ptr<Entry>> entries;
     bool keep = false;
+    bool syncs = true;
     Failure failure;
     std::function<void(uint64_t)> onProgress;
 };

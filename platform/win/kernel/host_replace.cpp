@@ -246,11 +246,11 @@ bool BeginReplace(const std::string& hostPath, Replacement& replacement,
     return replacement.fd >= 0;
 }
 
-int CloseReplacement(Replacement& replacement) {
+int CloseReplacement(Replacement& replacement, bool sync) {
     int fd = replacement.fd;
     replacement.fd = -1;
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-    if (error == 0)
+    int error = !sync || ::fsync(fd) == 0 ? 0 : errno;
+    if (error == 0 && sync)
         RecordSync(fd);
     if (error == 0) {
         FileMode mode = replacement.mode;

@@ -89,9 +89,10 @@ struct Replacement {
 bool BeginReplace(const std::string& hostPath, Replacement& replacement,
                   const std::optional<FileMode>& like = std::nullopt);
 int FinishReplace(Replacement& replacement);
-// FinishReplace in two: the temporary synced and closed (removed on failure), then renamed over
-// hostPath (removed on failure); neither syncs the folder. 0, or the errno of the failure.
-int CloseReplacement(Replacement& replacement);
+// FinishReplace in two: the temporary synced (unless sync is false) and closed (removed on
+// failure), then renamed over hostPath (removed on failure); neither syncs the folder. 0, or the
+// errno of the failure.
+int CloseReplacement(Replacement& replacement, bool sync = true);
 int PutReplacement(Replacement& replacement);
 void AbandonReplace(Replacement& replacement);
 
