@@ -30,10 +30,9 @@ StopSignals::StopSignals() : saved(std::make_unique<Saved>()) {
     ::sigaction(SIGTERM, &action, &saved->terminate);
 }
 
-StopSignals::~StopSignals() {
-    ::sigaction(SIGINT, &saved->interrupt, nullptr);
-    ::sigaction(SIGTERM, &saved->terminate, nullptr);
-}
+// The handlers stay: between the run's end and the process's, a signal would otherwise end a
+// process whose every server is done and told with a status that says it stopped.
+StopSignals::~StopSignals() = default;
 
 int StopSignals::Caught() const {
     return caught;

@@ -7,8 +7,9 @@
 
 namespace win {
 
-// While one lives, SIGINT and SIGTERM are noted (Caught) instead of ending the process; the
-// handlers before it come back when it goes.
+// Once one is made, SIGINT and SIGTERM are noted (Caught) instead of ending the process, until
+// it ends: a stop asked after the run's last server, while the process exits, changes nothing of
+// a run already whole, nor the status it reports.
 class StopSignals {
 public:
     StopSignals();
