@@ -168,6 +168,7 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     }
     ConfigRequest request;
     request.previewOnly = preview;
+    request.readAgainWhenDone = false; // the next server's choice reads that one
     const RunOutcome result = job.Config(request);
     const ConfigPreview& shown = job.LastPreview();
     if (!prompter.unanswered.empty())

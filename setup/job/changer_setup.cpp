@@ -262,7 +262,7 @@ bool ChangerSetup::ConfirmPendingChanger() {
 RunOutcome ChangerSetup::Config(const ConfigRequest& request) {
     asker->lastPreview = ConfigPreview();
     const RunOutcome outcome = RunConfig(state, *asker, request);
-    if (!request.previewOnly)
+    if (!request.previewOnly && (request.readAgainWhenDone || outcome != RunOutcome::Done))
         ReloadAfterRun(outcome);
     return outcome;
 }

@@ -104,7 +104,8 @@ public:
 
     // Question 1049 when a changer is described but not added: true to go on.
     bool ConfirmPendingChanger();
-    // The Config run (RunConfig), or with previewOnly its preview: what became of it.
+    // The Config run (RunConfig), or with previewOnly its preview: what became of it. The server
+    // is read again after it changed (unless the request says the caller is done with it).
     RunOutcome Config(const ConfigRequest& request = {});
     // The restore of the state before the last Config, or before the generation the request
     // names, or its preview (RunRestore): what became of it.
