@@ -87,8 +87,9 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
     if (const uint16_t refusal = job.RecoveryRefusal())
         return finish("stopped: message " + std::to_string(refusal), unattendedNoneDone);
     const RunOutcome outcome = job.Restore(request);
-    report.files = ChangedFiles(job.LastPreview(), job.State());
-    report.restoreBefore = job.LastPreview().restoreBefore;
+    ConfigPreview shown = job.TakeLastPreview();
+    report.files = ChangedFiles(shown, job.State());
+    report.restoreBefore = shown.restoreBefore;
     if (outcome != RunOutcome::Done) {
         report.outcome = OutcomeWord(outcome, true);
         // A question left unanswered refuses the restore; the administrator declined nothing.

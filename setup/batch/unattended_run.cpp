@@ -82,11 +82,12 @@ void DescribeChanger(ChangerSetup& job, ResponsePrompter& prompter, const Change
 
 } // namespace
 
-std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupState& state) {
+std::vector<FileReport> ChangedFiles(ConfigPreview& preview, const SetupState& state) {
     std::vector<FileReport> files;
-    for (const PreviewFile* edited : {&preview.config, &preview.script})
+    for (PreviewFile* edited : {&preview.config, &preview.script})
         if (edited->Changes())
-            files.push_back({edited->name, true, edited->before, edited->after});
+            files.push_back(
+                {edited->name, true, std::move(edited->before), std::move(edited->after)});
     for (const ModuleChange& module : preview.modules) {
         if (module.same)
             continue;
@@ -170,7 +171,7 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     request.previewOnly = preview;
     request.readAgainWhenDone = false; // the next server's choice reads that one
     const RunOutcome result = job.Config(request);
-    const ConfigPreview& shown = job.LastPreview();
+    ConfigPreview shown = job.TakeLastPreview();
     if (!prompter.unanswered.empty())
         return unanswered();
     Outcome outcome = stopped(result == RunOutcome::Declined || prompter.lastStop == 0

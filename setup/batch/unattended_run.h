@@ -39,6 +39,6 @@ struct RunOptions {
 // written on it, and it counts as configured.
 int RunResponseFile(const std::string& path, const RunOptions& options);
 
-// The files a run changes (or would), as the report gives them: the texts whole, a module by
-// digests.
-std::vector<FileReport> ChangedFiles(const ConfigPreview& preview, const SetupState& state);
+// The files a run changes (or would), as the report gives them: the texts whole (moved out of
+// preview, which keeps the rest), a module by digests.
+std::vector<FileReport> ChangedFiles(ConfigPreview& preview, const SetupState& state);

@@ -189,10 +189,12 @@ bool MakeHeldWrites(SetupState& state, std::string* before = nullptr) {
 int16_t PreviewConfiguration(SetupState& state, std::string& before, std::string& after) {
     if (!MakeHeldWrites(state, &before))
         return -1;
-    std::optional<std::string> text = win::GetHeldPrivateProfileText(state.configPath());
-    win::DiscardPrivateProfileWrites();
-    if (!text)
+    // Taken rather than copied: the writes are dropped, as a preview's are, and the text is ours.
+    std::optional<std::string> text = win::TakeHeldPrivateProfileText(state.configPath());
+    if (!text) {
+        win::DiscardPrivateProfileWrites();
         return -1;
+    }
     after = std::move(*text);
     return 0;
 }

@@ -51,14 +51,15 @@ RunOutcome RunConfig(SetupState& state, Prompter& prompter, const ConfigRequest&
         return RunOutcome::Refused;
     if (!request.showPreview && !request.previewOnly && !prompter.Ask(string_id::confirmConfig))
         return RunOutcome::Declined;
-    const ConfigPlan plan = PlanConfig(state);
+    ConfigPlan plan = PlanConfig(state);
+    ShownPreview shown(prompter, plan.preview); // ends before the plan
     if (plan.refusal != 0) {
         prompter.Stop(plan.refusal);
         return RunOutcome::Refused;
     }
     if (request.showPreview || request.previewOnly) {
         // What the run will write, shown before the question: Cancel stops with nothing changed.
-        if (!prompter.ShowPreview(plan.preview))
+        if (!shown.Show())
             return RunOutcome::Declined;
         if (request.previewOnly)
             return plan.Changes() ? RunOutcome::Done : RunOutcome::Unchanged;

@@ -254,10 +254,11 @@ RunOutcome RunRestore(SetupState& state, Prompter& prompter, const RestoreReques
     if (!NamesOutsideTheStore(state).empty())
         prompter.Warn(string_id::historyOutsideNames);
     const Generation* last = nullptr;
-    const ConfigPlan plan = PlanRestore(state, request, generations, damaged, last);
+    ConfigPlan plan = PlanRestore(state, request, generations, damaged, last);
+    ShownPreview shown(prompter, plan.preview); // ends before the plan
     if (plan.refusal != 0)
         return refuse(plan.refusal, plan.refusalInserts);
-    if (!prompter.ShowPreview(plan.preview))
+    if (!shown.Show())
         return RunOutcome::Declined;
     if (request.previewOnly)
         return RunOutcome::Done;

@@ -19,6 +19,7 @@
 #include "platform/win/kernel/folder_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 // The prompter the runs below are given: the caller's, with what the job needs to know of the
 // answers kept on the way (the record, whether a run went past its confirmation, the last stop).
@@ -57,10 +58,8 @@ public:
             RecordDriveIds(*record, groupName, ticked);
         return ticked;
     }
-    bool ShowPreview(const ConfigPreview& preview) override {
-        lastPreview = preview;
-        return outer.ShowPreview(preview);
-    }
+    bool ShowPreview(const ConfigPreview& preview) override { return outer.ShowPreview(preview); }
+    void KeepPreview(ConfigPreview&& preview) override { lastPreview = std::move(preview); }
     void ShowWaitBox() override { outer.ShowWaitBox(); }
     void HideWaitBox() override { outer.HideWaitBox(); }
     void ShowProgress(uint64_t done, uint64_t total) override { outer.ShowProgress(done, total); }
@@ -277,6 +276,10 @@ RunOutcome ChangerSetup::Restore(const RestoreRequest& request) {
 
 const ConfigPreview& ChangerSetup::LastPreview() const {
     return asker->lastPreview;
+}
+
+ConfigPreview ChangerSetup::TakeLastPreview() {
+    return std::exchange(asker->lastPreview, ConfigPreview());
 }
 
 void ChangerSetup::ReloadAfterRun(RunOutcome outcome) {

@@ -113,6 +113,8 @@ public:
 
     // The preview the last Config or restore showed (empty when it stopped before one).
     const ConfigPreview& LastPreview() const;
+    // The same moved out to the caller, which keeps its texts: LastPreview is empty after.
+    ConfigPreview TakeLastPreview();
 
 private:
     class Asker;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Prompter {
@@ -63,4 +64,31 @@ public:
         (void)done;
         (void)total;
     }
+    // The preview a run showed, handed over when the run ends whatever it came to: moved, since
+    // the run needs it no more. A prompter that keeps nothing of it drops it.
+    virtual void KeepPreview(ConfigPreview&& preview) { (void)preview; }
+};
+
+// A run's preview shown through the prompter, and handed to its KeepPreview when this goes (at
+// the run's end, by whichever return): the texts of a megabyte's configuration held once.
+class ShownPreview {
+public:
+    ShownPreview(Prompter& prompter, ConfigPreview& preview)
+        : prompter(prompter), preview(preview) {}
+    ShownPreview(const ShownPreview&) = delete;
+    ShownPreview& operator=(const ShownPreview&) = delete;
+    ~ShownPreview() {
+        if (shown)
+            prompter.KeepPreview(std::move(preview));
+    }
+    // As Prompter::ShowPreview.
+    bool Show() {
+        shown = true;
+        return prompter.ShowPreview(preview);
+    }
+
+private:
+    Prompter& prompter;
+    ConfigPreview& preview;
+    bool shown = false;
 };

@@ -280,6 +280,16 @@ std::optional<std::string> GetHeldPrivateProfileText(const std::string& fileName
     return cache.document.Text();
 }
 
+std::optional<std::string> TakeHeldPrivateProfileText(const std::string& fileName) {
+    std::optional<std::string> host = ResolvePath(fileName);
+    Cache& cache = TheCache();
+    if (!host || !cache.valid || !cache.holding || cache.hostPath != *host)
+        return std::nullopt;
+    std::string text = cache.document.TakeText();
+    DiscardPrivateProfileWrites();
+    return text;
+}
+
 void DiscardPrivateProfileWrites() {
     Cache& cache = TheCache();
     if (cache.held || cache.holding)

@@ -73,6 +73,10 @@ bool WritePrivateProfileString(std::nullptr_t, std::nullptr_t, std::nullptr_t,
 // Nothing when writes of this file are not being held. Writes nothing and keeps them held. Not a
 // system call: the layer's own, for a caller that shows what a flush would write.
 std::optional<std::string> GetHeldPrivateProfileText(const std::string& fileName);
+// The same text moved out of the layer rather than copied, the held writes of every file dropped
+// unwritten as DiscardPrivateProfileWrites drops them; nothing (and nothing dropped) when writes
+// of this file are not being held.
+std::optional<std::string> TakeHeldPrivateProfileText(const std::string& fileName);
 
 // Drops the held writes of every file unwritten and holds no more.
 void DiscardPrivateProfileWrites();

@@ -18,6 +18,12 @@ public:
     explicit ProfileDocument(std::string text);
 
     const std::string& Text() const { return text; }
+    // The text moved out: the document is left empty.
+    std::string TakeText() {
+        std::string out = std::move(text);
+        *this = ProfileDocument();
+        return out;
+    }
 
     // As FindProfileValue(Text(), section, key).
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
