@@ -95,21 +95,15 @@ void PlanBackups(ConfigPlan& plan, const std::string& folder, const std::string&
 }
 
 // True when the file read is still as the plan read it. A file whose bytes the plan holds is
-// compared with them, with no digest to compute.
+// compared with them as it is read, with no digest to compute and no second copy held.
 bool StillAsRead(const ConfigPlan& plan, const ConfigPlan::Read& read) {
     if (read.state == thereState)
         return ServerFileExists(read.path);
-    if (read.held != PlannedText::Own) {
-        const FileNow now = ReadFileNow(read.path);
-        return now.readable && now.bytes && *now.bytes == TextOf(plan, read.held, "");
-    }
+    if (read.held != PlannedText::Own)
+        return win::FileHoldsBytes(read.path, TextOf(plan, read.held, ""));
     for (const PlannedFile& file : plan.files)
-        if (file.before && file.beforeDigest == read.state && file.path == read.path) {
-            const FileNow now = ReadFileNow(read.path);
-            if (now.readable)
-                return now.bytes && *now.bytes == *BytesBefore(plan, file);
-            break; // a module too large to be read as text: by its digest
-        }
+        if (file.before && file.beforeDigest == read.state && file.path == read.path)
+            return win::FileHoldsBytes(read.path, *BytesBefore(plan, file));
     return StateNow(read.path) == read.state;
 }
 

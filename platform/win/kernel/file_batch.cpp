@@ -18,6 +18,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path, size_t limit) 
     return detail::ReadBoundedFile(*host, limit, true).content;
 }
 
+bool FileHoldsBytes(const std::string& path, std::string_view bytes) {
+    std::optional<std::string> host = ResolvePath(path);
+    return host && detail::HostFileHolds(*host, bytes);
+}
+
 bool RemoveFileAt(const std::string& path) {
     std::optional<std::string> host = ResolveEntryPath(path);
     return host && detail::RemoveHostEntry(*host);

@@ -31,6 +31,10 @@ namespace win {
 // nothing when it is missing or cannot be read. For the files a batch writes, modules included.
 std::optional<std::string> ReadFileBytes(const std::string& path, size_t limit);
 
+// Whether the regular file at path (program form) holds exactly bytes; false when it does not,
+// is missing or cannot be read. Compared as it is read, never held whole.
+bool FileHoldsBytes(const std::string& path, std::string_view bytes);
+
 // Removes the file at path (program form): true when it is gone, or was not there. The folder
 // is not synced: a removal lost in a crash leaves the file, never half of one.
 bool RemoveFileAt(const std::string& path);

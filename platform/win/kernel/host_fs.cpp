@@ -126,12 +126,16 @@ std::optional<FoundEntry> FindEntry(const std::string& directory, const std::str
     return best;
 }
 
-HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks) {
-    HostRead result;
+namespace {
+
+// The regular file at hostPath opened to be read, when it is one of at most limit bytes: its
+// descriptor, or -1 with the failure in result. info: its status.
+int OpenRegularFile(const std::string& hostPath, size_t limit, bool followLinks, HostRead& result,
+                    struct stat& info) {
     auto fail = [&](HostReadFailure failure, int error = 0) {
         result.failure = failure;
         result.osError = error;
-        return result;
+        return -1;
     };
     // Without blocking, so that a pipe cannot hold the open up for ever; it is refused below.
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
@@ -149,7 +153,6 @@ HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followL
             return fail(HostReadFailure::NotAFile, error);
         return fail(HostReadFailure::Unreadable, error);
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         int error = errno;
         ::close(fd);
@@ -163,6 +166,47 @@ HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followL
         ::close(fd);
         return fail(HostReadFailure::TooLarge);
     }
+    return fd;
+}
+
+} // namespace
+
+bool HostFileHolds(const std::string& hostPath, std::string_view bytes) {
+    HostRead refused;
+    struct stat info {};
+    const int fd = OpenRegularFile(hostPath, bytes.size(), true, refused, info);
+    if (fd < 0)
+        return false;
+    bool same = static_cast<size_t>(info.st_size) == bytes.size();
+    char buffer[65536];
+    size_t at = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = n == 0 && at == bytes.size();
+            break;
+        }
+        const size_t got = static_cast<size_t>(n);
+        same = got <= bytes.size() - at && bytes.compare(at, got, buffer, got) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same;
+}
+
+HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks) {
+    HostRead result;
+    auto fail = [&](HostReadFailure failure, int error = 0) {
+        result.failure = failure;
+        result.osError = error;
+        return result;
+    };
+    struct stat info {};
+    const int fd = OpenRegularFile(hostPath, limit, followLinks, result, info);
+    if (fd < 0)
+        return result;
     // A regular file is read the same with or without blocking: the flag can stay.
     std::string text;
     text.reserve(static_cast<size_t>(info.st_size));

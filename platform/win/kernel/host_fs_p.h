@@ -40,5 +40,8 @@ std::optional<FoundEntry> FindEntry(const std::string& directory, const std::str
 
 // The whole content of a regular file of at most limit bytes (see ReadOutsideFile).
 HostRead ReadBoundedFile(const std::string& hostPath, size_t limit, bool followLinks);
+// Whether the regular file at hostPath (links followed) holds exactly bytes: read in blocks
+// and compared as it comes, never held whole.
+bool HostFileHolds(const std::string& hostPath, std::string_view bytes);
 
 } // namespace win::detail

@@ -179,3 +179,34 @@ TEST_F(FileBatchTest, ACopyTakesItsOriginalsMode) {
     EXPECT_EQ(0666u & ~mask, info.st_mode & 07777);
     EXPECT_EQ(-1, batch.Replace(Path("two/other.hsi"), "x", Path("one/missing.cfg")));
 }
+
+// The check that a file still holds the bytes a plan read: compared block by block, exact to the
+// byte at a block's edge and at the end; anything but a regular file never matches, and a pipe is
+// never waited on.
+TEST_F(FileBatchTest, AFileHoldsExactlyItsBytesOrNot) {
+    const std::string big(200000, 'x');
+    std::string edged = big;
+    edged[65536] = 'y';
+    folder.Write("one/big.cfg", big);
+    ASSERT_EQ(0, ::mkfifo((folder / "one/pipe").c_str(), 0600));
+    std::filesystem::create_symlink(folder / "one/big.cfg", folder / "one/link.cfg");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool holds;
+    } cases[] = {
+        {"one/big.cfg", big, true},
+        {"one/link.cfg", big, true},
+        {"one/big.cfg", edged, false},
+        {"one/big.cfg", big + "x", false},
+        {"one/big.cfg", big.substr(1), false},
+        {"one/a.cfg", "old a", true},
+        {"one/a.cfg", "", false},
+        {"one/missing.cfg", "", false},
+        {"one/pipe", "", false},
+        {"two", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.holds, win::FileHoldsBytes(Path(c.name), c.bytes))
+            << c.name << " against " << c.bytes.size() << " bytes";
+}
