@@ -2,6 +2,7 @@
 #include "platform/win/kernel/file_batch.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/folder_cache_p.h"
 #include "platform/win/kernel/host_replace_p.h"
 
 #include <cerrno>
@@ -15,7 +16,14 @@ std::optional<std::string> ReadFileBytes(const std::string& path, size_t limit) 
     std::optional<std::string> host = ResolvePath(path);
     if (!host)
         return std::nullopt;
-    return detail::ReadBoundedFile(*host, limit, true).content;
+    // A small file read again in the same stretch of cached folders, unchanged by the layer.
+    if (std::optional<std::string> kept = detail::CachedContent(*host);
+        kept && kept->size() <= limit)
+        return kept;
+    std::optional<std::string> content = detail::ReadBoundedFile(*host, limit, true).content;
+    if (content)
+        detail::KeepContent(*host, *content);
+    return content;
 }
 
 bool FileHoldsBytes(const std::string& path, std::string_view bytes) {

@@ -22,6 +22,7 @@ struct Folder {
     bool listed = false;
     std::map<std::string, unsigned char> names; // byte order; each with its dirent type
     bool swept = false;
+    std::map<std::string, std::string> contents; // small files read, by name
 };
 
 struct Cache {
@@ -209,24 +210,57 @@ unsigned long OwnChanges() {
 }
 
 void NoteContentChange() {
-    ++TheCache().changes;
+    Cache& cache = TheCache();
+    ++cache.changes;
+    std::lock_guard<std::mutex> guard(cache.mutex);
+    for (auto& [path, folder] : cache.folders)
+        folder.contents.clear();
+}
+
+std::optional<std::string> CachedContent(const std::string& hostPath) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.mutex);
+    if (cache.scopes == 0)
+        return std::nullopt;
+    auto folder = cache.folders.find(DirectoryOf(hostPath));
+    if (folder == cache.folders.end())
+        return std::nullopt;
+    auto content = folder->second.contents.find(NameOf(hostPath));
+    if (content == folder->second.contents.end())
+        return std::nullopt;
+    return content->second;
+}
+
+void KeepContent(const std::string& hostPath, std::string_view bytes) {
+    if (bytes.size() > kKeptContentLimit)
+        return;
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.mutex);
+    if (cache.scopes == 0)
+        return;
+    if (auto folder = cache.folders.find(DirectoryOf(hostPath)); folder != cache.folders.end())
+        folder->second.contents[NameOf(hostPath)] = std::string(bytes);
 }
 
 void NoteEntry(const std::string& directory, const std::string& name, unsigned char type) {
     Cache& cache = TheCache();
     ++cache.changes;
     std::lock_guard<std::mutex> guard(cache.mutex);
-    if (auto found = cache.folders.find(directory);
-        found != cache.folders.end() && found->second.listed)
-        found->second.names[name] = type;
+    if (auto found = cache.folders.find(directory); found != cache.folders.end()) {
+        found->second.contents.erase(name);
+        if (found->second.listed)
+            found->second.names[name] = type;
+    }
 }
 
 void NoteNoEntry(const std::string& directory, const std::string& name) {
     Cache& cache = TheCache();
     ++cache.changes;
     std::lock_guard<std::mutex> guard(cache.mutex);
-    if (auto found = cache.folders.find(directory); found != cache.folders.end())
+    if (auto found = cache.folders.find(directory); found != cache.folders.end()) {
         found->second.names.erase(name);
+        found->second.contents.erase(name);
+    }
 }
 
 void NoteNoFolder(const std::string& hostPath) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win::detail {
@@ -35,8 +36,18 @@ bool FirstSweepOf(const std::string& directory);
 void NoteEntry(const std::string& directory, const std::string& name, unsigned char type);
 void NoteNoEntry(const std::string& directory, const std::string& name);
 void NoteNoFolder(const std::string& hostPath);
-// A file's bytes were written.
+// A file's bytes were written (through a descriptor, its name unknown): every content kept is
+// forgotten.
 void NoteContentChange();
+
+// The bytes of the small file at hostPath as this stretch last read them, while the layer has not
+// changed it since; nothing when they are not kept. Only for the server's own files read through
+// the drive table (ReadFileBytes): a file others write under the lock (a semaphore file) is
+// never kept.
+std::optional<std::string> CachedContent(const std::string& hostPath);
+inline constexpr size_t kKeptContentLimit = 64 * 1024;
+// Keeps them, when folders are cached, the folder is, and they are no larger than the limit.
+void KeepContent(const std::string& hostPath, std::string_view bytes);
 // How many changes of its own the layer has made so far: a status looked at within a stretch of
 // cached folders still holds while this number stays the same.
 unsigned long OwnChanges();

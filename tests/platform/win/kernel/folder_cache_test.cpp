@@ -71,6 +71,24 @@ TEST_F(CachedFolders, TheLayersOwnChangesAreSeenAtOnceAnothersAfterALookAfresh) 
     EXPECT_EQ("HAND.TXT NEW.TXT", Files("K:\\"));
 }
 
+TEST_F(CachedFolders, ASmallFileIsReadOnceUntilTheLayerChangesIt) {
+    const win::CachedFolders cached;
+    ASSERT_EQ("cfg", win::ReadFileBytes("K:\\MEDIASVC.CFG", 1024).value_or("none"));
+    folder.Write("k/MEDIASVC.CFG", "by hand");
+    EXPECT_EQ("cfg", win::ReadFileBytes("K:\\MEDIASVC.CFG", 1024).value_or("none"));
+    EXPECT_FALSE(win::ReadFileBytes("K:\\MEDIASVC.CFG", 2)); // the limit holds for kept bytes
+    ASSERT_TRUE(win::ReplaceHostFile(Host("k/MEDIASVC.CFG"), "replaced"));
+    EXPECT_EQ("replaced", win::ReadFileBytes("K:\\MEDIASVC.CFG", 1024).value_or("none"));
+    folder.Write("k/MEDIASVC.CFG", "by hand again");
+    win::LookAfresh();
+    EXPECT_EQ("by hand again", win::ReadFileBytes("K:\\MEDIASVC.CFG", 1024).value_or("none"));
+    // A file larger than what is kept is read each time.
+    folder.Write("k/BIG.CFG", std::string(100000, 'a'));
+    ASSERT_TRUE(win::ReadFileBytes("K:\\BIG.CFG", 1 << 20));
+    folder.Write("k/BIG.CFG", "b");
+    EXPECT_EQ("b", win::ReadFileBytes("K:\\BIG.CFG", 1 << 20).value_or("none"));
+}
+
 TEST_F(CachedFolders, WithoutAStretchEveryQuestionGoesToTheDisk) {
     ASSERT_FALSE(win::PathExists("K:\\HAND.TXT"));
     folder.Write("k/HAND.TXT", "by hand");
