@@ -142,10 +142,37 @@ void RemoveOldGenerations(const SetupState& state) {
             RemoveGeneration(state, (*numbers)[i]);
 }
 
+namespace {
+
+// The records as LoadGenerations reads them, none of them judged finished or not yet.
+int16_t ReadRecords(const SetupState& state, std::vector<Generation>& generations,
+                    std::vector<int>* damaged) {
+    generations.clear();
+    if (damaged)
+        damaged->clear();
+    for (int number : RecordNumbers(state)) {
+        const std::optional<std::string> text =
+            win::ReadFileBytes(RecordPath(state, number), recordLimit);
+        std::optional<Generation> generation;
+        if (text)
+            generation = ParseGeneration(*text);
+        if (!generation || generation->number != number) {
+            if (!damaged)
+                return -1;
+            damaged->push_back(number);
+            continue;
+        }
+        generations.push_back(*generation);
+    }
+    return 0;
+}
+
+} // namespace
+
 std::string DamagedRecordList(const SetupState& state) {
     std::vector<Generation> generations;
     std::vector<int> damaged;
-    LoadGenerations(state, generations, &damaged);
+    ReadRecords(state, generations, &damaged); // which ones are finished is not asked
     std::string list;
     for (int number : damaged)
         list += (list.empty() ? "" : ", ") + RecordPath(state, number);
@@ -256,23 +283,8 @@ std::string UnsafeKeptFile(const SetupState& state, const Generation& generation
 
 int16_t LoadGenerations(const SetupState& state, std::vector<Generation>& generations,
                         std::vector<int>* damaged) {
-    generations.clear();
-    if (damaged)
-        damaged->clear();
-    for (int number : RecordNumbers(state)) {
-        const std::optional<std::string> text =
-            win::ReadFileBytes(RecordPath(state, number), recordLimit);
-        std::optional<Generation> generation;
-        if (text)
-            generation = ParseGeneration(*text);
-        if (!generation || generation->number != number) {
-            if (!damaged)
-                return -1;
-            damaged->push_back(number);
-            continue;
-        }
-        generations.push_back(*generation);
-    }
+    if (ReadRecords(state, generations, damaged) != 0)
+        return -1;
     // A run whose transaction was undone after its record was in place (the recovery of a run
     // cut off) left its record: the state after it, as the next run found it or as it is now,
     // is then its state before, not its state after.
