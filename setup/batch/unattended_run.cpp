@@ -255,6 +255,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         PrintTextOnStandardError();
     ResponsePrompter prompter(file);
     ChangerSetup job(prompter);
+    job.KeepPreviews(); // each server's report gives the files it changed
     // A Config cut off on a server is undone before the job begins there (the preview only
     // reports it): a run without a person to ask takes the way back.
     job.SetRecoveryRule(options.preview ? RecoveryRule::Report : RecoveryRule::Undo);

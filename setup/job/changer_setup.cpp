@@ -59,13 +59,17 @@ public:
         return ticked;
     }
     bool ShowPreview(const ConfigPreview& preview) override { return outer.ShowPreview(preview); }
-    void KeepPreview(ConfigPreview&& preview) override { lastPreview = std::move(preview); }
+    void KeepPreview(ConfigPreview&& preview) override {
+        if (keepPreviews)
+            lastPreview = std::move(preview);
+    }
     void ShowWaitBox() override { outer.ShowWaitBox(); }
     void HideWaitBox() override { outer.HideWaitBox(); }
     void ShowProgress(uint64_t done, uint64_t total) override { outer.ShowProgress(done, total); }
 
     Prompter& outer;
     ResponseFile*& record;
+    bool keepPreviews = false;
     ConfigPreview lastPreview;
     uint16_t lastStop = 0;
 };
@@ -272,6 +276,10 @@ RunOutcome ChangerSetup::Restore(const RestoreRequest& request) {
     if (!request.previewOnly)
         ReloadAfterRun(outcome);
     return outcome;
+}
+
+void ChangerSetup::KeepPreviews() {
+    asker->keepPreviews = true;
 }
 
 const ConfigPreview& ChangerSetup::LastPreview() const {

@@ -111,7 +111,11 @@ public:
     // names, or its preview (RunRestore): what became of it.
     RunOutcome Restore(const RestoreRequest& request = {});
 
-    // The preview the last Config or restore showed (empty when it stopped before one).
+    // The previews of the runs kept for LastPreview, from now on (a dialog shows each as it comes
+    // and keeps none: a megabyte's configuration is not held twice until the next run).
+    void KeepPreviews();
+    // The preview the last Config or restore showed (empty when it stopped before one, or when
+    // previews are not kept).
     const ConfigPreview& LastPreview() const;
     // The same moved out to the caller, which keeps its texts: LastPreview is empty after.
     ConfigPreview TakeLastPreview();
