@@ -39,6 +39,11 @@ std::vector<std::string> FileFaults(const std::string& unlinkName, const std::st
             "FAULT_RENAME_NAME=" + renameName, "ASAN_OPTIONS=verify_asan_link_order=0"};
 }
 
+std::vector<std::string> WithoutOpenat2() {
+    return {"LD_PRELOAD=" FILE_FAULT_PATH, "FAULT_NO_OPENAT2=1",
+            "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
 std::string ProgramFolder() {
     return SETUP_PROGRAM_FOLDER;
 }

@@ -34,6 +34,8 @@ ProgramRun RunSetupUnattended(const std::string& netCfg, const std::string& work
 // unlinkName, and its renames onto files named renameName, fail with EIO (either may be empty):
 // tests/support/file_fault.cpp preloaded.
 std::vector<std::string> FileFaults(const std::string& unlinkName, const std::string& renameName);
+// The same library making the kernel's openat2 unknown: folders are opened name by name.
+std::vector<std::string> WithoutOpenat2();
 
 // The folder of the built programs (bin/).
 std::string ProgramFolder();

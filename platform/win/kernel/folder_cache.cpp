@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace win {
 namespace {
@@ -146,9 +147,7 @@ unsigned long CachedStretch() {
 namespace detail {
 
 bool FoldersCached() {
-    Cache& cache = TheCache();
-    std::lock_guard<std::mutex> guard(cache.mutex);
-    return cache.scopes > 0;
+    return CachedStretch() != 0;
 }
 
 std::shared_ptr<const HostFolder> CachedFolder(const std::string& hostPath) {
@@ -194,15 +193,8 @@ std::optional<std::vector<std::string>> CachedNames(const std::string& directory
 bool FirstSweepOf(const std::string& directory) {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.mutex);
-    if (cache.scopes == 0)
-        return true;
-    Folder* folder = Opened(cache, directory);
-    if (!folder || !folder->swept) {
-        if (folder)
-            folder->swept = true;
-        return true;
-    }
-    return false;
+    Folder* folder = cache.scopes > 0 ? Opened(cache, directory) : nullptr;
+    return !folder || !std::exchange(folder->swept, true);
 }
 
 unsigned long OwnChanges() {

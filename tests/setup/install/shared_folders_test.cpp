@@ -228,8 +228,10 @@ TEST_F(SharedFolders, ARecordLeftByAUserOfTheModuleFolderWritesNothingElsewhere)
 // A Config cut off half-way, then the dialog's undo held at its first write (the stop script's)
 // while the module folder is swapped for a link to a folder outside the network that holds files of
 // the same names: the undo removes and replaces only in the folder it opened, and the outside is as
-// it was.
-TEST_F(SharedFolders, AFolderSwappedForALinkAtAPauseLeadsNothingOutside) {
+// it was. The same where the kernel has no openat2 and folders are opened name by name.
+class SharedFoldersOpened : public SharedFolders, public testing::WithParamInterface<bool> {};
+
+TEST_P(SharedFoldersOpened, AFolderSwappedForALinkAtAPauseLeadsNothingOutside) {
     const std::string nlm = Sys(test_support::nlmFolder);
     for (int step = 1; step < 100; ++step) {
         NetworkFixture fresh;
@@ -257,6 +259,9 @@ TEST_F(SharedFolders, AFolderSwappedForALinkAtAPauseLeadsNothingOutside) {
     const Tree outsideBefore = Snapshot(outside.Path());
 
     const std::string pause = net.Root() + "/go-on";
+    std::vector<std::string> environment =
+        GetParam() ? test_support::WithoutOpenat2() : std::vector<std::string>();
+    environment.push_back("SETUP_PAUSE_AT_WRITE=1:" + pause);
     std::future<ProgramRun> undo = std::async(std::launch::async, [&] {
         return test_support::RunSetup(
             net.Write(),
@@ -266,7 +271,7 @@ TEST_F(SharedFolders, AFolderSwappedForALinkAtAPauseLeadsNothingOutside) {
             "answer ok The files of the cut-off run changed while the question was shown\n"
             // The configuration is read again, through the link out of the volume: refused.
             "answer ok Error constructing network path\nclose\nanswer yes\n",
-            Disk(), {}, "", 60, {"SETUP_PAUSE_AT_WRITE=1:" + pause});
+            Disk(), {}, "", 60, environment);
     });
     for (int i = 0; i < 500 && !fs::exists(pause + ".waiting"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -284,6 +289,11 @@ TEST_F(SharedFolders, AFolderSwappedForALinkAtAPauseLeadsNothingOutside) {
     // Nothing was undone anywhere: the new module stays where the folder went.
     EXPECT_TRUE(fs::exists(nlm + ".moved/AUTOLDR5.NLM"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ByTheKernel, SharedFoldersOpened, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NameByName" : "InOneCall";
+                         });
 
 // The other user may write the home folder, not SYSTEM: a kept stop script it edits together
 // with its digest in the generation's record is never restored, with /F or without, and the
