@@ -45,7 +45,7 @@ int RestoreServerUnattended(const std::string& server, const RestoreRequest& req
         PrintTextOnStandardError();
     ResponsePrompter prompter(answers);
     ChangerSetup job(prompter);
-    job.KeepPreviews(); // each server's report gives the files it changed
+    job.ReportRuns();
     // A Config cut off on the server is undone first, as every unattended command does.
     job.SetRecoveryRule(request.previewOnly ? RecoveryRule::Report : RecoveryRule::Undo);
     ServerReport report;

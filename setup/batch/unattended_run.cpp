@@ -169,7 +169,6 @@ Outcome RunServer(ChangerSetup& job, ResponsePrompter& prompter, const ResponseF
     }
     ConfigRequest request;
     request.previewOnly = preview;
-    request.readAgainWhenDone = false; // the next server's choice reads that one
     const RunOutcome result = job.Config(request);
     ConfigPreview shown = job.TakeLastPreview();
     if (!prompter.unanswered.empty())
@@ -255,7 +254,7 @@ int RunResponseFile(const std::string& path, const RunOptions& options) {
         PrintTextOnStandardError();
     ResponsePrompter prompter(file);
     ChangerSetup job(prompter);
-    job.KeepPreviews(); // each server's report gives the files it changed
+    job.ReportRuns();
     // A Config cut off on a server is undone before the job begins there (the preview only
     // reports it): a run without a person to ask takes the way back.
     job.SetRecoveryRule(options.preview ? RecoveryRule::Report : RecoveryRule::Undo);

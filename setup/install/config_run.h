@@ -18,10 +18,6 @@ struct ConfigRequest {
     bool previewOnly = false;
     // The preview before question 1052; without it the run asks 1052 right after the checks.
     bool showPreview = true;
-    // The server read again after a Config that changed it, as the dialog shows it then. A caller
-    // done with the server (an unattended run goes on to the next) reads nothing of it again; a
-    // broken run is read again regardless, since that choice puts it right.
-    bool readAgainWhenDone = true;
 };
 
 // The checks on the server (1028, 1029, 1024), the configuration locks (each with its own

@@ -60,7 +60,7 @@ public:
     }
     bool ShowPreview(const ConfigPreview& preview) override { return outer.ShowPreview(preview); }
     void KeepPreview(ConfigPreview&& preview) override {
-        if (keepPreviews)
+        if (reporting)
             lastPreview = std::move(preview);
     }
     void ShowWaitBox() override { outer.ShowWaitBox(); }
@@ -69,7 +69,7 @@ public:
 
     Prompter& outer;
     ResponseFile*& record;
-    bool keepPreviews = false;
+    bool reporting = false; // ReportRuns
     ConfigPreview lastPreview;
     uint16_t lastStop = 0;
 };
@@ -265,7 +265,7 @@ bool ChangerSetup::ConfirmPendingChanger() {
 RunOutcome ChangerSetup::Config(const ConfigRequest& request) {
     asker->lastPreview = ConfigPreview();
     const RunOutcome outcome = RunConfig(state, *asker, request);
-    if (!request.previewOnly && (request.readAgainWhenDone || outcome != RunOutcome::Done))
+    if (!request.previewOnly)
         ReloadAfterRun(outcome);
     return outcome;
 }
@@ -278,8 +278,8 @@ RunOutcome ChangerSetup::Restore(const RestoreRequest& request) {
     return outcome;
 }
 
-void ChangerSetup::KeepPreviews() {
-    asker->keepPreviews = true;
+void ChangerSetup::ReportRuns() {
+    asker->reporting = true;
 }
 
 const ConfigPreview& ChangerSetup::LastPreview() const {
@@ -291,6 +291,7 @@ ConfigPreview ChangerSetup::TakeLastPreview() {
 }
 
 void ChangerSetup::ReloadAfterRun(RunOutcome outcome) {
-    if (!LeftAsItWas(outcome))
+    // A reporting caller goes on to another server, or ends: only a broken run needs the choice.
+    if (!LeftAsItWas(outcome) && !(asker->reporting && outcome == RunOutcome::Done))
         ReloadServer();
 }

@@ -105,15 +105,18 @@ public:
     // Question 1049 when a changer is described but not added: true to go on.
     bool ConfirmPendingChanger();
     // The Config run (RunConfig), or with previewOnly its preview: what became of it. The server
-    // is read again after it changed (unless the request says the caller is done with it).
+    // is read again after it changed (see ReportRuns).
     RunOutcome Config(const ConfigRequest& request = {});
     // The restore of the state before the last Config, or before the generation the request
     // names, or its preview (RunRestore): what became of it.
     RunOutcome Restore(const RestoreRequest& request = {});
 
-    // The previews of the runs kept for LastPreview, from now on (a dialog shows each as it comes
-    // and keeps none: a megabyte's configuration is not held twice until the next run).
-    void KeepPreviews();
+    // For a caller that reports each run and is then done with its server (the unattended runs):
+    // the previews are kept for LastPreview, and a server a run left done is not read again (a
+    // broken one still is, so that the choice puts it right). A dialog keeps no preview (a
+    // megabyte's configuration is not held twice until its next run) and shows every server as
+    // its run left it.
+    void ReportRuns();
     // The preview the last Config or restore showed (empty when it stopped before one, or when
     // previews are not kept).
     const ConfigPreview& LastPreview() const;
