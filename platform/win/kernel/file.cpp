@@ -165,6 +165,7 @@ void WriteFully(int fd, const char* in, size_t count, const std::string& fileNam
     detail::WriteStep(fd, in, count);
     if (!detail::WriteFenceOpen())
         throw FileError(CauseOfTransfer(ENOLCK), fileName, ENOLCK);
+    detail::NoteContentChange(); // a file the layer may have read is written in place
     size_t total = 0;
     while (total < count) {
         ssize_t n = ::write(fd, in + total, count - total);

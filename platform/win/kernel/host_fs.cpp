@@ -24,7 +24,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
     WriteStep(fd, data, size);
     if (!WriteFenceOpen())
         return false;
-    NoteContentChange();
+    // A temporary's bytes: no name the layer knows changes until it is renamed (NoteEntry).
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)

@@ -3,6 +3,7 @@
 #include "platform/win/kernel/folder_cache.h"
 
 #include "platform/win/kernel/drives.h"
+#include "platform/win/kernel/file.h"
 #include "platform/win/kernel/file_batch.h"
 #include "platform/win/kernel/folders.h"
 #include "platform/win/kernel/host_files.h"
@@ -79,6 +80,12 @@ TEST_F(CachedFolders, ASmallFileIsReadOnceUntilTheLayerChangesIt) {
     EXPECT_FALSE(win::ReadFileBytes("K:\\MEDIASVC.CFG", 2)); // the limit holds for kept bytes
     ASSERT_TRUE(win::ReplaceHostFile(Host("k/MEDIASVC.CFG"), "replaced"));
     EXPECT_EQ("replaced", win::ReadFileBytes("K:\\MEDIASVC.CFG", 1024).value_or("none"));
+    {
+        // Written in place through the file object: forgotten too.
+        win::File file("K:\\MEDIASVC.CFG", win::File::modeWrite);
+        file.Write("in place", 8);
+    }
+    EXPECT_EQ("in place", win::ReadFileBytes("K:\\MEDIASVC.CFG", 1024).value_or("none"));
     folder.Write("k/MEDIASVC.CFG", "by hand again");
     win::LookAfresh();
     EXPECT_EQ("by hand again", win::ReadFileBytes("K:\\MEDIASVC.CFG", 1024).value_or("none"));
