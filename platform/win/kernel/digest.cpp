@@ -2,6 +2,7 @@
 // them.
 #include "platform/win/kernel/digest.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -10,8 +11,14 @@
 namespace win {
 
 std::string Sha256Hex(std::string_view bytes) {
-    // Fetched once: an implicit fetch at every digest takes the library's locks each time.
-    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    // Fetched once: an implicit fetch at every digest takes the library's locks each time. The
+    // library's configuration is read as always; its tables of every cipher and digest by name,
+    // which a fetch does not use, are not built.
+    static EVP_MD* const sha256 = [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ADD_ALL_DIGESTS,
+                            nullptr);
+        return EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    }();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     if (!sha256 || EVP_Digest(bytes.data(), bytes.size(), digest, &size, sha256, nullptr) != 1 ||
