@@ -13,9 +13,10 @@ namespace win {
 std::string Sha256Hex(std::string_view bytes) {
     // Fetched once: an implicit fetch at every digest takes the library's locks each time. The
     // library's configuration is read as always; its tables of every cipher and digest by name,
-    // which a fetch does not use, are not built.
+    // which a fetch does not use, are not built, nor its error texts, which nothing here shows.
     static EVP_MD* const sha256 = [] {
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ADD_ALL_DIGESTS,
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ADD_ALL_DIGESTS |
+                                OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS,
                             nullptr);
         return EVP_MD_fetch(nullptr, "SHA256", nullptr);
     }();
